@@ -1,0 +1,59 @@
+# Helpers shared by every CMakeLists of the tree.
+
+# Adds DIR if it has a CMakeLists.txt; otherwise searches its subfolders (in name order) the
+# same way. Modules are added by dropping a folder in, so parallel work never edits a shared list.
+function(velmora_add_subdirectories dir)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+    return()
+  endif()
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child})
+      velmora_add_subdirectories(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+# Warnings for our own code; errors too, so warnings never pile up.
+function(velmora_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+    -Wno-missing-field-initializers)
+endfunction()
+
+# velmora_library(NAME SOURCES ... [LIBS ...]) — a static library of our own code.
+function(velmora_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  velmora_warnings(${name})
+endfunction()
+
+# velmora_gtest(NAME SOURCES ... [LIBS ...] [LABELS ...]) — a GoogleTest executable whose
+# cases are registered one by one with ctest, so they run in parallel.
+function(velmora_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE VELMORA_ASSETS_DIR="${VELMORA_ASSETS_DIR}"
+    VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  velmora_warnings(${name})
+  set(labels unit)
+  if(ARG_LABELS)
+    set(labels ${ARG_LABELS})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}")
+endfunction()
+
+# velmora_benchmark(NAME SOURCES ... [LIBS ...]) — a Google Benchmark executable in build/bench.
+function(velmora_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE VELMORA_ASSETS_DIR="${VELMORA_ASSETS_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  velmora_warnings(${name})
+endfunction()
