@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+#include <hb.h>
+
+#include "engine/log/Log.h"
+#include "tests/engine/text/TextTestSupport.h"
+
+namespace eng {
+namespace {
+
+using testing::DefaultFonts;
+
+uint32_t Script(const char* tag) { return static_cast<uint32_t>(hb_script_from_string(tag, -1)); }
+
+TEST(FontSet, DefaultChainLoadsTheDebianFaces) {
+  const FontSet& fonts = DefaultFonts();
+  ASSERT_EQ(fonts.FaceCount(), 4);
+  EXPECT_NE(fonts.Face(0).Path().find("DejaVuSans.ttf"), std::string::npos);
+  EXPECT_NE(fonts.Face(1).Path().find("NotoSansArabic"), std::string::npos);
+  EXPECT_NE(fonts.Face(2).Path().find("DroidSansFallbackFull.ttf"), std::string::npos);
+  EXPECT_NE(fonts.Face(3).Path().find("NanumGothic.ttf"), std::string::npos);
+  for (int i = 0; i < fonts.FaceCount(); ++i) {
+    EXPECT_GT(fonts.Face(i).Ascender(), 0.5f);
+    EXPECT_GT(fonts.Face(i).Descender(), 0.0f);
+  }
+}
+
+TEST(FontSet, PicksThePreferredFaceForAScriptThenTheFirstThatHasTheGlyph) {
+  const FontSet& fonts = DefaultFonts();
+  struct Case {
+    char32_t c;
+    const char* script;
+    int face;
+  } cases[] = {
+      {U'A', "Latn", testing::kLatinFace},
+      {U'Ж', "Cyrl", testing::kLatinFace},
+      {U'ğ', "Latn", testing::kLatinFace},
+      // DejaVu Sans carries Arabic letters too; the Arabic face is preferred for the script.
+      {U'ب', "Arab", testing::kArabicFace},
+      {U'开', "Hani", testing::kCjkFace},
+      {U'ゲ', "Kana", testing::kCjkFace},
+      {U'게', "Hang", testing::kKoreanFace},
+      {U'。', "Hani", testing::kCjkFace},
+      // A character the preferred face lacks falls back along the chain.
+      {U'Ж', "Arab", testing::kLatinFace},
+      {0x10FFFD, "Latn", -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fonts.FaceFor(c.c, Script(c.script)), c.face) << static_cast<uint32_t>(c.c) << " " << c.script;
+  }
+}
+
+TEST(FontSet, MissingOrBrokenFaceFailsNamingTheFile) {
+  LogCapture log;
+  std::string error;
+  auto faces = FontSet::DefaultFaces();
+  faces[1].path = "/nonexistent/fonts/NoSuchArabic.ttf";
+  EXPECT_EQ(FontSet::Load(faces, &error), nullptr);
+  EXPECT_NE(error.find("/nonexistent/fonts/NoSuchArabic.ttf"), std::string::npos) << error;
+  EXPECT_TRUE(log.Contains("/nonexistent/fonts/NoSuchArabic.ttf"));
+
+  // A file that exists but is no font.
+  const std::string notFont = std::string(VELMORA_SOURCE_DIR) + "/CMakeLists.txt";
+  EXPECT_EQ(FontSet::Load({{notFont, {}}}, &error), nullptr);
+  EXPECT_NE(error.find(notFont), std::string::npos) << error;
+
+  EXPECT_EQ(FontSet::Load({{faces[0].path, {"1"}}}, &error), nullptr);
+  EXPECT_NE(error.find("'1'"), std::string::npos) << error;
+  EXPECT_EQ(FontSet::Load({}, &error), nullptr);
+}
+
+}  // namespace
+}  // namespace eng
