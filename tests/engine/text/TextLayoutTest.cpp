@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "engine/text/TextRaster.h"
@@ -405,6 +406,73 @@ TEST(TextLayout, RasterisedImageMatchesTheQuads) {
     }
   }
   EXPECT_EQ(inside, QuadInk(q, rig.atlas));
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// Layout invariants that hold for any input: one or more quads per character, in logical order,
+// line ranges that tile the text, and finite coordinates.
+void ExpectWellFormed(const TextLayout& layout) {
+  ASSERT_FALSE(layout.lines.empty());
+  int nextChar = 0, nextQuad = 0;
+  for (size_t li = 0; li < layout.lines.size(); ++li) {
+    const TextLine& line = layout.lines[li];
+    ASSERT_EQ(line.firstChar, nextChar);
+    ASSERT_EQ(line.firstQuad, nextQuad);
+    nextChar += line.charCount;
+    nextQuad += line.quadCount;
+  }
+  ASSERT_EQ(nextChar, static_cast<int>(layout.text.size()));
+  ASSERT_EQ(nextQuad, static_cast<int>(layout.quads.size()));
+  int previous = -1;
+  for (const GlyphQuad& q : layout.quads) {
+    ASSERT_GE(q.charIndex, previous);
+    ASSERT_LE(q.charIndex, previous + 1) << "a character without a quad";
+    previous = q.charIndex;
+    ASSERT_TRUE(std::isfinite(q.min.x) && std::isfinite(q.min.y) && std::isfinite(q.max.x) && std::isfinite(q.max.y));
+  }
+  ASSERT_EQ(previous + 1, static_cast<int>(layout.text.size()));
+}
+
+TEST(TextLayout, HostileInputLaysOutWithoutFaults) {
+  testing::TextRig rig;
+  const std::string cases[] = {
+      "", "\n", "\n\n\n", " ", "   \n  ", "<size=1>a</size>", "<size=512><size=512>W</size></size>",
+      "<color=red><color=red><color=red>", "</b></b></b>", "\xCC\x81\xCC\x81 combining first",
+      "\xE2\x80\x8F\xE2\x80\xAEmixed \xD8\xA7 marks\xE2\x80\xAC", std::string("nul\0inside", 10),
+      "\xFF\xFE\xFD", "ﻻ ﷺ لا", "\xF0\x9F\x98\x80 emoji", "a\tb\rc\r\nd", std::string(3000, 'x'),
+      "(((((", "「「「「「", "，，，，，，，，，，",
+  };
+  for (const std::string& input : cases) {
+    SCOPED_TRACE(input.substr(0, 40));
+    for (float width : {0.0f, 1.0f, 50.0f, 400.0f}) {
+      TextSettings s;
+      s.bestFit = width == 50.0f;
+      ExpectWellFormed(rig.engine.Layout(input, s, {width, 100}));
+    }
+  }
+  // Random bytes, tags and script mixes from a fixed seed.
+  const char* pieces[] = {"<b>", "</b>", "<color=#FF0000>", "</color>", "<size=40>", "</size>", " ", "\n",
+                          "ابدأ", "12", "开始", "。", "「", "게임", "Начать", "é", "\xD8", "<", ">", "ﻻ"};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 300; ++round) {
+    std::string input;
+    const int count = static_cast<int>(next() % 24);
+    for (int i = 0; i < count; ++i) input += pieces[next() % 20];
+    TextSettings s;
+    s.anchor = static_cast<TextAnchor>(next() % 9);
+    s.lineSpacing = 0.5f + static_cast<float>(next() % 4) * 0.5f;
+    ExpectWellFormed(rig.engine.Layout(input, s, {static_cast<float>(next() % 300), 200}));
+    if (::testing::Test::HasFatalFailure()) {
+      ADD_FAILURE() << "input: " << input;
+      return;
+    }
+  }
 }
 
 }  // namespace
