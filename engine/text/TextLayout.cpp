@@ -65,6 +65,21 @@ TextEngine::TextEngine(const FontSet& fonts, GlyphAtlas& atlas)
 
 TextEngine::~TextEngine() { hb_buffer_destroy(_buffer); }
 
+namespace {
+
+// Sizes outside what the atlas rasterises, and spacings that are not numbers, are brought into
+// range so that quads always match their bitmaps and positions stay finite.
+TextSettings Sane(TextSettings s) {
+  const float maxSize = static_cast<float>(GlyphAtlas::kMaxPixelSize);
+  s.size = std::isfinite(s.size) ? std::clamp(s.size, 0.0f, maxSize) : 0.0f;
+  if (!std::isfinite(s.lineSpacing)) s.lineSpacing = 1.0f;
+  s.minSize = std::clamp(s.minSize, GlyphAtlas::kMinPixelSize, GlyphAtlas::kMaxPixelSize);
+  s.maxSize = std::clamp(s.maxSize, s.minSize, GlyphAtlas::kMaxPixelSize);
+  return s;
+}
+
+}  // namespace
+
 StyledText TextEngine::Parse(std::string_view utf8, const TextSettings& settings) const {
   CharStyle base;
   base.color = settings.color;
@@ -256,22 +271,16 @@ std::vector<TextEngine::LineSpan> TextEngine::BreakLines(const ShapedText& sh, c
     while (visible > a && text::IsBreakingSpace(sh.text[static_cast<size_t>(visible - 1)])) --visible;
     span.visibleEnd = visible;
     span.width = width(a, visible);
-    float gap = 0;
-    for (int i = a; i < b; ++i) {
-      const FontFace& face = _fonts.Face(sh.face[static_cast<size_t>(i)]);
-      const float s = CharSize(styled, i, size);
-      span.ascent = std::max(span.ascent, face.Ascender() * s);
-      span.descent = std::max(span.descent, face.Descender() * s);
-      gap = std::max(gap, face.LineGap() * s);
-    }
-    if (a == b) {  // an empty line takes the first face at the size of its line break
-      const FontFace& face = _fonts.Face(0);
-      const float s = a < n ? CharSize(styled, a, size) : size;
-      span.ascent = face.Ascender() * s;
-      span.descent = face.Descender() * s;
-      gap = face.LineGap() * s;
-    }
-    span.height = (span.ascent + span.descent + gap) * lineSpacing;
+    // The first face sets the line metrics at the largest size on the line; fallback glyphs sit
+    // on the same baseline. (Noto Sans Arabic declares a 2.1 em line for stacked marks; taking
+    // it would make Arabic labels nearly twice as tall as the same label in other languages.)
+    float largest = 0;
+    for (int i = a; i < b; ++i) largest = std::max(largest, CharSize(styled, i, size));
+    if (a == b) largest = a < n ? CharSize(styled, a, size) : size;  // the size of its line break
+    const FontFace& face = _fonts.Face(0);
+    span.ascent = face.Ascender() * largest;
+    span.descent = face.Descender() * largest;
+    span.height = (span.ascent + span.descent + face.LineGap() * largest) * lineSpacing;
     lines.push_back(span);
   };
 
@@ -321,7 +330,8 @@ bool TextEngine::Fits(const ShapedText& shaped, const StyledText& styled, const 
   return height <= box.y + kFitSlack && width <= box.x + kFitSlack;
 }
 
-float TextEngine::PreferredWidth(std::string_view utf8, const TextSettings& settings) {
+float TextEngine::PreferredWidth(std::string_view utf8, const TextSettings& raw) {
+  const TextSettings settings = Sane(raw);
   const StyledText styled = Parse(utf8, settings);
   const auto shaped = Shape(styled.text);
   float width = 0;
@@ -331,7 +341,8 @@ float TextEngine::PreferredWidth(std::string_view utf8, const TextSettings& sett
   return width;
 }
 
-float TextEngine::PreferredHeight(std::string_view utf8, const TextSettings& settings, float width) {
+float TextEngine::PreferredHeight(std::string_view utf8, const TextSettings& raw, float width) {
+  const TextSettings settings = Sane(raw);
   const StyledText styled = Parse(utf8, settings);
   const auto shaped = Shape(styled.text);
   float height = 0;
@@ -341,7 +352,8 @@ float TextEngine::PreferredHeight(std::string_view utf8, const TextSettings& set
   return height;
 }
 
-int TextEngine::BestFitSize(std::string_view utf8, const TextSettings& settings, Vec2 box) {
+int TextEngine::BestFitSize(std::string_view utf8, const TextSettings& raw, Vec2 box) {
+  const TextSettings settings = Sane(raw);
   const StyledText styled = Parse(utf8, settings);
   const auto shaped = Shape(styled.text);
   int lo = std::max(1, settings.minSize);
@@ -358,7 +370,8 @@ int TextEngine::BestFitSize(std::string_view utf8, const TextSettings& settings,
 // ---------------------------------------------------------------------------------------------
 // Placing glyphs.
 
-TextLayout TextEngine::Layout(std::string_view utf8, const TextSettings& settings, Vec2 box) {
+TextLayout TextEngine::Layout(std::string_view utf8, const TextSettings& raw, Vec2 box) {
+  const TextSettings settings = Sane(raw);
   TextLayout out;
   StyledText styled = Parse(utf8, settings);
   const auto shapedPtr = Shape(styled.text);

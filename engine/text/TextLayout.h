@@ -38,7 +38,7 @@ HorizontalAlign HorizontalOf(TextAnchor anchor);
 VerticalAlign VerticalOf(TextAnchor anchor);
 
 struct TextSettings {
-  float size = 32;              // pixels per em
+  float size = 32;              // pixels per em, 0 .. GlyphAtlas::kMaxPixelSize
   Color color = Color::White();
   bool bold = false;            // faux bold: outlines thickened when rasterised, advances kept
   bool richText = true;         // parse <color>, <size>, <b>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "engine/text/TextRaster.h"
@@ -200,6 +201,10 @@ TEST(TextLayout, PreferredSizesFollowLinesAndWidth) {
   EXPECT_NEAR(rig.engine.PreferredHeight("a\nb", s, 1000), 2 * oneLine, 0.01f);
   EXPECT_NEAR(rig.engine.PreferredHeight("a\n\nb", s, 1000), 3 * oneLine, 0.01f);
   EXPECT_NEAR(rig.engine.PreferredHeight("", s, 1000), oneLine, 0.01f);
+  // Every language gets the same line height, whatever face draws it.
+  for (const char* other : {"ابدأ اللعبة", "开始游戏", "게임 시작", "Начать игру"}) {
+    EXPECT_NEAR(rig.engine.PreferredHeight(other, s, 1000), oneLine, 0.01f) << other;
+  }
   TextSettings spaced = s;
   spaced.lineSpacing = 1.5f;
   EXPECT_NEAR(rig.engine.PreferredHeight("a\nb", spaced, 1000), 3 * oneLine, 0.01f);
@@ -454,6 +459,16 @@ TEST(TextLayout, HostileInputLaysOutWithoutFaults) {
       s.bestFit = width == 50.0f;
       ExpectWellFormed(rig.engine.Layout(input, s, {width, 100}));
     }
+  }
+  // Sizes and spacings out of range.
+  for (float size : {0.0f, -5.0f, 100000.0f, std::nanf(""), std::numeric_limits<float>::infinity()}) {
+    TextSettings s;
+    s.size = size;
+    s.lineSpacing = std::nanf("");
+    const TextLayout layout = rig.engine.Layout("Start 开始", s, {400, 100});
+    ExpectWellFormed(layout);
+    EXPECT_LE(layout.fontSize, static_cast<float>(GlyphAtlas::kMaxPixelSize));
+    EXPECT_TRUE(std::isfinite(rig.engine.PreferredHeight("Start", s, 100)));
   }
   // Random bytes, tags and script mixes from a fixed seed.
   const char* pieces[] = {"<b>", "</b>", "<color=#FF0000>", "</color>", "<size=40>", "</size>", " ", "\n",
