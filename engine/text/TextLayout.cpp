@@ -538,4 +538,19 @@ TextLayout TextEngine::Layout(std::string_view utf8, const TextSettings& raw, Ve
   return out;
 }
 
+const TextLayout& CachedTextLayout::Get(TextEngine& engine, std::string_view utf8, const TextSettings& settings,
+                                        Vec2 box, bool* changed) {
+  const bool fresh = _valid && _text == utf8 && _settings == settings && _box == box &&
+                     _layout.atlasGeneration == engine.Atlas().Generation();
+  if (!fresh) {
+    _layout = engine.Layout(utf8, settings, box);
+    _text.assign(utf8);
+    _settings = settings;
+    _box = box;
+    _valid = true;
+  }
+  if (changed != nullptr) *changed = !fresh;
+  return _layout;
+}
+
 }  // namespace eng

@@ -48,6 +48,7 @@ struct TextSettings {
   bool bestFit = false;         // choose the largest size in [minSize, maxSize] that fits the box
   int minSize = 10;
   int maxSize = 40;
+  bool operator==(const TextSettings&) const = default;
 };
 
 // One quad per glyph. Quads are in logical (reading) order of the characters they draw, and
@@ -134,6 +135,23 @@ class TextEngine {
   std::unordered_map<std::u32string, std::shared_ptr<const ShapedText>> _cache;
   size_t _cacheLimit = 2048;
   hb_buffer_t* _buffer = nullptr;
+};
+
+// The layout of one label, kept until its text, settings or box change or the atlas moves its
+// glyphs. A UI text graphic holds one and asks it every time it builds its mesh.
+class CachedTextLayout {
+ public:
+  // The current layout; `changed` (if given) tells whether it was laid out anew by this call.
+  const TextLayout& Get(TextEngine& engine, std::string_view utf8, const TextSettings& settings, Vec2 box,
+                        bool* changed = nullptr);
+  void Invalidate() { _valid = false; }
+
+ private:
+  TextLayout _layout;
+  std::string _text;
+  TextSettings _settings;
+  Vec2 _box{0, 0};
+  bool _valid = false;
 };
 
 }  // namespace eng

@@ -89,6 +89,39 @@ TEST(GlyphAtlas, PagesDoubleThenNewPagesAreAddedAndGlyphsSurviveGrowth) {
   for (const GlyphQuad& q : many.quads) EXPECT_GT(QuadInk(q, atlas), 0);
 }
 
+TEST(CachedTextLayout, LaysOutAgainOnlyWhenSomethingChanged) {
+  GlyphAtlas::Settings small;
+  small.initialPageSize = 64;
+  small.maxPageSize = 128;
+  GlyphAtlas atlas(DefaultFonts(), small);
+  TextEngine engine(DefaultFonts(), atlas);
+  CachedTextLayout label;
+  TextSettings s;
+  bool changed = false;
+  label.Get(engine, "Start", s, {300, 60}, &changed);
+  EXPECT_TRUE(changed);
+  label.Get(engine, "Start", s, {300, 60}, &changed);
+  EXPECT_FALSE(changed);
+  label.Get(engine, "Start", s, {300, 61}, &changed);
+  EXPECT_TRUE(changed);
+  s.color = Color(1, 0, 0, 1);
+  EXPECT_EQ(label.Get(engine, "Start", s, {300, 61}, &changed).quads[0].color, s.color);
+  EXPECT_TRUE(changed);
+  label.Get(engine, "Begin", s, {300, 61}, &changed);
+  EXPECT_TRUE(changed);
+
+  // Another label grows the atlas: this one's texture coordinates are stale and are redone.
+  const uint64_t before = atlas.Generation();
+  engine.Layout(Ideographs(80), s, {5000, 60});
+  ASSERT_NE(atlas.Generation(), before);
+  const TextLayout& again = label.Get(engine, "Begin", s, {300, 61}, &changed);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(again.atlasGeneration, atlas.Generation());
+  label.Invalidate();
+  label.Get(engine, "Begin", s, {300, 61}, &changed);
+  EXPECT_TRUE(changed);
+}
+
 TEST(GlyphAtlas, DirtyRectanglesCoverNewGlyphsUntilCleared) {
   GlyphAtlas atlas(DefaultFonts());
   const uint32_t a = DefaultFonts().Face(0).GlyphFor(U'A');
