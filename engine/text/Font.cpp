@@ -23,7 +23,7 @@ uint32_t FontFace::GlyphFor(char32_t c) const {
   return FT_Get_Char_Index(_ftFace, static_cast<FT_ULong>(c));
 }
 
-std::vector<FontFaceSpec> FontSet::DefaultFaces() {
+std::vector<FontFaceEntry> FontSet::DefaultFaces() {
   return {
       {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", {}},
       {"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf", {"Arab"}},
@@ -37,7 +37,7 @@ std::unique_ptr<FontSet> FontSet::LoadDefault(std::string* error) {
   return Load(DefaultFaces(), error);
 }
 
-std::unique_ptr<FontSet> FontSet::Load(const std::vector<FontFaceSpec>& faces, std::string* error) {
+std::unique_ptr<FontSet> FontSet::Load(const std::vector<FontFaceEntry>& faces, std::string* error) {
   auto fail = [error](const std::string& message) -> std::unique_ptr<FontSet> {
     Log::Error(message);
     if (error != nullptr) *error = message;
@@ -50,25 +50,25 @@ std::unique_ptr<FontSet> FontSet::Load(const std::vector<FontFaceSpec>& faces, s
   if (FT_Init_FreeType(&library) != 0) return fail("Font set: FreeType could not start");
   set->_library = library;
 
-  for (const FontFaceSpec& spec : faces) {
+  for (const FontFaceEntry& entry : faces) {
     std::unique_ptr<FontFace> face(new FontFace());
-    face->_path = spec.path;
-    std::ifstream in(spec.path, std::ios::binary);
-    if (!in) return fail("Font face file missing: " + spec.path);
+    face->_path = entry.path;
+    std::ifstream in(entry.path, std::ios::binary);
+    if (!in) return fail("Font face file missing: " + entry.path);
     face->_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (face->_bytes.empty()) return fail("Font face file is empty: " + spec.path);
+    if (face->_bytes.empty()) return fail("Font face file is empty: " + entry.path);
 
     FT_Face ftFace = nullptr;
     const FT_Error ftError =
         FT_New_Memory_Face(library, face->_bytes.data(), static_cast<FT_Long>(face->_bytes.size()),
                            0, &ftFace);
     if (ftError != 0 || ftFace == nullptr) {
-      return fail(Log::Join("Font face file is not a font FreeType can read: ", spec.path,
+      return fail(Log::Join("Font face file is not a font FreeType can read: ", entry.path,
                             " (FreeType error ", ftError, ")"));
     }
     face->_ftFace = ftFace;
     if (!FT_IS_SCALABLE(ftFace) || ftFace->units_per_EM == 0) {
-      return fail("Font face file has no scalable outlines: " + spec.path);
+      return fail("Font face file has no scalable outlines: " + entry.path);
     }
     FT_Select_Charmap(ftFace, FT_ENCODING_UNICODE);
 
@@ -87,10 +87,10 @@ std::unique_ptr<FontSet> FontSet::Load(const std::vector<FontFaceSpec>& faces, s
     const float height = static_cast<float>(ftFace->height) / upem;
     face->_lineGap = std::max(0.0f, height - face->_ascender - face->_descender);
 
-    for (const std::string& tag : spec.scripts) {
+    for (const std::string& tag : entry.scripts) {
       const hb_script_t script = hb_script_from_string(tag.c_str(), static_cast<int>(tag.size()));
       if (script == HB_SCRIPT_UNKNOWN || script == HB_SCRIPT_INVALID) {
-        return fail("Font face " + spec.path + ": unknown script tag '" + tag + "'");
+        return fail("Font face " + entry.path + ": unknown script tag '" + tag + "'");
       }
       face->_scripts.push_back(static_cast<uint32_t>(script));
     }

@@ -21,7 +21,7 @@ namespace eng {
 // One face of a fallback chain. `scripts` lists ISO 15924 script tags ("Arab", "Hani", "Hira",
 // "Kana", "Hang") for which this face is taken before the faces above it in the chain, so that a
 // Latin face that also carries a few Arabic glyphs does not win over the Arabic face.
-struct FontFaceSpec {
+struct FontFaceEntry {
   std::string path;
   std::vector<std::string> scripts;
 };
@@ -68,11 +68,11 @@ class FontSet {
   // DejaVu Sans (Latin, Greek, Cyrillic; fonts-dejavu-core), Noto Sans Arabic (fonts-noto-core),
   // Droid Sans Fallback Full (Chinese, Japanese; fonts-droid-fallback), Nanum Gothic (Korean,
   // fonts-nanum: the Droid fallback face has no Hangul).
-  static std::vector<FontFaceSpec> DefaultFaces();
+  static std::vector<FontFaceEntry> DefaultFaces();
 
   // Loads every face. When a file is missing or unreadable, logs one error naming the file,
   // stores it in `*error` (if given) and returns null.
-  static std::unique_ptr<FontSet> Load(const std::vector<FontFaceSpec>& faces,
+  static std::unique_ptr<FontSet> Load(const std::vector<FontFaceEntry>& faces,
                                        std::string* error = nullptr);
   // Load(DefaultFaces()).
   static std::unique_ptr<FontSet> LoadDefault(std::string* error = nullptr);
