@@ -352,14 +352,18 @@ TEST_F(ShippedTables, TextsHaveEveryLanguageAndTheIdsCodeUses) {
       found.insert(it->str());
     return found;
   };
+  // Column names by ELanguage value.
+  const char* const kColumn[velmora::kLanguageCount] = {
+      "EN", "CN", "HK", "JA", "KO", "FR", "DE", "IT", "PT", "ES", "RU", "Indonesian", "TR", "AR"};
   for (const auto& [key, text] : texts) {
     const auto expected = placeholders(text.EN);
     for (int l = 0; l < velmora::kLanguageCount; ++l) {
       auto language = static_cast<velmora::ELanguage>(l);
       const std::string& column = text.Text(language);
-      EXPECT_FALSE(column.empty()) << "text " << key << " has no column " << l;
+      EXPECT_FALSE(column.empty()) << "text " << key << " has no " << kColumn[l] << " text";
       // A translation that drops or adds a placeholder shows the wrong thing.
-      EXPECT_EQ(placeholders(column), expected) << "text " << key << " column " << l;
+      EXPECT_EQ(placeholders(column), expected)
+          << "text " << key << " " << kColumn[l] << ": \"" << column << "\" has other placeholders";
     }
   }
 }
