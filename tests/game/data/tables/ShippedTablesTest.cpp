@@ -5,7 +5,6 @@
 
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -344,12 +343,15 @@ TEST_F(ShippedTables, TextsHaveEveryLanguageAndTheIdsCodeUses) {
   for (int id : velmora::TextId::kUsedByCode)
     EXPECT_TRUE(texts.Contains(id)) << "text " << id << " is used by code but missing";
 
-  const std::regex placeholder(R"(\{[0-9]+\})");
-  auto placeholders = [&placeholder](const std::string& text) {
+  // "{0}", "{1}", ... in the order they appear.
+  auto placeholders = [](const std::string& text) {
     std::multiset<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder);
-         it != std::sregex_iterator(); ++it)
-      found.insert(it->str());
+    for (size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
+      size_t end = open + 1;
+      while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+      if (end > open + 1 && end < text.size() && text[end] == '}')
+        found.insert(text.substr(open, end - open + 1));
+    }
     return found;
   };
   // Column names by ELanguage value.
