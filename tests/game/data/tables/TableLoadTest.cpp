@@ -217,6 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"field \"LevelPrefab\"", "expected a string", "null"}},
         BrokenCase{"DuplicateKey", "{\"1\": {\"ID\": 1}, \"1\": {\"ID\": 2}}",
                    {"\"1\"", "occurs twice"}},
+        BrokenCase{"DuplicateField",
+                   "{\"1\": {\"ID\": 1, \"LevelPrefab\": \"a\", \"LevelPrefab\": \"b\"}}",
+                   {"row \"1\": member \"LevelPrefab\" occurs twice"}},
         BrokenCase{"SameKeyWrittenTwoWays", "{\"1\": {\"ID\": 1}, \"01\": {\"ID\": 2}}",
                    {"1", "occurs twice"}}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
