@@ -3,6 +3,8 @@
 // checks our own codec from the other side:
 //   SaveReference.exe new OUT      a new player's record
 //   SaveReference.exe full OUT     a fully populated record (nulls, several packs, long lists)
+//   SaveReference.exe defaults OUT every sub-record at its defaults: empty lists and an empty
+//                                  dictionary, and one list shared by two members
 //   SaveReference.exe dump FILE    read FILE with BinaryFormatter and print its values
 //   SaveReference.exe copy IN OUT  read IN and write it again with BinaryFormatter
 // Dump prints the same lines as `velmora-save dump`, so the two sides compare as text.
@@ -186,6 +188,24 @@ public static class SaveReference {
         return r;
     }
 
+    static ArchivedData_Character Defaults() {
+        var r = new ArchivedData_Character();
+        r._recordMinute = 0.5;
+        r._loginDayData = new LoginDayData();
+        r._guideInfo = new SNewbieGuideInfo();
+        r._levelUnlockInfo = new SLevelUnlockInfo();
+        r._itemData = new SItemData();
+        r._skinArchiveInfo = new SSkinArchiveInfo();
+        r._TrailingArchiveInfo = new STrailingArchiveInfo();
+        r._TrailingArchiveInfo._trailingUnlockList.Add(7);
+        r._TrailingArchiveInfo._trailingShowList = r._TrailingArchiveInfo._trailingUnlockList;
+        r._skillArchiveInfoList = new List<SSkillArchiveInfo>();
+        r._plotPackageArchiveInfoDic = new Dictionary<ELevelType, SPlotPackageArchiveInfo>();
+        r._signInData = new SSignInData { _signInState = new List<ESignInState>() };
+        r._taskUidList = new List<int>();
+        return r;
+    }
+
     static string F(double v) { return v.ToString("R", CultureInfo.InvariantCulture).Replace('E', 'e'); }
     static string F(float v) { return v.ToString("R", CultureInfo.InvariantCulture).Replace('E', 'e'); }
     static string B(bool v) { return v ? "true" : "false"; }
@@ -319,6 +339,12 @@ public static class SaveReference {
         try {
             if (args.Length == 2 && args[0] == "new") { Write(NewPlayer(), args[1]); return 0; }
             if (args.Length == 2 && args[0] == "full") { Write(Full(), args[1]); return 0; }
+            if (args.Length == 2 && args[0] == "defaults") { Write(Defaults(), args[1]); return 0; }
+            if (args.Length == 2 && args[0] == "shared") {
+                // Exit 0 when the two trail lists of FILE are one object.
+                var t = Read(args[1])._TrailingArchiveInfo;
+                return t != null && t._trailingShowList != null && ReferenceEquals(t._trailingShowList, t._trailingUnlockList) ? 0 : 3;
+            }
             if (args.Length == 2 && args[0] == "dump") {
                 var stdout = new StreamWriter(Console.OpenStandardOutput(), new UTF8Encoding(false));
                 stdout.NewLine = "\n";
@@ -331,7 +357,7 @@ public static class SaveReference {
             Console.Error.WriteLine("SaveReference: " + e.GetType().Name + ": " + e.Message);
             return 2;
         }
-        Console.Error.WriteLine("usage: SaveReference.exe new|full OUT | dump FILE | copy IN OUT");
+        Console.Error.WriteLine("usage: SaveReference.exe new|full|defaults OUT | dump FILE | shared FILE | copy IN OUT");
         return 1;
     }
 }

@@ -181,14 +181,19 @@ class Setter {
   }
   bool Set(std::shared_ptr<PlotPackageDic>& m, std::string_view rest) {
     if (rest.empty()) {
-      if (value != "null") return Fail("a dictionary takes null, .count=0 or [key]");
+      if (value != "null") return Fail("a dictionary takes null, .count or [KEY]");
       m.reset();
       return true;
     }
     if (rest == ".count") {
-      if (value != "0") return Fail("a dictionary's count can only be set to 0");
+      // 0 empties the dictionary; entries are added through [KEY]. The current count is
+      // accepted as it stands, so a dump's own lines can be fed back.
+      int64_t n = 0;
+      if (!ParseInt(value, 0, kMaxListCount, n) || (n != 0 && (!m || static_cast<size_t>(n) != m->size()))) {
+        return Fail("a dictionary's count can be set to 0 or left as it is; add entries with [KEY]");
+      }
       if (!m) m = std::make_shared<PlotPackageDic>();
-      m->clear();
+      if (n == 0) m->clear();
       return true;
     }
     int64_t k = 0;
