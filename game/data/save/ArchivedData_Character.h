@@ -8,6 +8,8 @@
 // state of the file, systems keep and change their own sub-record in place, and an object that
 // the file references twice stays one object.
 
+#include "game/data/tables/ELanguage.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,8 +17,6 @@
 
 namespace velmora {
 
-// UI language (also used by the language manager).
-enum class ELanguage : int32_t { EN = 0, CN, HK, JA, KO, FR, DE, IT, PT, ES, RU, ID, TR, AR };
 // State of one day of the seven-day sign-in.
 enum class ESignInState : int32_t { NotSignIn = 0, CanSignIn = 1, AlreadySignIn = 2 };
 // Normal is the main sequence; every other value is one special-level pack.
