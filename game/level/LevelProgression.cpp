@@ -20,11 +20,15 @@ int32_t IndexOrFirst(int32_t index, size_t size) {
 
 int32_t PlotUnlockLevelFromAB(const std::optional<std::string>& answer) {
   if (!answer) return kDefaultPlotUnlockLevel;
+  // A whole number, optionally signed and surrounded by spaces.
+  std::string_view text(*answer);
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
   int32_t value = 0;
-  const char* first = answer->data();
-  const char* last = first + answer->size();
-  auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc() || end != last) value = 0;  // not a whole number
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) value = 0;
   return value != 0 ? value : kDefaultPlotUnlockLevel;
 }
 

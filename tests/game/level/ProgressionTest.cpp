@@ -226,7 +226,8 @@ TEST_F(Progression, PackWindowOpensAtStartUpFromTheABLevel) {
   } cases[] = {
       {std::nullopt, 29, false}, {std::nullopt, 30, true}, {"12", 11, false}, {"12", 12, true},
       {"0", 29, false},          {"0", 30, true},          {"abc", 29, false}, {"abc", 30, true},
-      {"12x", 12, false},        {"-5", 0, true},
+      {"12x", 12, false},        {"-5", 0, true},          {" +12 ", 12, true}, {"", 29, false},
+      {"99999999999", 29, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("answer " + c.answer.value_or("none") + ", index " + std::to_string(c.levelIndex));
