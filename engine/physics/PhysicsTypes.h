@@ -122,7 +122,7 @@ struct ColliderDesc {
 };
 
 struct ContactEvent {
-  enum class Kind : uint8_t { Enter, Exit };
+  enum class Kind : uint8_t { Enter, Stay, Exit };
   Kind kind = Kind::Enter;
   bool trigger = false;
   ColliderId a, b;              // a has the lower index

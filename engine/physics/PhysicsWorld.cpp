@@ -200,8 +200,12 @@ struct BodyRec {
   Vec3 inertia{1.0f};
   uint32_t layerBits = 0;    // layers of the solid children
   uint32_t collideBits = 0;  // layers those children touch
-  Vec3 stepForce{0.0f}, stepTorque{0.0f}, frameForce{0.0f}, frameTorque{0.0f};
+  // Forces of the next step only; forces added between steps (pending) that become the
+  // frame's forces (active) at the next BeginFrame and act on every step until the one after.
+  Vec3 stepForce{0.0f}, stepTorque{0.0f}, pendingForce{0.0f}, pendingTorque{0.0f}, activeForce{0.0f}, activeTorque{0.0f};
   bool hasMovePosition = false, hasMoveRotation = false;
+  // Motion as the step began: contacts report the velocities they met with.
+  btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0}, preCenter{0, 0, 0};
   Vec3 movePosition{0.0f};
   Quat moveRotation{1, 0, 0, 0};
 };
@@ -225,6 +229,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   uint64_t stepCount = 0;
   int stepsSinceFrame = 0;
   bool inFixedStep = false;
+  bool reportStays = true;
 
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -399,8 +404,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   void PlaceBody(BodyRec& b, const btTransform& frame) {
     btTransform t(frame.getRotation(), frame.getOrigin() + frame.getBasis() * ToBt(b.com));
     b.rb->setWorldTransform(t);
-    // Bullet's solver reads a kinematic body's motion from its interpolation transform (the
-    // pose it came from); only dynamic bodies get theirs reset by a teleport.
+    // Resetting a kinematic body's interpolation transform makes Bullet's solver ignore the
+    // velocity it sweeps with; only dynamic bodies get theirs reset by a teleport.
     if (!b.desc.isKinematic) b.rb->setInterpolationWorldTransform(t);
     if (b.inWorld) world.updateSingleAabb(b.rb.get());
     SyncAttachedTriggers(b);
@@ -463,21 +468,38 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
   }
 
-  // Rebuilds the compound from the body's solid colliders and recomputes mass properties,
-  // keeping the body's own frame where it is.
+  // Rebuilds the compound from the body's solid colliders (their pairs are found again by the
+  // next step) and recomputes mass properties, keeping the body's own frame where it is.
   void RebuildBody(BodyRec& b) {
     btTransform frame = BodyFrame(b);
     btCompoundShape* comp = b.compound.get();
     while (comp->getNumChildShapes() > 0) comp->removeChildShapeByIndex(comp->getNumChildShapes() - 1);
     for (uint32_t ci : b.children) colliders[ci].childIndex = -1;
     b.children.clear();
-    float totalVolume = 0.0f;
-    Vec3 centroid{0.0f};
     for (uint32_t ci : b.colliders) {
       ColliderRec& c = colliders[ci];
       if (c.desc.isTrigger || !c.enabled) continue;
       c.childIndex = static_cast<int>(b.children.size());
       b.children.push_back(ci);
+    }
+    for (uint32_t ci : b.children) comp->addChildShape(btTransform::getIdentity(), ShapeOf(colliders[ci]));
+    RefreshLayerBits(b);
+    if (b.rb->getBroadphaseHandle()) {
+      broadphase.getOverlappingPairCache()->cleanProxyFromPairs(b.rb->getBroadphaseHandle(), &dispatcher);
+      world.refreshBroadphaseProxy(b.rb.get());
+    }
+    UpdateBodyMass(b, &frame);
+  }
+
+  // Centre of mass, inertia and the children's places in the compound, after a child moved or
+  // changed size; the compound keeps its children, so contacts carry on.
+  void UpdateBodyMass(BodyRec& b, const btTransform* keepFrame = nullptr) {
+    btTransform frame = keepFrame ? *keepFrame : BodyFrame(b);
+    btCompoundShape* comp = b.compound.get();
+    float totalVolume = 0.0f;
+    Vec3 centroid{0.0f};
+    for (uint32_t ci : b.children) {
+      const ColliderRec& c = colliders[ci];
       float v = ShapeVolume(c.desc.shape);
       totalVolume += v;
       centroid += v * (c.desc.pose.position + c.desc.pose.rotation * c.desc.shape.center);
@@ -487,11 +509,11 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
     // Inertia per unit mass: the children's inertia about the centre of mass, mass by volume.
     glm::mat3 tensor(0.0f);
-    for (uint32_t ci : b.children) {
-      ColliderRec& c = colliders[ci];
+    for (size_t k = 0; k < b.children.size(); ++k) {
+      ColliderRec& c = colliders[b.children[k]];
       btTransform local = ToBt(c.desc.pose) * CenterOffset(c);
       local.setOrigin(local.getOrigin() - ToBt(b.com));
-      comp->addChildShape(local, ShapeOf(c));
+      comp->updateChildTransform(static_cast<int>(k), local, false);
       float share = totalVolume > 0.0f ? ShapeVolume(c.desc.shape) / totalVolume : 1.0f / static_cast<float>(b.children.size());
       btVector3 li(0, 0, 0);
       if (c.mesh) {
@@ -511,11 +533,6 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     b.inertia = b.children.empty() ? Vec3(0.1f) : Vec3(tensor[0][0], tensor[1][1], tensor[2][2]);
     b.inertia = glm::max(b.inertia, Vec3(1e-6f));
     comp->recalculateLocalAabb();
-    RefreshLayerBits(b);
-    if (b.rb->getBroadphaseHandle()) {
-      broadphase.getOverlappingPairCache()->cleanProxyFromPairs(b.rb->getBroadphaseHandle(), &dispatcher);
-      world.refreshBroadphaseProxy(b.rb.get());
-    }
     ApplyBodySettings(b);
     PlaceBody(b, frame);
     b.rb->activate(true);
@@ -675,16 +692,15 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
   // --- stepping ------------------------------------------------------------------------------
   Vec3 ObjectVelocityAt(const btCollisionObject* obj, const btVector3& point) const {
+    const BodyRec* b = nullptr;
     if (obj->getUserIndex2() == kBodyObject) {
-      const auto* rb = static_cast<const btRigidBody*>(obj);
-      return FromBt(rb->getVelocityInLocalPoint(point - rb->getCenterOfMassPosition()));
+      b = &bodies[static_cast<size_t>(obj->getUserIndex())];
+    } else {
+      const ColliderRec& c = colliders[static_cast<size_t>(obj->getUserIndex())];
+      if (c.desc.body.Valid()) b = &bodies[c.desc.body.index];
     }
-    const ColliderRec& c = colliders[static_cast<size_t>(obj->getUserIndex())];
-    if (c.desc.body.Valid()) {
-      const btRigidBody* rb = bodies[c.desc.body.index].rb.get();
-      return FromBt(rb->getVelocityInLocalPoint(point - rb->getCenterOfMassPosition()));
-    }
-    return Vec3(0.0f);
+    if (!b) return Vec3(0.0f);
+    return FromBt(b->preLinear + b->preAngular.cross(point - b->preCenter));
   }
 
   void CollectPairs() {
@@ -738,6 +754,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         events.push_back(MakeEvent(nextPairs[j], ContactEvent::Kind::Enter));
         ++j;
       } else {
+        if (reportStays) events.push_back(MakeEvent(nextPairs[j], ContactEvent::Kind::Stay));
         ++i;
         ++j;
       }
@@ -755,6 +772,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     for (BodyRec& b : bodies) {
       if (!b.alive || !b.inWorld) continue;
       btRigidBody* rb = b.rb.get();
+      b.preLinear = rb->getLinearVelocity();
+      b.preAngular = rb->getAngularVelocity();
+      b.preCenter = rb->getCenterOfMassPosition();
       if (b.desc.isKinematic) {
         // A kinematic body sweeps to its target during the step so contacts see its speed.
         btTransform frame = BodyFrame(b);
@@ -768,6 +788,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         }
         rb->setLinearVelocity(v);
         rb->setAngularVelocity(w);
+        b.preLinear = v;
+        b.preAngular = w;
         continue;
       }
       if (b.hasMovePosition || b.hasMoveRotation) {
@@ -777,8 +799,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         PlaceBody(b, frame);
         b.hasMovePosition = b.hasMoveRotation = false;
       }
-      Vec3 force = b.stepForce + b.frameForce;
-      Vec3 torque = b.stepTorque + b.frameTorque;
+      Vec3 force = b.stepForce + b.activeForce;
+      Vec3 torque = b.stepTorque + b.activeTorque;
       if (force != Vec3(0.0f)) rb->applyCentralForce(ToBt(force));
       if (torque != Vec3(0.0f)) rb->applyTorque(ToBt(torque));
       if (b.desc.constraints != 0) {
@@ -1063,7 +1085,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc, const Pose& pose) {
   b.enabled = true;
   b.colliders.clear();
   b.children.clear();
-  b.stepForce = b.stepTorque = b.frameForce = b.frameTorque = Vec3(0.0f);
+  b.stepForce = b.stepTorque = b.pendingForce = b.pendingTorque = b.activeForce = b.activeTorque = Vec3(0.0f);
   b.hasMovePosition = b.hasMoveRotation = false;
   b.compound = std::make_unique<btCompoundShape>(false);
   btRigidBody::btRigidBodyConstructionInfo info(std::max(desc.mass, 1e-7f), nullptr, b.compound.get(), btVector3(1, 1, 1));
@@ -1227,7 +1249,7 @@ void PhysicsWorld::AddForce(BodyId id, const Vec3& force, ForceMode mode) {
     case ForceMode::Force:
     case ForceMode::Acceleration: {
       Vec3 f = mode == ForceMode::Force ? force : force * b.desc.mass;
-      (_impl->inFixedStep ? b.stepForce : b.frameForce) += f;
+      (_impl->inFixedStep ? b.stepForce : b.pendingForce) += f;
       break;
     }
     case ForceMode::Impulse: rb->applyCentralImpulse(ToBt(force)); break;
@@ -1248,7 +1270,7 @@ void PhysicsWorld::AddTorque(BodyId id, const Vec3& torque, ForceMode mode) {
     case ForceMode::Force:
     case ForceMode::Acceleration: {
       Vec3 t = mode == ForceMode::Force ? torque : inertia * torque;
-      (_impl->inFixedStep ? b.stepTorque : b.frameTorque) += t;
+      (_impl->inFixedStep ? b.stepTorque : b.pendingTorque) += t;
       break;
     }
     case ForceMode::Impulse: rb->applyTorqueImpulse(ToBt(torque)); break;
@@ -1266,11 +1288,24 @@ void PhysicsWorld::AddForceAtPosition(BodyId id, const Vec3& force, const Vec3& 
 }
 
 void PhysicsWorld::WakeUp(BodyId id) { _impl->B(id).rb->activate(true); }
+void PhysicsWorld::Sleep(BodyId id) {
+  BodyRec& b = _impl->B(id);
+  if (!b.desc.allowSleep) return;
+  b.rb->setLinearVelocity(btVector3(0, 0, 0));
+  b.rb->setAngularVelocity(btVector3(0, 0, 0));
+  b.rb->setActivationState(ISLAND_SLEEPING);
+}
 bool PhysicsWorld::IsSleeping(BodyId id) const { return _impl->B(id).rb->getActivationState() == ISLAND_SLEEPING; }
 
 void PhysicsWorld::BeginFrame() {
-  if (_impl->stepsSinceFrame == 0) return;  // no step took this frame's forces yet: keep them
-  for (BodyRec& b : _impl->bodies) b.frameForce = b.frameTorque = Vec3(0.0f);
+  // Forces that no step has used yet (a frame without a step) stay for the next one.
+  bool used = _impl->stepsSinceFrame > 0;
+  for (BodyRec& b : _impl->bodies) {
+    if (!b.alive) continue;
+    b.activeForce = (used ? Vec3(0.0f) : b.activeForce) + b.pendingForce;
+    b.activeTorque = (used ? Vec3(0.0f) : b.activeTorque) + b.pendingTorque;
+    b.pendingForce = b.pendingTorque = Vec3(0.0f);
+  }
   _impl->stepsSinceFrame = 0;
 }
 void PhysicsWorld::SetInFixedStep(bool inFixedStep) { _impl->inFixedStep = inFixedStep; }
@@ -1364,8 +1399,7 @@ void PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape) {
     return;
   }
   if (c.desc.body.Valid() && !c.desc.isTrigger) {
-    BodyRec& b = w.bodies[c.desc.body.index];
-    w.RebuildBody(b);
+    w.UpdateBodyMass(w.bodies[c.desc.body.index]);
   } else if (c.object) {
     w.PlaceStaticObject(c);
   }
@@ -1433,13 +1467,8 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const Pose& pose) {
     BodyRec& b = w.bodies[c.desc.body.index];
     if (c.desc.isTrigger) {
       w.SyncAttachedTriggers(b);
-    } else if (b.desc.autoCenterOfMass) {
-      w.RebuildBody(b);
     } else if (c.childIndex >= 0) {
-      btTransform local = ToBt(c.desc.pose) * Impl::CenterOffset(c);
-      local.setOrigin(local.getOrigin() - ToBt(b.com));
-      b.compound->updateChildTransform(c.childIndex, local, true);
-      if (b.inWorld) w.world.updateSingleAabb(b.rb.get());
+      w.UpdateBodyMass(b);
     }
   } else if (c.object) {
     w.PlaceStaticObject(c);

@@ -91,12 +91,16 @@ class PhysicsWorld {
   void AddForceAtPosition(BodyId body, const Vec3& force, const Vec3& worldPoint,
                           ForceMode mode = ForceMode::Force);
   void WakeUp(BodyId body);
+  // Puts a body that may sleep to sleep now (stops it); others ignore it.
+  void Sleep(BodyId body);
   bool IsSleeping(BodyId body) const;
 
-  // Continuous forces added between steps (in a frame's update) act on every following step
-  // until the next frame begins; forces added inside a fixed step act on the next step only.
-  // The frame driver marks the phases.
-  void BeginFrame();            // before the frame's update hooks
+  // Continuous forces (Force, Acceleration) added inside a fixed step act on the next step
+  // only. Forces added between steps (in a frame's update) are collected and, from the next
+  // BeginFrame on, act on every step until the BeginFrame after — so a force set each frame
+  // pushes continuously whatever number of steps a frame holds. A frame that runs no step keeps
+  // its forces for the next one. The frame driver marks the phases.
+  void BeginFrame();  // at the start of a frame, before its fixed steps
   void SetInFixedStep(bool inFixedStep);
 
   // --- Colliders ------------------------------------------------------------------------------
@@ -127,7 +131,7 @@ class PhysicsWorld {
   // One fixed step: forces, Bullet's step, constraints, then the touching pairs are compared
   // with the previous step's. Same inputs, same results.
   void Step();
-  // Enter and exit events of the last step, in pair order.
+  // Enter, stay and exit events of the last step, in pair order.
   const std::vector<ContactEvent>& StepEvents() const;
   uint64_t StepCount() const;
   // Pairs touching after the last step (pairs that ended early are gone already).

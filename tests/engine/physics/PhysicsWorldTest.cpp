@@ -56,7 +56,7 @@ struct EventLog {
   int enters = 0, exits = 0;
   void Take(const std::vector<ContactEvent>& events, bool trigger) {
     for (const ContactEvent& e : events) {
-      if (e.trigger != trigger) continue;
+      if (e.trigger != trigger || e.kind == ContactEvent::Kind::Stay) continue;
       (e.kind == ContactEvent::Kind::Enter ? enters : exits)++;
     }
   }
@@ -264,18 +264,23 @@ TEST(PhysicsWorldForces, AForceAddedInAFrameActsOnEveryStepUntilTheNextFrame) {
   s.w.SetGravity({0, 0, 0});
   BodyId b = s.Body({0, 0, 0});
   s.Attach(b, ShapeDesc::Sphere(0.5f));
-  // Frame 1 adds 10 N; two steps follow before frame 2 begins.
+  // Frame 1: one step, then its update adds 10 N.
   s.w.BeginFrame();
+  s.Steps(1);
   s.w.AddForce(b, {10, 0, 0});
+  EXPECT_EQ(s.w.Velocity(b).x, 0.0f);
+  // Frame 2 holds two steps; the force acts on both.
+  s.w.BeginFrame();
   s.Steps(2);
   EXPECT_NEAR(s.w.Velocity(b).x, 2 * 10 * kDt, 1e-4f);
-  s.w.BeginFrame();  // nothing added this frame
+  // Frame 3: nothing was added in frame 2, so nothing pushes.
+  s.w.BeginFrame();
   s.Steps(1);
   EXPECT_NEAR(s.w.Velocity(b).x, 2 * 10 * kDt, 1e-4f);
-  // A frame without a step keeps its force for the next step.
-  s.w.BeginFrame();
+  // A frame without a step keeps its force for the next frame's steps.
   s.w.AddForce(b, {10, 0, 0});
-  s.w.BeginFrame();
+  s.w.BeginFrame();  // frame 4: no step
+  s.w.BeginFrame();  // frame 5
   s.Steps(1);
   EXPECT_NEAR(s.w.Velocity(b).x, 3 * 10 * kDt, 1e-4f);
 }
@@ -292,7 +297,6 @@ TEST(PhysicsWorldBody, KinematicMovePositionPushesADynamicBody) {
     Vec3 p = s.w.BodyPose(pusher).position;
     s.w.MovePosition(pusher, p + Vec3(0.05f, 0, 0));
     s.w.Step();
-    printf("%d ball %f v %f\n", i, s.w.BodyPose(ball).position.x, s.w.Velocity(ball).x);
   }
   EXPECT_NEAR(s.w.BodyPose(pusher).position.x, -2 + 60 * 0.05f, 1e-4f);
   EXPECT_GT(s.w.BodyPose(ball).position.x, 0.5f);
@@ -363,7 +367,7 @@ TEST(PhysicsWorldTriggers, OnlyPairsWithABodyReport) {
     for (const ContactEvent& e : s.w.StepEvents()) {
       if (e.a == loose || e.b == loose) ++looseEvents;
       bool withWall = (e.a == wall || e.b == wall) && (e.a == carried || e.b == carried);
-      if (withWall) (e.kind == ContactEvent::Kind::Enter ? wallEnters : wallExits)++;
+      if (withWall && e.kind != ContactEvent::Kind::Stay) (e.kind == ContactEvent::Kind::Enter ? wallEnters : wallExits)++;
     }
   }
   EXPECT_EQ(looseEvents, 0);
@@ -423,7 +427,8 @@ TEST(PhysicsWorldTriggers, ABoxResizedEveryStepSweepsOverABody) {
     float len = i <= 20 ? i * 0.5f : (40 - i) * 0.5f;
     s.w.SetColliderShape(beam, ShapeDesc::Box({0.05f, 0.05f, len * 0.5f}, {0, 0, len * 0.5f}));
     s.w.Step();
-    for (const ContactEvent& e : s.w.StepEvents()) (e.kind == ContactEvent::Kind::Enter ? enterAt : exitAt).push_back(i);
+    for (const ContactEvent& e : s.w.StepEvents())
+      if (e.kind != ContactEvent::Kind::Stay) (e.kind == ContactEvent::Kind::Enter ? enterAt : exitAt).push_back(i);
   }
   ASSERT_EQ(enterAt.size(), 1u);
   ASSERT_EQ(exitAt.size(), 1u);
