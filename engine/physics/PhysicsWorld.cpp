@@ -230,6 +230,27 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   int stepsSinceFrame = 0;
   bool inFixedStep = false;
   bool reportStays = true;
+  // Objects added or moved since the broadphase trees were last rebuilt.
+  int treeChanges = 0;
+
+  // Rays over the static colliders walk a tree of their own: bounding boxes in a flat array,
+  // rebuilt when static colliders come or go and refitted when they move. Bodies, few and
+  // always moving, are tested one by one.
+  struct RayNode {
+    Vec3 mn, mx;
+    int32_t a = 0, b = 0;  // children, or first item and count (count > 0: a leaf)
+    int32_t count = 0;
+  };
+  struct RayItem {
+    Vec3 mn, mx;
+    uint32_t collider;
+  };
+  mutable std::vector<RayNode> rayNodes;
+  mutable std::vector<RayItem> rayItems;
+  // Colliders much larger than the rest (the floor) would make every node of the tree as big
+  // as the level; they are tested on their own.
+  mutable std::vector<RayItem> rayLarge;
+  mutable bool rayTreeDirty = true, rayBoundsDirty = false;
 
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -595,7 +616,19 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     else t = ToBt(c.desc.pose) * CenterOffset(c);
     c.object->setWorldTransform(t);
     c.object->setInterpolationWorldTransform(t);
-    if (c.objectInWorld) world.updateSingleAabb(c.object.get());
+    if (c.objectInWorld) {
+      world.updateSingleAabb(c.object.get());
+      ++treeChanges;
+      if (!c.desc.body.Valid()) rayBoundsDirty = true;
+    }
+  }
+
+  // The broadphase trees grow by insertion, which leaves them unbalanced after a level is
+  // built; rays walk them much faster once rebuilt. Done when many objects came or moved.
+  void OptimizeTreesIfNeeded() {
+    if (treeChanges < 32) return;
+    broadphase.optimize();
+    treeChanges = 0;
   }
 
   // Puts a collider's own object into the world or takes it out, as its state asks.
@@ -604,10 +637,12 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     if (!c.OwnsObject()) return;
     bool want = ColliderShouldBeInWorld(c);
     if (want == c.objectInWorld) return;
+    rayTreeDirty = true;
     if (want) {
       PlaceStaticObject(c);
       world.addCollisionObject(c.object.get(), 1, -1);
       c.objectInWorld = true;
+      ++treeChanges;
       world.updateSingleAabb(c.object.get());
     } else {
       world.removeCollisionObject(c.object.get());
@@ -808,6 +843,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       }
     }
 
+    OptimizeTreesIfNeeded();
     world.stepSimulation(fixedDt, 0, fixedDt);
 
     for (BodyRec& b : bodies) {
@@ -916,6 +952,173 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
   }
 
+  static void ItemBounds(const ColliderRec& c, RayItem& item) {
+    const btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
+    item.mn = FromBt(proxy->m_aabbMin);
+    item.mx = FromBt(proxy->m_aabbMax);
+  }
+
+  int32_t BuildRayNode(int32_t begin, int32_t end) const {
+    int32_t index = static_cast<int32_t>(rayNodes.size());
+    rayNodes.emplace_back();
+    Vec3 mn(1e30f), mx(-1e30f), cmn(1e30f), cmx(-1e30f);
+    for (int32_t i = begin; i < end; ++i) {
+      const RayItem& it = rayItems[static_cast<size_t>(i)];
+      mn = glm::min(mn, it.mn);
+      mx = glm::max(mx, it.mx);
+      Vec3 c = (it.mn + it.mx) * 0.5f;
+      cmn = glm::min(cmn, c);
+      cmx = glm::max(cmx, c);
+    }
+    rayNodes[static_cast<size_t>(index)].mn = mn;
+    rayNodes[static_cast<size_t>(index)].mx = mx;
+    if (end - begin <= 2) {
+      rayNodes[static_cast<size_t>(index)].a = begin;
+      rayNodes[static_cast<size_t>(index)].count = end - begin;
+      return index;
+    }
+    Vec3 ext = cmx - cmn;
+    int axis = ext.x > ext.y ? (ext.x > ext.z ? 0 : 2) : (ext.y > ext.z ? 1 : 2);
+    int32_t mid = (begin + end) / 2;
+    std::nth_element(rayItems.begin() + begin, rayItems.begin() + mid, rayItems.begin() + end,
+                     [axis](const RayItem& x, const RayItem& y) {
+                       float cx = x.mn[axis] + x.mx[axis], cy = y.mn[axis] + y.mx[axis];
+                       return cx != cy ? cx < cy : x.collider < y.collider;
+                     });
+    int32_t left = BuildRayNode(begin, mid);
+    int32_t right = BuildRayNode(mid, end);
+    rayNodes[static_cast<size_t>(index)].a = left;
+    rayNodes[static_cast<size_t>(index)].b = right;
+    return index;
+  }
+
+  void UpdateRayTree() const {
+    if (rayTreeDirty) {
+      rayItems.clear();
+      rayLarge.clear();
+      Vec3 mn(1e30f), mx(-1e30f);
+      for (uint32_t ci = 0; ci < colliders.size(); ++ci) {
+        const ColliderRec& c = colliders[ci];
+        if (!c.alive || !c.objectInWorld || c.desc.body.Valid() || c.desc.isTrigger) continue;
+        RayItem item;
+        item.collider = ci;
+        ItemBounds(c, item);
+        rayItems.push_back(item);
+        mn = glm::min(mn, item.mn);
+        mx = glm::max(mx, item.mx);
+      }
+      if (rayItems.size() > 8) {
+        Vec3 scene = mx - mn;
+        float limit = 0.25f * std::max({scene.x, scene.y, scene.z});
+        auto large = [limit](const RayItem& it) {
+          Vec3 e = it.mx - it.mn;
+          return std::max({e.x, e.y, e.z}) > limit;
+        };
+        for (const RayItem& it : rayItems)
+          if (large(it)) rayLarge.push_back(it);
+        rayItems.erase(std::remove_if(rayItems.begin(), rayItems.end(), large), rayItems.end());
+      }
+      rayNodes.clear();
+      if (!rayItems.empty()) BuildRayNode(0, static_cast<int32_t>(rayItems.size()));
+      rayTreeDirty = rayBoundsDirty = false;
+    } else if (rayBoundsDirty) {
+      for (RayItem& item : rayItems) ItemBounds(colliders[item.collider], item);
+      for (RayItem& item : rayLarge) ItemBounds(colliders[item.collider], item);
+      // Children follow their parent in the array: refit from the back.
+      for (size_t k = rayNodes.size(); k-- > 0;) {
+        RayNode& n = rayNodes[k];
+        if (n.count > 0) {
+          n.mn = Vec3(1e30f);
+          n.mx = Vec3(-1e30f);
+          for (int32_t i = 0; i < n.count; ++i) {
+            n.mn = glm::min(n.mn, rayItems[static_cast<size_t>(n.a + i)].mn);
+            n.mx = glm::max(n.mx, rayItems[static_cast<size_t>(n.a + i)].mx);
+          }
+        } else {
+          n.mn = glm::min(rayNodes[static_cast<size_t>(n.a)].mn, rayNodes[static_cast<size_t>(n.b)].mn);
+          n.mx = glm::max(rayNodes[static_cast<size_t>(n.a)].mx, rayNodes[static_cast<size_t>(n.b)].mx);
+        }
+      }
+      rayBoundsDirty = false;
+    }
+  }
+
+  // Entry distance of the ray into a box, or a miss (beyond `limit`).
+  [[gnu::always_inline]] static inline bool RayAabb(const Vec3& o, const Vec3& inv, const Vec3& mn, const Vec3& mx, float limit, float& tEnter) {
+    float t0 = 0.0f, t1 = limit;
+    tEnter = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+      float a = (mn[k] - o[k]) * inv[k], b = (mx[k] - o[k]) * inv[k];
+      if (a > b) std::swap(a, b);
+      if (!(a <= b)) {  // NaN from a zero direction on a slab face: inside if within the slab
+        if (o[k] < mn[k] || o[k] > mx[k]) return false;
+        continue;
+      }
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, b);
+      if (t0 > t1) return false;
+    }
+    tEnter = t0;
+    return true;
+  }
+
+  template <typename Collector>
+  void WalkRay(Collector& cb) const {
+    UpdateRayTree();
+    Vec3 inv;
+    for (int k = 0; k < 3; ++k) inv[k] = cb.d[k] == 0.0f ? 1e30f : 1.0f / cb.d[k];
+    if (!rayNodes.empty()) {
+      int32_t stack[64];
+      int top = 0;
+      stack[top++] = 0;
+      while (top > 0) {
+        const RayNode& n = rayNodes[static_cast<size_t>(stack[--top])];
+        float t;
+        if (!RayAabb(cb.o, inv, n.mn, n.mx, cb.Limit(), t)) continue;
+        if (n.count > 0) {
+          for (int32_t i = 0; i < n.count; ++i) {
+            uint32_t ci = rayItems[static_cast<size_t>(n.a + i)].collider;
+            const ColliderRec& c = colliders[ci];
+            if ((cb.mask >> c.desc.layer) & 1u) cb.Test(ci, c.object->getWorldTransform());
+          }
+          continue;
+        }
+        // Nearer child on top, so it is walked first and prunes the other.
+        const RayNode& l = rayNodes[static_cast<size_t>(n.a)];
+        float tl = 0.0f, tr = 0.0f;
+        bool hl = RayAabb(cb.o, inv, l.mn, l.mx, cb.Limit(), tl);
+        bool hr = RayAabb(cb.o, inv, rayNodes[static_cast<size_t>(n.b)].mn, rayNodes[static_cast<size_t>(n.b)].mx, cb.Limit(), tr);
+        if (hl && hr && top + 2 <= 64) {
+          if (tl <= tr) {
+            stack[top++] = n.b;
+            stack[top++] = n.a;
+          } else {
+            stack[top++] = n.a;
+            stack[top++] = n.b;
+          }
+        } else if (hl && top < 64) {
+          stack[top++] = n.a;
+        } else if (hr && top < 64) {
+          stack[top++] = n.b;
+        }
+      }
+    }
+    for (const RayItem& item : rayLarge) {
+      const ColliderRec& c = colliders[item.collider];
+      float t;
+      if ((cb.mask >> c.desc.layer) & 1u && RayAabb(cb.o, inv, item.mn, item.mx, cb.Limit(), t))
+        cb.Test(item.collider, c.object->getWorldTransform());
+    }
+    for (uint32_t bi = 0; bi < bodies.size(); ++bi) {
+      const BodyRec& b = bodies[bi];
+      if (!b.alive || !b.inWorld || !(b.layerBits & cb.mask)) continue;
+      const btBroadphaseProxy* proxy = b.rb->getBroadphaseHandle();
+      float t;
+      if (!proxy || !RayAabb(cb.o, inv, FromBt(proxy->m_aabbMin), FromBt(proxy->m_aabbMax), cb.Limit(), t)) continue;
+      ForEachSolid(b.rb.get(), cb.mask, [&](uint32_t ci, const btTransform& xf) { cb.Test(ci, xf); });
+    }
+  }
+
   struct RayCollector : btBroadphaseRayCallback {
     const Impl* impl;
     Vec3 o, d;
@@ -935,32 +1138,36 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       m_lambda_max = maxDist;
     }
 
+    float Limit() const { return all || !found ? maxT : best.distance; }
+
+    void Test(uint32_t ci, const btTransform& xf) {
+      float t;
+      Vec3 n;
+      if (!impl->RayVsCollider(ci, xf, o, d, Limit(), t, n)) return;
+      if (impl->ContainsOrigin(ci, xf, o)) return;
+      RayHit h{impl->CId(ci), o + d * t, n, t};
+      if (all) {
+        hits->push_back(h);
+      } else if (!found || t < best.distance || (t == best.distance && ci < best.collider.index)) {
+        best = h;
+        found = true;
+      }
+    }
+
     bool process(const btBroadphaseProxy* proxy) override {
       const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      impl->ForEachSolid(obj, mask, [&](uint32_t ci, const btTransform& xf) {
-        float t;
-        Vec3 n;
-        float limit = all || !found ? maxT : best.distance;
-        if (!impl->RayVsCollider(ci, xf, o, d, limit, t, n)) return;
-        if (impl->ContainsOrigin(ci, xf, o)) return;
-        RayHit h{impl->CId(ci), o + d * t, n, t};
-        if (all) {
-          hits->push_back(h);
-        } else if (!found || t < best.distance || (t == best.distance && ci < best.collider.index)) {
-          best = h;
-          found = true;
-        }
-      });
+      impl->ForEachSolid(obj, mask, [&](uint32_t ci, const btTransform& xf) { Test(ci, xf); });
       return true;
     }
   };
 
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask, RayHit& hit) const {
+    const_cast<Impl*>(this)->OptimizeTreesIfNeeded();
     Vec3 d = math::SafeNormalize(direction);
     if (d == Vec3(0.0f) || !(maxDistance > 0.0f)) return false;
     float len = std::min(maxDistance, 1e6f);
     RayCollector cb(this, origin, d, len, mask);
-    const_cast<btDbvtBroadphase&>(broadphase).rayTest(ToBt(origin), ToBt(origin + d * len), cb);
+    WalkRay(cb);
     if (!cb.found) return false;
     hit = cb.best;
     return true;
@@ -968,13 +1175,14 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
   void RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask, std::vector<RayHit>& hits) const {
     hits.clear();
+    const_cast<Impl*>(this)->OptimizeTreesIfNeeded();
     Vec3 d = math::SafeNormalize(direction);
     if (d == Vec3(0.0f) || !(maxDistance > 0.0f)) return;
     float len = std::min(maxDistance, 1e6f);
     RayCollector cb(this, origin, d, len, mask);
     cb.all = true;
     cb.hits = &hits;
-    const_cast<btDbvtBroadphase&>(broadphase).rayTest(ToBt(origin), ToBt(origin + d * len), cb);
+    WalkRay(cb);
     std::sort(hits.begin(), hits.end(), [](const RayHit& x, const RayHit& y) {
       return x.distance != y.distance ? x.distance < y.distance : x.collider.index < y.collider.index;
     });
@@ -1517,6 +1725,7 @@ void PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float m
 
 bool PhysicsWorld::RaycastBullet(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                                  RayHit& hit) const {
+  _impl->OptimizeTreesIfNeeded();
   const Impl& w = *_impl;
   Vec3 d = math::SafeNormalize(direction);
   if (d == Vec3(0.0f) || !(maxDistance > 0.0f)) return false;
@@ -1570,6 +1779,7 @@ namespace {
 void OverlapTest(const PhysicsWorld::Impl& w, btCollisionShape* shape, const btTransform& xf, uint32_t mask,
                  bool includeTriggers, std::vector<ColliderId>& out) {
   out.clear();
+  const_cast<PhysicsWorld::Impl&>(w).OptimizeTreesIfNeeded();
   btCollisionObject probe;
   probe.setCollisionShape(shape);
   probe.setWorldTransform(xf);
@@ -1629,6 +1839,7 @@ void PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents, const
 void PhysicsWorld::CollectShapes(const Vec3& aabbMin, const Vec3& aabbMax, uint32_t layerMask,
                                  std::vector<ShapeInstance>& out) const {
   out.clear();
+  _impl->OptimizeTreesIfNeeded();
   const Impl& w = *_impl;
   struct Cb : btBroadphaseAabbCallback {
     const Impl* impl;
