@@ -223,3 +223,37 @@ void BM_EngineStep_30Bodies_40Triggers(benchmark::State& state) {
 BENCHMARK(BM_EngineStep_30Bodies_40Triggers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// A single ray through the facade on a level of game objects: includes the sync of moved
+// transforms that every query does first.
+void BM_FacadeRaycast_LevelObjects(benchmark::State& state) {
+  test::FakeDevice device;
+  auto engine = std::make_unique<Engine>(device);
+  engine->AddModule<PhysicsModule>(module_order::Physics);
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> pos(-20, 20), size(0.3f, 1.5f);
+  for (int i = 0; i < 200; ++i) {
+    GameObject* o = GameObject::Create("Wall");
+    o->transform()->SetPosition({pos(rng), 1, pos(rng)});
+    o->AddComponent<BoxCollider>()->SetSize({size(rng) * 2, 2, size(rng) * 2});
+    o->SetLayer(layers::Wall);
+  }
+  for (int i = 0; i < 20; ++i) {
+    GameObject* o = GameObject::Create("Guard");
+    o->transform()->SetPosition({pos(rng), 1, pos(rng)});
+    o->AddComponent<CapsuleCollider>();
+    o->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  }
+  engine->Run(5);
+  int i = 0;
+  for (auto _ : state) {
+    float a = static_cast<float>(i++ % 256) * 0.0245f;
+    benchmark::DoNotOptimize(Physics::Raycast({0, 1, 0}, {std::cos(a), 0, std::sin(a)}, 8.0f, kConeMask));
+  }
+  engine.reset();
+}
+BENCHMARK(BM_FacadeRaycast_LevelObjects);
+
+}  // namespace

@@ -192,10 +192,17 @@ TEST_F(PhysicsTest, MovedTransformsArePushedAndBodyPosesWrittenBack) {
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 20));
   EXPECT_NEAR(hit.distance, 9.5f, 1e-4f);
-  wall->transform()->SetPosition({0, 0, 5});  // by code, between steps
+  // Moved by code: the next frame's queries (and its step) see it...
+  wall->transform()->SetPosition({0, 0, 5});
+  Frames(1);
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 20));
   EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
   EXPECT_EQ(hit.gameObject(), wall);
+  // ...and within the same stretch once synced.
+  wall->transform()->SetPosition({0, 0, 7});
+  Physics::SyncTransforms();
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 20));
+  EXPECT_NEAR(hit.distance, 6.5f, 1e-4f);
 
   GameObject* ball = Ball("Ball", {0, 2, 0});
   ball->GetComponent<Rigidbody>()->SetUseGravity(false);
