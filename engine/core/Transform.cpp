@@ -286,6 +286,10 @@ void Transform::AttachTo(Transform* parent, int index) {
 void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent == _parent) return;
   GameObject* go = gameObject();
+  if (!go->_scene || (parent && !parent->gameObject()->_scene)) {
+    Log::Error("SetParent: \"", go->name(), "\": objects of templates are not reparented");
+    return;
+  }
   if (parent && parent->IsChildOf(*this)) {
     Log::Error("SetParent: \"", parent->gameObject()->name(), "\" is inside \"", go->name(),
                "\"; not reparenting");
@@ -300,9 +304,6 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   }
   DetachFromParent();
   Scene* newScene = parent ? parent->gameObject()->_scene : go->_scene;
-  if (!parent && !newScene) {
-    if (Engine* e = Engine::Current()) newScene = e->scenes().GetActiveScene();
-  }
   if (newScene != go->_scene) {
     auto setScene = [newScene](auto& self, GameObject& o) -> void {
       o._scene = newScene;
@@ -326,8 +327,19 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   }
   _dirty = false;  // force the walk: the whole subtree has a new world pose
   MarkDirty();
-  if (Engine* e = Engine::Current()) {
-    if (go->_scene) e->world().RefreshLive(*go);
+  Ref<GameObject> alive(go);
+  if (Engine* e = Engine::Current()) e->world().RefreshLive(*go);
+  if (alive && go->_live) NotifyParentChanged(*go);
+}
+
+void Transform::NotifyParentChanged(GameObject& object) {
+  const Ref<GameObject> alive(&object);
+  for (size_t i = 0; i < object._components.size() && alive; ++i) {
+    Component* c = object._components[i];
+    if (!(c->_flags & kDestroying)) c->OnTransformParentChanged();
+  }
+  for (size_t i = 0; alive && i < object._transform._children.size(); ++i) {
+    NotifyParentChanged(*object._transform._children[i]->gameObject());
   }
 }
 
