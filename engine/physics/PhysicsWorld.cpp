@@ -371,15 +371,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     c.mesh.reset();
     switch (s.type) {
       case ShapeType::Box: {
-        Vec3 h = glm::max(glm::abs(s.halfExtents), Vec3(kMinHalfExtent));
-        auto box = std::make_unique<btBoxShape>(ToBt(h));
-        float minHalf = std::min({h.x, h.y, h.z});
-        if (minHalf < 2.0f * CONVEX_DISTANCE_MARGIN) {
-          // The box's margin lives inside it; a thin box gets a thinner one.
-          box = std::make_unique<btBoxShape>(ToBt(h));
-          box->setMargin(minHalf * 0.5f);
-          box->setImplicitShapeDimensions(ToBt(h) - btVector3(minHalf * 0.5f, minHalf * 0.5f, minHalf * 0.5f));
-        }
+        auto box = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
+        SizeBox(*box, s.halfExtents);
         c.shape = std::move(box);
         break;
       }
@@ -404,6 +397,14 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     btCollisionShape* shape = ShapeOf(c);
     shape->setUserPointer(this);
     shape->setUserIndex(static_cast<int>(index));
+  }
+
+  // The box's collision margin lives inside it; a thin box gets a thinner one.
+  static void SizeBox(btBoxShape& box, const Vec3& halfExtents) {
+    Vec3 h = glm::max(glm::abs(halfExtents), Vec3(kMinHalfExtent));
+    float margin = std::min(CONVEX_DISTANCE_MARGIN, std::min({h.x, h.y, h.z}) * 0.5f);
+    box.setMargin(margin);
+    box.setImplicitShapeDimensions(ToBt(h) - btVector3(margin, margin, margin));
   }
 
   static btCollisionShape* ShapeOf(ColliderRec& c) {
@@ -1535,9 +1536,6 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
   c.desc = desc;
   c.desc.layer = std::clamp(desc.layer, 0, kLayerCount - 1);
   if (c.desc.body.Valid() && !w.ValidB(c.desc.body)) c.desc.body = BodyId{};
-  if (c.desc.shape.type == ShapeType::Mesh && c.desc.body.Valid() && !c.desc.isTrigger) {
-    // Triangle meshes are static geometry.
-  }
   c.enabled = true;
   c.childIndex = -1;
   c.object.reset();
@@ -1583,13 +1581,8 @@ void PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape) {
   if (!wasMesh && shape.type == ShapeType::Box && c.desc.shape.type == ShapeType::Box && c.shape &&
       c.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
     // Resizing a box (beams and wind volumes do it every frame) keeps its shape object.
-    auto* box = static_cast<btBoxShape*>(c.shape.get());
-    Vec3 h = glm::max(glm::abs(shape.halfExtents), Vec3(kMinHalfExtent));
-    float margin = std::min(CONVEX_DISTANCE_MARGIN, std::min({h.x, h.y, h.z}) * 0.5f);
-    box->setMargin(margin);
-    box->setImplicitShapeDimensions(ToBt(h) - btVector3(margin, margin, margin));
+    Impl::SizeBox(*static_cast<btBoxShape*>(c.shape.get()), shape.halfExtents);
   } else {
-    btCollisionShape* old = Impl::ShapeOf(c);
     std::unique_ptr<btCollisionShape> keepShape = std::move(c.shape);
     std::unique_ptr<MeshImpl> keepMesh = std::move(c.mesh);
     w.BuildShape(c, id.index);
@@ -1598,7 +1591,6 @@ void PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape) {
         w.broadphase.getOverlappingPairCache()->cleanProxyFromPairs(c.object->getBroadphaseHandle(), &w.dispatcher);
       c.object->setCollisionShape(Impl::ShapeOf(c));
     }
-    (void)old;
     if (c.desc.body.Valid() && !c.desc.isTrigger) w.RebuildBody(w.bodies[c.desc.body.index]);
     // The old shape goes only after nothing refers to it any more.
     keepShape.reset();
@@ -1657,9 +1649,12 @@ void PhysicsWorld::AttachCollider(ColliderId id, BodyId body, const Pose& pose) 
     SetColliderPose(id, pose);
     return;
   }
-  // Moving between owners ends the collider's pairs; the next step finds them again.
-  std::vector<ContactEvent> dropped;
-  w.DetachFromWorld(id.index, nullptr);
+  // Moving between owners keeps the collider's pairs: the next step finds them again or
+  // reports their exits.
+  if (c.objectInWorld) {
+    w.world.removeCollisionObject(c.object.get());
+    c.objectInWorld = false;
+  }
   w.LeaveBody(id.index);
   c.desc.body = body;
   c.desc.pose = pose;
@@ -1828,11 +1823,8 @@ void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t laye
 
 void PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation, uint32_t layerMask,
                               std::vector<ColliderId>& out, bool includeTriggers) const {
-  Vec3 h = glm::max(glm::abs(halfExtents), Vec3(kMinHalfExtent));
-  btBoxShape box(ToBt(h));
-  float margin = std::min(CONVEX_DISTANCE_MARGIN, std::min({h.x, h.y, h.z}) * 0.5f);
-  box.setMargin(margin);
-  box.setImplicitShapeDimensions(ToBt(h) - btVector3(margin, margin, margin));
+  btBoxShape box(btVector3(1, 1, 1));
+  PhysicsWorld::Impl::SizeBox(box, halfExtents);
   OverlapTest(*_impl, &box, btTransform(ToBt(glm::normalize(rotation)), ToBt(center)), layerMask, includeTriggers, out);
 }
 
