@@ -403,6 +403,38 @@ TEST_F(PhysicsTest, AForceAppliedEveryFramePushesContinuously) {
   EXPECT_NEAR(rb->velocity().x, 5.0f, 0.05f);
 }
 
+TEST_F(PhysicsTest, TurningATriggerSolidEndsItsPairsAtOnce) {
+  GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+  auto* zoneLog = zone->AddComponent<ContactLog>();
+  GameObject* ball = Ball("Ball", {0, 0, 0}, 0.3f);
+  ball->GetComponent<Rigidbody>()->SetUseGravity(false);
+  Frames(2);
+  ASSERT_EQ(zoneLog->Inside(), 1);
+  zone->GetComponent<Collider>()->SetIsTrigger(false);
+  EXPECT_EQ(zoneLog->Inside(), 0);
+  EXPECT_EQ(zoneLog->triggerExits, 1);
+  zone->GetComponent<Collider>()->SetIsTrigger(true);
+  Frames(2);
+  EXPECT_EQ(zoneLog->Inside(), 1);
+}
+
+TEST_F(PhysicsTest, MeshCollidersFromAResourceCarryBodiesAndStopRaysFromTheFront) {
+  auto mesh = std::make_shared<MeshData>();
+  mesh->vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+  mesh->indices = {0, 3, 2, 0, 2, 1};  // front faces up
+  engine->resources().Add<CollisionMesh>("Mesh/Floor", std::make_shared<CollisionMesh>(mesh));
+  GameObject* floor = GameObject::Create("Floor");
+  floor->AddComponent<MeshCollider>()->SetSharedMesh(Resources::Load<CollisionMesh>("Mesh/Floor"));
+  GameObject* ball = Ball("Ball", {0, 3, 0});
+  Seconds(2.0f);
+  EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.03f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({2, 5, 2}, {0, -1, 0}, hit, 10));
+  EXPECT_EQ(hit.gameObject(), floor);
+  EXPECT_NEAR(hit.distance, 5.0f, 1e-4f);
+  EXPECT_FALSE(Physics::Raycast({2, -5, 2}, {0, 1, 0}, 10));
+}
+
 TEST_F(PhysicsTest, ScaleShapesColliders) {
   GameObject* o = Box("Big", {0, 0, 5}, {1, 1, 1});
   o->transform()->SetLocalScale({2, 2, 4});
