@@ -148,7 +148,8 @@ TEST_F(PhysicsTest, EveryColliderOfACompoundBodyCountsInATriggerAndLeavesWhenItG
       EXPECT_EQ(plateLog->Inside(), 3);
     }
     Object::DestroyImmediate(plate);
-    if (!figure->IsDestroying()) Object::DestroyImmediate(figure);
+    if (how != Leave::Destroy) Object::DestroyImmediate(figure);
+    Frames(1);
   }
 }
 
