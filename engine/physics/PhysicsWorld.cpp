@@ -10,7 +10,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <stdexcept>
 
@@ -229,7 +228,6 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   uint64_t stepCount = 0;
   int stepsSinceFrame = 0;
   bool inFixedStep = false;
-  bool reportStays = true;
   // Objects added or moved since the broadphase trees were last rebuilt.
   int treeChanges = 0;
 
@@ -560,8 +558,6 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     b.rb->activate(true);
   }
 
-  bool BodyActive(const BodyRec& b) const { return b.enabled; }
-
   void AddBodyToWorld(BodyRec& b) {
     if (b.inWorld) return;
     world.addRigidBody(b.rb.get(), 1, -1);
@@ -651,12 +647,6 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
   }
 
-  bool ColliderInWorld(uint32_t index) const {
-    const ColliderRec& c = colliders[index];
-    if (c.OwnsObject()) return c.objectInWorld;
-    return c.enabled && bodies[c.desc.body.index].inWorld;
-  }
-
   // Ends every touching pair of a collider now, reporting exits.
   void EndPairsOf(uint32_t index, std::vector<ContactEvent>* ended) {
     auto it = std::remove_if(pairs.begin(), pairs.end(), [&](const PairState& p) {
@@ -688,6 +678,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     if (c.objectInWorld) {
       world.removeCollisionObject(c.object.get());
       c.objectInWorld = false;
+      rayTreeDirty = true;
     }
   }
 
@@ -790,7 +781,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         events.push_back(MakeEvent(nextPairs[j], ContactEvent::Kind::Enter));
         ++j;
       } else {
-        if (reportStays) events.push_back(MakeEvent(nextPairs[j], ContactEvent::Kind::Stay));
+        events.push_back(MakeEvent(nextPairs[j], ContactEvent::Kind::Stay));
         ++i;
         ++j;
       }
@@ -1654,6 +1645,7 @@ void PhysicsWorld::AttachCollider(ColliderId id, BodyId body, const Pose& pose) 
   if (c.objectInWorld) {
     w.world.removeCollisionObject(c.object.get());
     c.objectInWorld = false;
+    w.rayTreeDirty = true;
   }
   w.LeaveBody(id.index);
   c.desc.body = body;
