@@ -436,6 +436,36 @@ TEST_F(PhysicsTest, MeshCollidersFromAResourceCarryBodiesAndStopRaysFromTheFront
   EXPECT_FALSE(Physics::Raycast({2, -5, 2}, {0, 1, 0}, 10));
 }
 
+TEST(PhysicsEngineRuns, RepeatFrameForFrame) {
+  auto run = [] {
+    FakeDevice device;
+    Engine engine(device);
+    engine.AddModule<PhysicsModule>(module_order::Physics);
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({40, 1, 40});
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 20; ++i) {
+      GameObject* o = GameObject::Create("Body");
+      o->transform()->SetPosition({(i % 4) * 0.7f - 1.0f, 0.5f + i * 0.8f, (i % 3) * 0.6f});
+      o->transform()->SetRotation(math::FromEuler({i * 7.0f, i * 13.0f, 0}));
+      if (i % 2) o->AddComponent<BoxCollider>()->SetSize(Vec3(0.6f));
+      else o->AddComponent<CapsuleCollider>()->SetHeight(1.2f);
+      o->AddComponent<Rigidbody>();
+      objects.push_back(o);
+    }
+    engine.Run(120);
+    std::vector<float> out;
+    for (GameObject* o : objects) {
+      Vec3 p = o->transform()->position();
+      Quat q = o->transform()->rotation();
+      out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+    }
+    return out;
+  };
+  EXPECT_EQ(run(), run());
+}
+
 TEST_F(PhysicsTest, ScaleShapesColliders) {
   GameObject* o = Box("Big", {0, 0, 5}, {1, 1, 1});
   o->transform()->SetLocalScale({2, 2, 4});

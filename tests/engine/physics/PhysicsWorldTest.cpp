@@ -303,6 +303,26 @@ TEST(PhysicsWorldBody, KinematicMovePositionPushesADynamicBody) {
   EXPECT_GT(s.w.Velocity(ball).x, 0.5f);
 }
 
+TEST(PhysicsWorldBody, MoveRotationAndMovePositionReachTheirTargetsInOneStep) {
+  World s;
+  s.w.SetGravity({0, 0, 0});
+  BodyDesc kin;
+  kin.isKinematic = true;
+  BodyId door = s.Body({0, 0, 0}, kin);
+  s.Attach(door, ShapeDesc::Box({1, 1, 0.1f}), {1, 0, 0});
+  Quat target = math::AngleAxis(30, math::kUp);
+  s.w.MoveRotation(door, target);
+  s.w.Step();
+  EXPECT_NEAR(math::Angle(s.w.BodyPose(door).rotation, target), 0.0f, 1e-2f);
+  EXPECT_EQ(s.w.AngularVelocity(door), Vec3(0.0f));  // the sweep is over
+  auto [ball, col] = s.Ball({5, 0, 0});
+  s.w.SetVelocity(ball, {0, 1, 0});
+  s.w.MovePosition(ball, {5, 0, 3});
+  s.w.Step();
+  EXPECT_NEAR(s.w.BodyPose(ball).position.z, 3.0f, 1e-5f);
+  EXPECT_NEAR(s.w.BodyPose(ball).position.y, 1.0f * kDt, 1e-5f);  // placed, then moved on
+}
+
 TEST(PhysicsWorldTriggers, ADroppedBodyEntersAndLeavesATriggerOnceWithoutBeingStopped) {
   World s;
   ColliderId trigger = s.StaticBox({0, 5, 0}, {2, 0.5f, 2}, true);
