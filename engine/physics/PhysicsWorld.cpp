@@ -228,7 +228,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   uint64_t stepCount = 0;
   int stepsSinceFrame = 0;
   bool inFixedStep = false;
-  // Objects added or moved since the broadphase trees were last rebuilt.
+  // Objects added since the broadphase trees were last rebuilt.
   int treeChanges = 0;
 
   // Rays over the static colliders walk a tree of their own: bounding boxes in a flat array,
@@ -615,13 +615,12 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     c.object->setInterpolationWorldTransform(t);
     if (c.objectInWorld) {
       world.updateSingleAabb(c.object.get());
-      ++treeChanges;
       if (!c.desc.body.Valid()) rayBoundsDirty = true;
     }
   }
 
   // The broadphase trees grow by insertion, which leaves them unbalanced after a level is
-  // built; rays walk them much faster once rebuilt. Done when many objects came or moved.
+  // built; box queries walk them much faster once rebuilt. Done when many objects came.
   void OptimizeTreesIfNeeded() {
     if (treeChanges < 32) return;
     broadphase.optimize();
@@ -789,13 +788,15 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     pairs.swap(nextPairs);
   }
 
+  struct Frozen {
+    BodyRec* body;
+    btVector3 position;
+    btQuaternion rotation;
+  };
+  std::vector<Frozen> frozen;  // reused by every step
+
   void Step() {
-    struct Frozen {
-      BodyRec* body;
-      btVector3 position;
-      btQuaternion rotation;
-    };
-    std::vector<Frozen> frozen;
+    frozen.clear();
     for (BodyRec& b : bodies) {
       if (!b.alive || !b.inWorld) continue;
       btRigidBody* rb = b.rb.get();
