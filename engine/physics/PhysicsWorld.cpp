@@ -1382,16 +1382,20 @@ void PhysicsWorld::SetAllowSleep(BodyId id, bool allowSleep) {
   b.desc.allowSleep = allowSleep;
   _impl->ApplyBodySettings(b);
 }
+// Code may set the centre of mass every frame (the character follows its scale): the body keeps
+// its compound and its contacts, and an unchanged value costs nothing.
 void PhysicsWorld::SetCenterOfMass(BodyId id, const Vec3& local) {
   BodyRec& b = _impl->B(id);
+  if (!b.desc.autoCenterOfMass && b.desc.centerOfMass == local) return;
   b.desc.autoCenterOfMass = false;
   b.desc.centerOfMass = local;
-  _impl->RebuildBody(b);
+  _impl->UpdateBodyMass(b);
 }
 void PhysicsWorld::ResetCenterOfMass(BodyId id) {
   BodyRec& b = _impl->B(id);
+  if (b.desc.autoCenterOfMass) return;
   b.desc.autoCenterOfMass = true;
-  _impl->RebuildBody(b);
+  _impl->UpdateBodyMass(b);
 }
 Vec3 PhysicsWorld::CenterOfMass(BodyId id) const { return _impl->B(id).com; }
 Vec3 PhysicsWorld::WorldCenterOfMass(BodyId id) const { return FromBt(_impl->B(id).rb->getCenterOfMassPosition()); }
