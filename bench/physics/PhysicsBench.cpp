@@ -261,7 +261,7 @@ BENCHMARK(BM_FacadeRaycast_LevelObjects);
 namespace {
 
 // A frame of a heavy level as physics sees it: 200 walls and the floor under a root the level
-// tilts every frame (as Space levels do), 11 bodies (the character and ten guards) on the floor,
+// tilts every frame (as Space levels do; tilting:0 keeps it still), 11 bodies (the character and ten guards) on the floor,
 // and ten cones of sight of 256 slices each. Frames of 1/40 s (one or two steps).
 void BM_EngineFrame_TiltedLevel_TenCones(benchmark::State& state) {
   test::FakeDevice device;
@@ -292,8 +292,10 @@ void BM_EngineFrame_TiltedLevel_TenCones(benchmark::State& state) {
   float distances[kRays];
   int frame = 0;
   for (auto _ : state) {
-    float tilt = 10.0f * std::sin(static_cast<float>(frame++) * 0.05f);
-    root->transform()->SetLocalRotation(math::FromEuler({tilt, 0, -tilt}));
+    if (state.range(0)) {
+      float tilt = 10.0f * std::sin(static_cast<float>(frame++) * 0.05f);
+      root->transform()->SetLocalRotation(math::FromEuler({tilt, 0, -tilt}));
+    }
     engine->RunFrame();
     Quat plane = root->transform()->rotation();
     for (GameObject* g : guards) {
@@ -303,6 +305,6 @@ void BM_EngineFrame_TiltedLevel_TenCones(benchmark::State& state) {
   }
   engine.reset();
 }
-BENCHMARK(BM_EngineFrame_TiltedLevel_TenCones)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrame_TiltedLevel_TenCones)->Arg(0)->Arg(1)->ArgName("tilting")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
