@@ -1,0 +1,51 @@
+#pragma once
+// What one frame draws: the camera, the lights, the ambient colours and a list of draw items
+// (mesh, sub-mesh, material, model matrix). Opaque items are drawn first (by queue, then
+// grouped by shader and material, nearest first), transparent ones after (by queue, then
+// sorting order, farthest first).
+
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+#include <vector>
+
+namespace eng {
+
+struct DrawItem {
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
+  Mat4 model{1.0f};
+  int subMesh = 0;
+  // Within the same queue, higher orders draw later (sprites, effects).
+  int sortingOrder = 0;
+  bool castShadows = true;
+  bool receiveShadows = true;
+  // Filled by Sort: distance of the item's centre along the camera's forward axis.
+  float depth = 0;
+};
+
+class RenderQueue {
+ public:
+  void Clear() { _items.clear(); }
+  // Items with no mesh, no material or an empty sub-mesh are dropped.
+  void Add(const DrawItem& item);
+  void Add(const Mesh& mesh, const Material& material, const Mat4& model, int subMesh = 0);
+  void Sort(const Vec3& cameraPosition, const Vec3& cameraForward);
+  const std::vector<DrawItem>& Items() const { return _items; }
+  size_t Size() const { return _items.size(); }
+
+ private:
+  std::vector<DrawItem> _items;
+};
+
+struct RenderFrame {
+  CameraView camera;
+  AmbientData ambient;
+  DirectionalLightData directional;
+  SpotLightData spot;
+  RenderQueue queue;
+  float time = 0;
+};
+
+}  // namespace eng
