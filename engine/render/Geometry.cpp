@@ -72,6 +72,22 @@ void BuildLineMesh(std::span<const Vec3> points, const LineStyle& style, const V
   BuildStripMesh(pts, widths, colors, cameraPosition, out);
 }
 
+void BuildSpriteMesh(const Sprite& sprite, Mesh& out, bool flipX, bool flipY) {
+  const Vec2 size = sprite.WorldSize();
+  const Vec2 lo = -sprite.pivot * size;
+  const Vec2 hi = lo + size;
+  Vec4 uv = sprite.UvRect();
+  if (flipX) std::swap(uv.x, uv.z);
+  if (flipY) std::swap(uv.y, uv.w);
+  out.positions = {{lo.x, lo.y, 0}, {hi.x, lo.y, 0}, {hi.x, hi.y, 0}, {lo.x, hi.y, 0}};
+  out.normals.assign(4, math::kBack);
+  out.uvs = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
+  out.colors.clear();
+  out.indices = {0, 1, 2, 0, 2, 3};
+  out.submeshes.clear();
+  out.MarkChanged();
+}
+
 void ParticleBatch::Build(const Quat& cameraRotation) {
   Mesh& m = _mesh;
   m.dynamic = true;

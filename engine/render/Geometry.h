@@ -4,6 +4,7 @@
 // world-space vertices into a dynamic Mesh, which is drawn with an identity model matrix.
 
 #include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
 
 #include <span>
 #include <vector>
@@ -26,6 +27,10 @@ void BuildLineMesh(std::span<const Vec3> points, const LineStyle& style, const V
 // `points`.
 void BuildStripMesh(std::span<const Vec3> points, std::span<const float> widths,
                     std::span<const Color> colors, const Vec3& cameraPosition, Mesh& out);
+
+// A quad for a sprite: in the XY plane facing -Z (towards a camera looking along +Z), sized by
+// the sprite's pixels per unit, with the pivot at the origin and the sprite's texture rectangle.
+void BuildSpriteMesh(const Sprite& sprite, Mesh& out, bool flipX = false, bool flipY = false);
 
 struct Particle {
   Vec3 position{0, 0, 0};

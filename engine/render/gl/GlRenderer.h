@@ -50,7 +50,7 @@ class GlRenderer final : public Renderer {
   int _width = 0, _height = 0;
   uint64_t _frame = 0;
   // Shadow map.
-  int _shadowSize = 2048;
+  int _shadowSize = 1024;
   unsigned _shadowFbo = 0, _shadowTex = 0;
   int _shadowTexSize = 0;
   bool _shadowOn = false;

@@ -71,5 +71,24 @@ TEST(ParticleBatchTest, QuadsFaceTheCamera) {
   EXPECT_EQ(batch.GetMesh().VertexCount(), 0u);
 }
 
+TEST(SpriteMeshTest, SizePivotAndUvRect) {
+  Sprite sprite{std::make_shared<Texture>(64, 32), {0, 0, 32, 32}, {0, 0}, 16};
+  Mesh m;
+  BuildSpriteMesh(sprite, m);
+  EXPECT_EQ(m.Validate(), "");
+  EXPECT_EQ(m.GetBounds().min, Vec3(0, 0, 0));  // pivot bottom-left
+  EXPECT_EQ(m.GetBounds().max, Vec3(2, 2, 0));
+  EXPECT_EQ(m.uvs[2], Vec2(0.5f, 1));
+  BuildSpriteMesh(sprite, m, true, false);
+  EXPECT_EQ(m.uvs[0], Vec2(0.5f, 0));  // mirrored
+  sprite.pivot = {0.5f, 0.5f};
+  BuildSpriteMesh(sprite, m);
+  EXPECT_EQ(m.GetBounds().Center(), Vec3(0));
+  // Faces a camera looking along +Z: counter-clockwise seen from -z.
+  const Vec3 facing = -glm::cross(m.positions[m.indices[1]] - m.positions[m.indices[0]],
+                                  m.positions[m.indices[2]] - m.positions[m.indices[0]]);
+  EXPECT_LT(facing.z, 0.0f);
+}
+
 }  // namespace
 }  // namespace eng
