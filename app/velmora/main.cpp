@@ -56,7 +56,7 @@ struct Demo {
     }
   }
 
-  void Render(Renderer& renderer, int w, int h) {
+  void Render(RenderBackend& renderer, int w, int h) {
     RenderFrame f;
     f.camera.position = {0, 12, -10};
     f.camera.rotation = math::LookRotation(Vec3(0, -12, 10));
@@ -93,6 +93,6 @@ int main(int argc, char** argv) {
   Demo demo;
   eng::FrameHooks hooks;
   hooks.update = [&](float dt, const eng::InputState&) { demo.Update(dt); };
-  hooks.render = [&](eng::Renderer& r, int w, int h) { demo.Render(r, w, h); };
+  hooks.render = [&](eng::RenderBackend& r, int w, int h) { demo.Render(r, w, h); };
   return eng::RunWindowLoop(*device, options, hooks);
 }

@@ -94,7 +94,7 @@ void BM_RenderFrame(benchmark::State& state) {
   }
   Scene scene(int(state.range(0)));
   const bool shadows = state.range(1) != 0;
-  Renderer& r = device->GetRenderer();
+  RenderBackend& r = device->GetRenderer();
   for (auto _ : state) {
     RenderFrame f;
     scene.Fill(f);

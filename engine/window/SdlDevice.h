@@ -4,7 +4,7 @@
 // renderer that draws into the window.
 
 #include "engine/platform/Device.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/RenderBackend.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,7 +36,7 @@ class SdlDevice final : public Device {
   float BeginFrame(int targetFrameRate) override;
   void Present() override;
 
-  Renderer& GetRenderer() { return *_renderer; }
+  RenderBackend& GetRenderer() { return *_renderer; }
   // Size of the drawing surface in pixels (larger than the window on high-dpi screens).
   int DrawableWidth() const { return _drawableW; }
   int DrawableHeight() const { return _drawableH; }
@@ -50,7 +50,7 @@ class SdlDevice final : public Device {
 
   void* _window = nullptr;   // SDL_Window
   void* _context = nullptr;  // SDL_GLContext
-  std::unique_ptr<Renderer> _renderer;
+  std::unique_ptr<RenderBackend> _renderer;
   int _windowW = 0, _windowH = 0, _drawableW = 0, _drawableH = 0;
   float _dpi = 96.0f;
   bool _paused = false;

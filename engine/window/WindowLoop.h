@@ -7,7 +7,7 @@
 //   --hidden           do not show the window (still renders)
 
 #include "engine/platform/Input.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/window/SdlDevice.h"
 
 #include <functional>
@@ -31,7 +31,7 @@ struct FrameHooks {
   // Once per frame with the frame time (not called while paused).
   std::function<void(float dt, const InputState& input)> update;
   // Draws the frame; the renderer is the window's.
-  std::function<void(Renderer& renderer, int width, int height)> render;
+  std::function<void(RenderBackend& renderer, int width, int height)> render;
   // Minimise / restore (and the phone's background / foreground).
   std::function<void(bool paused)> pause;
 };

@@ -2,7 +2,7 @@
 // The OpenGL 3.3 core (GLES 3.0 subset) renderer. Needs a current GL context when created and
 // whenever it is used; the SDL device makes one.
 
-#include "engine/render/Renderer.h"
+#include "engine/render/RenderBackend.h"
 
 #include <map>
 #include <memory>
@@ -11,7 +11,7 @@
 
 namespace eng {
 
-class GlRenderer final : public Renderer {
+class GlRenderer final : public RenderBackend {
  public:
   // `gles`: the context is GLES 3.0 (shader version line and precision differ).
   explicit GlRenderer(bool gles = false);

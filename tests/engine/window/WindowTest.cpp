@@ -274,7 +274,7 @@ TEST_F(WindowTest, FrameLoopWritesTheScreenshot) {
     EXPECT_GT(dt, 0.0f);
     ++updates;
   };
-  hooks.render = [&](Renderer& r, int w, int h) {
+  hooks.render = [&](RenderBackend& r, int w, int h) {
     ++renders;
     RenderFrame f = Frame();
     f.camera.backgroundColor = Color(1, 0.5f, 0);

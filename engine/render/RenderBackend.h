@@ -1,6 +1,6 @@
 #pragma once
 // The drawing back end. The SDL device owns a GL renderer; the headless back end has none (or
-// a NullRenderer), so nothing touches GL without a window.
+// a NullRenderBackend), so nothing touches GL without a window.
 
 #include "engine/render/RenderQueue.h"
 #include "engine/render/Texture.h"
@@ -15,9 +15,9 @@ struct RenderStats {
   int shadowDrawCalls = 0;
 };
 
-class Renderer {
+class RenderBackend {
  public:
-  virtual ~Renderer() = default;
+  virtual ~RenderBackend() = default;
   virtual bool IsHeadless() const = 0;
   // Draws the frame into the current target of `width` x `height` pixels. Sorts the queue.
   virtual void Render(RenderFrame& frame, int width, int height) = 0;
@@ -28,7 +28,7 @@ class Renderer {
   virtual void Finish() = 0;
 };
 
-class NullRenderer final : public Renderer {
+class NullRenderBackend final : public RenderBackend {
  public:
   bool IsHeadless() const override { return true; }
   void Render(RenderFrame& frame, int, int) override {
