@@ -14,6 +14,19 @@ Material::Material(std::shared_ptr<const Shader> shader) : _shader(std::move(sha
 
 Material::Material(const std::string& shaderName) : Material(ShaderLibrary::Find(shaderName)) {}
 
+Material::Material(const Material& other)
+    : Resource(), name(other.name), _shader(other._shader), _renderQueue(other._renderQueue),
+      _properties(other._properties), _version(other._version) {}
+
+Material& Material::operator=(const Material& other) {
+  name = other.name;
+  _shader = other._shader;
+  _renderQueue = other._renderQueue;
+  _properties = other._properties;
+  ++_version;
+  return *this;
+}
+
 void Material::SetShader(std::shared_ptr<const Shader> shader) {
   if (shader) _shader = std::move(shader);
   ++_version;
@@ -151,7 +164,7 @@ bool ParseMaterialJson(const std::string& text, const std::string& source, Mater
       }
     }
   }
-  out = std::move(m);
+  out = m;
   return true;
 }
 

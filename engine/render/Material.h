@@ -16,7 +16,7 @@
 
 namespace eng {
 
-class Material {
+class Material : public Resource {
  public:
   using Value = std::variant<float, Vec4, std::vector<float>, std::shared_ptr<const Texture>>;
   struct Property {
@@ -27,6 +27,9 @@ class Material {
   Material();  // "Unlit"
   explicit Material(std::shared_ptr<const Shader> shader);
   explicit Material(const std::string& shaderName);
+  // A private copy: same shader and property values, a resource of its own.
+  Material(const Material& other);
+  Material& operator=(const Material& other);
 
   std::string name;
 

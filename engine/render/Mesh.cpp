@@ -347,9 +347,9 @@ bool ParseMeshJson(const std::string& text, const std::string& source, Mesh& out
   }
   if (std::string bad = mesh.Validate(); !bad.empty()) return fail(bad);
   if (mesh.normals.empty()) mesh.RecalculateNormals();
-  mesh.name = doc.value("name", source);
-  mesh.MarkChanged();
-  out = std::move(mesh);
+  mesh.name = source;
+  if (auto n = doc.find("name"); n != doc.end() && n->is_string()) mesh.name = n->get<std::string>();
+  out = mesh;
   return true;
 }
 

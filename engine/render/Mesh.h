@@ -3,6 +3,7 @@
 // slot), the built-in primitives and a JSON mesh file reader. The GL back end uploads a mesh the
 // first time it draws it and again whenever its version changes.
 
+#include "engine/core/Resources.h"
 #include "engine/math/Math.h"
 #include "engine/render/GpuResource.h"
 
@@ -25,10 +26,9 @@ struct Bounds {
   Vec3 Size() const { return max - min; }
 };
 
-class Mesh {
- public:
-  // Front faces wind counter-clockwise as seen from outside by a viewer in this left-handed
-  // world; the per-vertex normals point outwards.
+// The vertex streams of a mesh. Front faces wind counter-clockwise as seen from outside by a
+// viewer in this left-handed world; the per-vertex normals point outwards.
+struct MeshStreams {
   std::string name;
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;  // empty or one per vertex
@@ -39,6 +39,19 @@ class Mesh {
   std::vector<SubMesh> submeshes;
   // A hint for the back end: the mesh is refilled often (particles, lines, trails).
   bool dynamic = false;
+};
+
+// A mesh resource ("Mesh/..." files, or "Primitive/Cube" and the other built-in shapes).
+// Copies are new resources with their own GPU upload.
+class Mesh : public Resource, public MeshStreams {
+ public:
+  Mesh() = default;
+  Mesh(const Mesh& other) : Resource(), MeshStreams(other), _version(other._version) {}
+  Mesh& operator=(const Mesh& other) {
+    MeshStreams::operator=(other);
+    MarkChanged();
+    return *this;
+  }
 
   // Call after editing the streams so the back end uploads the new data.
   void MarkChanged() { ++_version; }

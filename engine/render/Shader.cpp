@@ -276,7 +276,7 @@ bool ParseShaderJson(const std::string& text, const std::string& source, Shader&
     *flag = it->get<bool>();
   }
   s.defaults = {{"_Color", Vec4(1)}, {"_MainTex_ST", Vec4(1, 1, 0, 0)}};
-  out = std::move(s);
+  out = s;
   return true;
 }
 

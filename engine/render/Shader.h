@@ -3,6 +3,7 @@
 // state it draws with. Shaders are found by name; the built-in ones are always there and more
 // can be registered (for example from shader files).
 
+#include "engine/core/Resources.h"
 #include "engine/math/Math.h"
 
 #include <memory>
@@ -20,7 +21,7 @@ inline constexpr int kQueueBackground = 1000;
 inline constexpr int kQueueGeometry = 2000;
 inline constexpr int kQueueTransparent = 3000;
 
-struct Shader {
+struct ShaderDesc {
   std::string name;
   std::string vertexSource;
   std::string fragmentSource;
@@ -40,6 +41,16 @@ struct Shader {
   std::vector<Default> defaults;
 
   bool IsTransparent() const { return queue >= kQueueTransparent; }
+};
+
+// A shader resource ("Shader/..." files); copies are new resources.
+struct Shader : public Resource, public ShaderDesc {
+  Shader() = default;
+  Shader(const Shader& other) : Resource(), ShaderDesc(other) {}
+  Shader& operator=(const Shader& other) {
+    ShaderDesc::operator=(other);
+    return *this;
+  }
 };
 
 // Built-in names: "Lit", "Unlit", "Transparent", "Sprite", "Line", "Particle",

@@ -2,6 +2,7 @@
 // RGBA8 images on the CPU side. Rows are stored bottom row first, so texture coordinate (0,0)
 // is the bottom-left pixel, as GL samples it. Sprites are rectangles of a texture.
 
+#include "engine/core/Resources.h"
 #include "engine/math/Math.h"
 #include "engine/render/GpuResource.h"
 
@@ -15,10 +16,12 @@ namespace eng {
 enum class TextureFilter { Point, Bilinear };
 enum class TextureWrap { Repeat, Clamp };
 
-class Texture {
+class Texture : public Resource {
  public:
   Texture() = default;
   Texture(int width, int height, Color fill = Color::White());
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
 
   std::string name;
   TextureFilter filter = TextureFilter::Bilinear;
@@ -51,13 +54,25 @@ bool LoadImageFile(const std::string& path, Texture& out, std::string& error);
 bool DecodeImage(const uint8_t* data, size_t size, const std::string& source, Texture& out,
                  std::string& error);
 
-struct Sprite {
+// A sprite resource: an image file, with an optional "<path>.sprite.json" beside it giving
+// "rect", "pivot", "pixelsPerUnit" and "border".
+struct Sprite : public Resource {
+  Sprite() = default;
+  explicit Sprite(std::shared_ptr<const Texture> texture_, Vec4 rect_ = Vec4(0),
+                  Vec2 pivot_ = Vec2(0.5f), float pixelsPerUnit_ = 100.0f)
+      : texture(std::move(texture_)), rect(rect_), pivot(pivot_), pixelsPerUnit(pixelsPerUnit_) {}
+  Sprite(const Sprite& o)
+      : Resource(), texture(o.texture), rect(o.rect), pivot(o.pivot), pixelsPerUnit(o.pixelsPerUnit),
+        border(o.border) {}
+
   std::shared_ptr<const Texture> texture;
   // Pixel rectangle in the texture (x, y from the bottom-left, width, height); zero size means
   // the whole texture.
   Vec4 rect{0, 0, 0, 0};
   Vec2 pivot{0.5f, 0.5f};  // 0..1 within the rectangle
   float pixelsPerUnit = 100.0f;
+  // Pixels kept unstretched at the left, bottom, right and top edges (sliced images).
+  Vec4 border{0, 0, 0, 0};
 
   Vec4 PixelRect() const;
   // World-space size of the sprite at scale 1.
