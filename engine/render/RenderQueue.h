@@ -21,6 +21,8 @@ struct DrawItem {
   int sortingOrder = 0;
   bool castShadows = true;
   bool receiveShadows = true;
+  // Drawn instead of the material's "_MainTex" when set (sprites).
+  const Texture* mainTexture = nullptr;
   // Filled by Sort: distance of the item's centre along the camera's forward axis.
   float depth = 0;
 };

@@ -545,6 +545,14 @@ void GlRenderer::Render(RenderFrame& frame, int width, int height) {
     if (p->frameUniformsSet != _frame) SetFrameUniforms(*p, frame);
     if (p->lastMaterial != item.material || p->lastMaterialVersion != item.material->Version())
       SetMaterialUniforms(*p, *item.material);
+    if (item.mainTexture) {
+      for (const auto& u : p->uniforms) {
+        if (u.unit < 0 || u.name != "_MainTex") continue;
+        glActiveTexture(GL_TEXTURE0 + u.unit);
+        BindTexture(*item.mainTexture);
+        p->lastMaterial = nullptr;  // the next item binds its material's texture again
+      }
+    }
     ApplyState(*item.material->GetShader());
     glUniformMatrix4fv(p->uModel, 1, GL_FALSE, glm::value_ptr(item.model));
     if (p->uNormalMatrix >= 0) {
