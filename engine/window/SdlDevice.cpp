@@ -249,6 +249,27 @@ float SdlDevice::BeginFrame(int targetFrameRate) {
   return std::min(dt, 0.25f);
 }
 
-void SdlDevice::Present() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window)); }
+void SdlDevice::RequestScreenshot(std::string path, int presentsToSkip) {
+  _screenshotPath = std::move(path);
+  _screenshotSkip = std::max(0, presentsToSkip);
+  _screenshotOk = false;
+}
+
+void SdlDevice::Present() {
+  if (!_screenshotPath.empty() && _screenshotSkip-- <= 0) {
+    Image image;
+    std::string error;
+    if (!_renderer->ReadPixels(image)) {
+      Log::Error("~~~screenshot: cannot read the frame back");
+    } else if (!WritePng(_screenshotPath, image, error)) {
+      Log::Error("~~~screenshot: ", error);
+    } else {
+      Log::Info("~~~screenshot written: ", _screenshotPath, " (", image.width, "x", image.height, ")");
+      _screenshotOk = true;
+    }
+    _screenshotPath.clear();
+  }
+  SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+}
 
 }  // namespace eng

@@ -41,6 +41,12 @@ class SdlDevice final : public Device {
   int DrawableWidth() const { return _drawableW; }
   int DrawableHeight() const { return _drawableH; }
   bool Paused() const { return _paused; }
+  // Writes the frame shown by a later Present to `path` as PNG: the next one when
+  // `presentsToSkip` is 0. The result is logged and kept in ScreenshotResult().
+  void RequestScreenshot(std::string path, int presentsToSkip = 0);
+  bool ScreenshotPending() const { return !_screenshotPath.empty(); }
+  // False until a requested screenshot was written (and again after a failed one).
+  bool ScreenshotResult() const { return _screenshotOk; }
   void SetTitle(const std::string& title);
 
  private:
@@ -61,6 +67,9 @@ class SdlDevice final : public Device {
     Touch touch;
   };
   std::vector<TrackedTouch> _touches;
+  std::string _screenshotPath;
+  int _screenshotSkip = 0;
+  bool _screenshotOk = false;
 };
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "engine/window/WindowLoop.h"
 
+#include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 
 #include <charconv>
@@ -72,21 +73,20 @@ int RunWindowLoop(SdlDevice& device, const RunOptions& options, const FrameHooks
     if (!device.Paused() && hooks.update) hooks.update(dt, input);
     if (hooks.render) hooks.render(device.GetRenderer(), device.DrawableWidth(), device.DrawableHeight());
     const bool last = frames > 0 && frame == frames - 1;
-    if (last && !options.screenshot.empty()) {
-      Image image;
-      std::string error;
-      if (!device.GetRenderer().ReadPixels(image)) {
-        Log::Error("~~~screenshot: cannot read the frame back");
-        return 1;
-      }
-      if (!WritePng(options.screenshot, image, error)) {
-        Log::Error("~~~screenshot: ", error);
-        return 1;
-      }
-      Log::Info("~~~screenshot written: ", options.screenshot, " (", image.width, "x",
-                image.height, ")");
-    }
+    if (last && !options.screenshot.empty()) device.RequestScreenshot(options.screenshot);
     device.Present();
+    if (last && !options.screenshot.empty()) return device.ScreenshotResult() ? 0 : 1;
+  }
+  return 0;
+}
+
+int RunEngineWindowed(Engine& engine, SdlDevice& device, const RunOptions& options) {
+  const int frames = !options.screenshot.empty() && options.frames <= 0 ? 1 : options.frames;
+  if (!options.screenshot.empty()) device.RequestScreenshot(options.screenshot, frames - 1);
+  engine.Run(frames > 0 ? frames : -1);
+  if (!options.screenshot.empty() && !device.ScreenshotResult()) {
+    if (device.ScreenshotPending()) Log::Error("~~~screenshot: the run ended before its frame");
+    return 1;
   }
   return 0;
 }

@@ -40,4 +40,10 @@ struct FrameHooks {
 // screenshot if asked. Returns the process exit code: 0, or 1 if the screenshot failed.
 int RunWindowLoop(SdlDevice& device, const RunOptions& options, const FrameHooks& hooks);
 
+class Engine;
+// The same for an engine driven by this device (with a RenderModule drawing through
+// device.GetRenderer()): runs `options.frames` engine frames (0: until quit) and writes the
+// screenshot of the last one. Returns 0, or 1 if the screenshot failed.
+int RunEngineWindowed(Engine& engine, SdlDevice& device, const RunOptions& options);
+
 }  // namespace eng
