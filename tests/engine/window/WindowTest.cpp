@@ -1,8 +1,11 @@
 // Renders small scenes in a real window and checks the colours of known pixels, so a broken
 // shader, camera, texture orientation or blend state shows up as a failure.
 
+#include "engine/core/Core.h"
 #include "engine/log/Log.h"
+#include "engine/render/Components.h"
 #include "engine/render/Geometry.h"
+#include "engine/render/RenderModule.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/window/SdlDevice.h"
 #include "engine/window/WindowLoop.h"
@@ -296,6 +299,107 @@ TEST_F(WindowTest, FrameLoopWritesTheScreenshot) {
   options.screenshot = "/nonexistent-dir/shot.png";
   options.frames = 1;
   EXPECT_EQ(RunWindowLoop(*gDevice, options, hooks), 1);
+}
+
+// A particle renderer as another module would write one: a batch filled in Collect.
+class OneSpark final : public Renderer {
+ public:
+  void Collect(RenderContext& ctx) override {
+    _batch.particles = {{transform()->position(), 1.0f, 0, Color(1, 0, 1, 1)}};
+    _batch.Build(ctx.camera.rotation);
+    ctx.queue.Add(Item(_batch.GetMesh(), _material, Mat4(1.0f)));
+  }
+
+ private:
+  Material _material{"ParticleAdditive"};
+  ParticleBatch _batch;
+};
+
+// The whole path: components in a scene, the render module, the engine's frames, the
+// screenshot of the last frame.
+TEST_F(WindowTest, EngineSceneOfComponentsInTheScreenshot) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("velmora_engine_" + std::to_string(::getpid()) + ".png")).string();
+  Texture shot;
+  CameraView view;
+  constexpr float kAngle = 90;
+  {
+    Engine engine(*gDevice);
+    engine.AddModule(std::make_unique<RenderModule>(&gDevice->GetRenderer()), module_order::Render);
+    RenderSettings::SetAmbient({Color(0.2f, 0.2f, 0.2f), Color(0.1f, 0.1f, 0.1f), Color(0, 0, 0)});
+    GameObject* camObj = GameObject::Create("Main Camera");
+    camObj->SetTag("MainCamera");
+    camObj->transform()->SetLocalPosition({0, 10, -10});
+    camObj->transform()->SetForward({0, -10, 10});
+    Camera* cam = camObj->AddComponent<Camera>();
+    cam->SetBackgroundColor(Color(0, 0, 0.25f));
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetLocalEulerAngles({90, 0, 0});
+    sun->AddComponent<Light>()->SetColor(Color(0.6f, 0.6f, 0.6f));
+    auto add = [](const char* name, PrimitiveType type, std::shared_ptr<Material> m, Vec3 pos,
+                  Vec3 euler, Vec3 scale) {
+      GameObject* go = GameObject::Create(name);
+      go->transform()->SetLocalPosition(pos);
+      go->transform()->SetLocalEulerAngles(euler);
+      go->transform()->SetLocalScale(scale);
+      auto* r = go->AddComponent<MeshRenderer>();
+      r->SetMesh(std::make_shared<Mesh>(MakePrimitive(type)));
+      r->SetSharedMaterial(std::move(m));
+      return r;
+    };
+    auto floor = std::make_shared<Material>("Unlit");
+    floor->SetColor(Color(0.2f, 0.2f, 0.2f));
+    add("Floor", PrimitiveType::Plane, floor, {0, 0, 0}, {}, Vec3(12));
+    auto red = std::make_shared<Material>("Lit");
+    red->SetColor(Color(1, 0, 0));
+    for (float x : {-3.0f, -1.5f}) add("Box", PrimitiveType::Cube, red, {x, 0.5f, 0}, {}, Vec3(1));
+    MeshRenderer* cone = add("Cone", PrimitiveType::Plane, std::make_shared<Material>("SightCone"),
+                             {2.5f, 0.01f, 0}, {0, -90, 0}, Vec3(4));
+    std::shared_ptr<Material> coneMat = cone->material();  // a private copy, as guards make
+    coneMat->SetColor(Color(1, 1, 0, 1));
+    coneMat->SetFloat("_SightAngle", kAngle);
+    std::array<float, kSightSlices> depth;
+    for (int i = 0; i < kSightSlices; ++i) depth[i] = i < 128 ? -1.0f : 0.3f;
+    coneMat->SetFloatArray("_SightDepthBuffer", depth);
+    auto* line = GameObject::Create("Beam")->AddComponent<LineRenderer>();
+    line->SetPositions({{-4, 0.2f, -2.5f}, {4, 0.2f, -2.5f}});
+    line->SetWidth(0.3f, 0.3f);
+    line->SetColors(Color(0, 1, 0), Color(0, 1, 0));
+    auto tex = std::make_shared<Texture>(2, 2, Color(0, 0, 1));
+    GameObject* card = GameObject::Create("Card");
+    card->transform()->SetLocalPosition({-2, 1.5f, 3});
+    card->AddComponent<SpriteRenderer>()->SetSprite(std::make_shared<Sprite>(tex, Vec4(0), Vec2(0.5f), 1.0f));
+    GameObject* spark = GameObject::Create("Spark");
+    spark->transform()->SetLocalPosition({2, 1, 3.5f});
+    spark->AddComponent<OneSpark>();
+
+    RunOptions options;
+    options.frames = 3;
+    options.screenshot = path;
+    ASSERT_EQ(RunEngineWindowed(engine, *gDevice, options), 0);
+    view = cam->View();
+  }
+  std::string error;
+  ASSERT_TRUE(LoadImageFile(path, shot, error)) << error;
+  std::remove(path.c_str());
+  auto at = [&](Vec3 world) {
+    const Vec3 s = view.WorldToScreenPoint(world, Screen());
+    const Color c = shot.GetPixel(int(s.x), int(s.y));
+    return Rgb{int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)};
+  };
+  EXPECT_RGB(at({-3, 1, 0}), (Rgb{204, 0, 0}));        // lit box tops
+  EXPECT_RGB(at({-1.5f, 1, 0}), (Rgb{204, 0, 0}));
+  EXPECT_RGB(at({0, 0.2f, -2.5f}), (Rgb{0, 255, 0}));  // line
+  EXPECT_RGB(at({-2, 1.5f, 3}), (Rgb{0, 0, 255}));     // sprite card
+  EXPECT_RGB(at({2, 1, 3.5f}), (Rgb{255, 51, 255}));   // spark added onto the floor
+  EXPECT_RGB(at({0, 0, 4.5f}), (Rgb{51, 51, 51}));     // floor
+  auto conePoint = [&](int slice, float fraction) {
+    const float yaw = (-90 + 90 - kAngle / 2 + (slice + 0.5f) * kAngle / kSightSlices) * math::kDeg2Rad;
+    return Vec3(2.5f, 0.01f, 0) + Vec3(std::sin(yaw), 0, std::cos(yaw)) * (fraction * 2.0f);
+  };
+  EXPECT_RGB(at(conePoint(64, 0.8f)), (Rgb{255, 255, 0}));
+  EXPECT_RGB(at(conePoint(192, 0.2f)), (Rgb{255, 255, 0}));
+  EXPECT_RGB(at(conePoint(192, 0.6f)), (Rgb{51, 51, 51}));
 }
 
 TEST(RunOptionsTest, ParsesFramesScreenshotAndSize) {
