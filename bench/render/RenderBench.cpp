@@ -3,7 +3,10 @@
 // Run under Xvfb for Mesa's software rasteriser:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_render
 
+#include "engine/core/Core.h"
+#include "engine/render/Components.h"
 #include "engine/render/Geometry.h"
+#include "engine/render/RenderModule.h"
 #include "engine/window/SdlDevice.h"
 
 #include <benchmark/benchmark.h>
@@ -109,6 +112,41 @@ void BM_RenderFrame(benchmark::State& state) {
                  (shadows ? " shadows" : ""));
 }
 BENCHMARK(BM_RenderFrame)->Args({500, 0})->Args({500, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same 500 objects as MeshRenderer components, drawn through the engine's frame (the
+// render module gathers them every frame).
+void BM_EngineFrame(benchmark::State& state) {
+  std::string error;
+  SdlDevice* device = Device(error);
+  if (!device) {
+    state.SkipWithError(("no GL window: " + error).c_str());
+    return;
+  }
+  EngineConfig config;
+  config.targetFrameRate = 0;
+  Engine engine(*device, config);
+  auto* module = static_cast<RenderModule*>(engine.AddModule(
+      std::make_unique<RenderModule>(&device->GetRenderer()), module_order::Render));
+  Scene scene(500);
+  GameObject* cam = GameObject::Create("Camera");
+  cam->transform()->SetLocalPosition({0, 22, -18});
+  cam->transform()->SetForward({0, -22, 18});
+  cam->AddComponent<Camera>();
+  GameObject::Create("Sun")->AddComponent<Light>();
+  for (auto& [mesh, mm] : scene.objects) {
+    auto* r = GameObject::Create("Prop")->AddComponent<MeshRenderer>();
+    r->SetMesh(std::make_shared<Mesh>(*mesh));
+    r->SetSharedMaterial(std::shared_ptr<Material>(mm.first, [](Material*) {}));
+    r->transform()->SetLocalPosition(Vec3(mm.second[3]));
+    r->transform()->SetLocalScale(Vec3(0.6f));
+  }
+  for (auto _ : state) {
+    engine.RunFrame();
+    device->GetRenderer().Finish();
+  }
+  state.counters["items"] = double(module->lastItemCount());
+}
+BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // CPU side only: filling and sorting the queue of 500 objects.
 void BM_QueueSort(benchmark::State& state) {

@@ -139,7 +139,7 @@ struct Builder {
   }
 };
 
-constexpr int kSegments = 24;
+constexpr int kSegments = 16;
 
 Mesh Cube() {
   Builder b;

@@ -75,13 +75,9 @@ float Shadow(vec3 worldPos, vec3 n) {
   vec4 p = u_ShadowMatrix * vec4(worldPos + n * 0.02, 1.0);
   vec3 c = p.xyz / p.w * 0.5 + 0.5;
   if (c.x < 0.0 || c.x > 1.0 || c.y < 0.0 || c.y > 1.0 || c.z > 1.0) return 1.0;
-  vec2 texel = 1.0 / vec2(textureSize(u_ShadowMap, 0));
-  float lit = 0.0;
-  lit += texture(u_ShadowMap, vec3(c.xy + vec2(-0.5, -0.5) * texel, c.z - 0.001));
-  lit += texture(u_ShadowMap, vec3(c.xy + vec2(0.5, -0.5) * texel, c.z - 0.001));
-  lit += texture(u_ShadowMap, vec3(c.xy + vec2(-0.5, 0.5) * texel, c.z - 0.001));
-  lit += texture(u_ShadowMap, vec3(c.xy + vec2(0.5, 0.5) * texel, c.z - 0.001));
-  return mix(1.0, lit * 0.25, u_ShadowStrength);
+  // One comparison tap; the linear filter of the depth texture blends the 2x2 results.
+  float lit = texture(u_ShadowMap, vec3(c.xy, c.z - 0.001));
+  return mix(1.0, lit, u_ShadowStrength);
 }
 
 vec3 Lighting(vec3 worldPos, vec3 n) {
