@@ -7,10 +7,24 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
 
 #include <vector>
 
 namespace eng {
+
+// Stencil use of one draw (UI masks): test `ref` against the buffer with `func`, then apply
+// `pass` where the test passes. Off leaves the stencil buffer alone.
+enum class StencilFunc : uint8_t { Off, Always, Equal, NotEqual, LessEqual, GreaterEqual };
+enum class StencilOp : uint8_t { Keep, Replace, Increment, Decrement, Zero };
+struct StencilState {
+  StencilFunc func = StencilFunc::Off;
+  StencilOp pass = StencilOp::Keep;
+  uint8_t ref = 0;
+  uint8_t readMask = 0xFF;
+  uint8_t writeMask = 0xFF;
+  bool operator==(const StencilState&) const = default;
+};
 
 struct DrawItem {
   const Mesh* mesh = nullptr;
@@ -23,6 +37,9 @@ struct DrawItem {
   bool receiveShadows = true;
   // Drawn instead of the material's "_MainTex" when set (sprites).
   const Texture* mainTexture = nullptr;
+  StencilState stencil;
+  // False: only depth and stencil are written (a mask that should not show).
+  bool colorWrite = true;
   // Filled by Sort: distance of the item's centre along the camera's forward axis.
   float depth = 0;
 };
@@ -48,6 +65,8 @@ struct RenderFrame {
   SpotLightData spot;
   RenderQueue queue;
   float time = 0;
+  // False keeps the items in the order they were added (UI canvases, drawn in hierarchy order).
+  bool sortQueue = true;
 };
 
 }  // namespace eng

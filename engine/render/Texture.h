@@ -26,6 +26,8 @@ class Texture : public Resource {
   std::string name;
   TextureFilter filter = TextureFilter::Bilinear;
   TextureWrap wrap = TextureWrap::Clamp;
+  // Smaller copies for minified drawing (bilinear textures only); set before the first draw.
+  bool mipmaps = false;
 
   int Width() const { return _width; }
   int Height() const { return _height; }

@@ -283,7 +283,9 @@ unsigned GlRenderer::BindTexture(const Texture& texture) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, empty ? 1 : texture.Width(), empty ? 1 : texture.Height(),
                  0, GL_RGBA, GL_UNSIGNED_BYTE, empty ? white : texture.Pixels().data());
     const GLint filter = texture.filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    const bool mips = texture.mipmaps && texture.filter == TextureFilter::Bilinear && !empty;
+    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     const GLint wrap = texture.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -331,6 +333,41 @@ void GlRenderer::ApplyState(const Shader& s) {
       glDisable(GL_DEPTH_TEST);
     }
   }
+}
+
+void GlRenderer::ApplyStencil(const StencilState& s, bool colorWrite) {
+  if (int(colorWrite) != _colorWrite) {
+    _colorWrite = colorWrite;
+    const GLboolean c = colorWrite ? GL_TRUE : GL_FALSE;
+    glColorMask(c, c, c, c);
+  }
+  if (_stencilKnown && s == _stencil) return;
+  _stencilKnown = true;
+  _stencil = s;
+  if (s.func == StencilFunc::Off) {
+    glDisable(GL_STENCIL_TEST);
+    return;
+  }
+  glEnable(GL_STENCIL_TEST);
+  GLenum func = GL_ALWAYS;
+  switch (s.func) {
+    case StencilFunc::Equal: func = GL_EQUAL; break;
+    case StencilFunc::NotEqual: func = GL_NOTEQUAL; break;
+    case StencilFunc::LessEqual: func = GL_LEQUAL; break;
+    case StencilFunc::GreaterEqual: func = GL_GEQUAL; break;
+    default: break;
+  }
+  GLenum op = GL_KEEP;
+  switch (s.pass) {
+    case StencilOp::Replace: op = GL_REPLACE; break;
+    case StencilOp::Increment: op = GL_INCR; break;
+    case StencilOp::Decrement: op = GL_DECR; break;
+    case StencilOp::Zero: op = GL_ZERO; break;
+    default: break;
+  }
+  glStencilFunc(func, s.ref, s.readMask);
+  glStencilOp(GL_KEEP, GL_KEEP, op);
+  glStencilMask(s.writeMask);
 }
 
 void GlRenderer::SetFrameUniforms(Program& p, const RenderFrame& f) {
@@ -516,7 +553,7 @@ void GlRenderer::Render(RenderFrame& frame, int width, int height) {
   _stats = {};
   _width = std::max(1, width);
   _height = std::max(1, height);
-  frame.queue.Sort(frame.camera.position, frame.camera.Forward());
+  if (frame.sortQueue) frame.queue.Sort(frame.camera.position, frame.camera.Forward());
   RenderShadowMap(frame);
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -530,7 +567,13 @@ void GlRenderer::Render(RenderFrame& frame, int width, int height) {
   if (frame.camera.clearDepth) {
     glDepthMask(GL_TRUE);
     _depthWrite = 1;
-    clear |= GL_DEPTH_BUFFER_BIT;
+    glStencilMask(0xFF);
+    _stencilKnown = false;
+    clear |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  }
+  if (_colorWrite != 1) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    _colorWrite = 1;
   }
   if (clear) glClear(clear);
 
@@ -554,6 +597,7 @@ void GlRenderer::Render(RenderFrame& frame, int width, int height) {
       }
     }
     ApplyState(*item.material->GetShader());
+    ApplyStencil(item.stencil, item.colorWrite);
     glUniformMatrix4fv(p->uModel, 1, GL_FALSE, glm::value_ptr(item.model));
     if (p->uNormalMatrix >= 0) {
       const glm::mat3 nm = glm::inverseTranspose(glm::mat3(item.model));
@@ -568,6 +612,7 @@ void GlRenderer::Render(RenderFrame& frame, int width, int height) {
     _stats.triangles += sm.indexCount / 3;
   }
   glBindVertexArray(0);
+  ApplyStencil(StencilState{}, true);
   // Material uniforms may change between frames in place; re-bind next frame.
   for (auto& [s, p] : _programs) p->lastMaterial = nullptr;
 }

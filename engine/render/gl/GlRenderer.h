@@ -56,7 +56,10 @@ class GlRenderer final : public RenderBackend {
   bool _shadowOn = false;
   Mat4 _shadowMatrix{1.0f};
   // Cached state.
-  int _blend = -1, _cull = -1, _depthWrite = -1, _depthTest = -1;
+  int _blend = -1, _cull = -1, _depthWrite = -1, _depthTest = -1, _colorWrite = -1;
+  StencilState _stencil;
+  bool _stencilKnown = false;
+  void ApplyStencil(const StencilState& s, bool colorWrite);
   std::vector<float> _scratch;
 };
 

@@ -243,6 +243,66 @@ TEST_F(WindowTest, ParticleBatchDrawsCameraFacingQuads) {
   EXPECT_RGB(WorldPixel({-2, 1, 0}), (Rgb{0, 0, 0}));
 }
 
+// What UI canvases need: drawing in submission order and stencil masks.
+TEST_F(WindowTest, StencilMaskAndUnsortedOrder) {
+  RenderFrame f = Frame();
+  f.camera.position = {0, 0, -10};
+  f.camera.rotation = Quat(1, 0, 0, 0);
+  f.sortQueue = false;
+  Material mask("Sprite"), fill("Sprite"), near("Sprite"), far("Sprite");
+  fill.SetColor(Color(1, 0, 0));
+  near.SetColor(Color(0, 1, 0));
+  far.SetColor(Color(1, 1, 1));
+  const Mesh& quad = *GetPrimitive(PrimitiveType::Quad);
+  DrawItem m;
+  m.mesh = &quad;
+  m.material = &mask;
+  m.model = At({-2, 0, 0}, {}, Vec3(1));
+  m.stencil = {StencilFunc::Always, StencilOp::Replace, 1};
+  m.colorWrite = false;
+  f.queue.Add(m);
+  DrawItem inside = m;
+  inside.material = &fill;
+  inside.model = At({-2, 0, 0}, {}, Vec3(3));  // larger than the mask
+  inside.stencil = {StencilFunc::Equal, StencilOp::Keep, 1};
+  inside.colorWrite = true;
+  f.queue.Add(inside);
+  // Submission order wins over distance when the queue is not sorted.
+  f.queue.Add(quad, near, At({2, 0, -1}, {}, Vec3(1)));
+  f.queue.Add(quad, far, At({2, 0, 1}, {}, Vec3(1)));
+  Draw(f);
+  EXPECT_RGB(WorldPixel({-2, 0, 0}), (Rgb{255, 0, 0}));   // inside the mask
+  EXPECT_RGB(WorldPixel({-3, 0, 0}), (Rgb{0, 0, 64}));    // outside it: nothing
+  EXPECT_RGB(WorldPixel({2, 0, 0}), (Rgb{255, 255, 255}));  // the later, farther quad on top
+  f.sortQueue = true;
+  Draw(f);
+  EXPECT_RGB(WorldPixel({2, 0, 0}), (Rgb{0, 255, 0}));  // sorted: the near one last
+}
+
+TEST_F(WindowTest, ResizedWindowReportsItsNewSize) {
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  SDL_SetWindowSize(window, 400, 700);
+  InputState input;
+  for (int i = 0; i < 20 && input.ScreenWidth() != 400; ++i) {
+    SDL_Delay(10);
+    input.BeginFrame();
+    gDevice->PollEvents(input);
+  }
+  EXPECT_EQ(input.ScreenWidth(), 400);
+  EXPECT_EQ(input.ScreenHeight(), 700);
+  EXPECT_EQ(gDevice->DrawableWidth(), 400);
+  RenderFrame f = Frame();
+  Draw(f);
+  EXPECT_EQ(_image.width, 400);
+  SDL_SetWindowSize(window, 540, 960);
+  for (int i = 0; i < 20 && gDevice->DrawableWidth() != 540; ++i) {
+    SDL_Delay(10);
+    input.BeginFrame();
+    gDevice->PollEvents(input);
+  }
+  EXPECT_EQ(gDevice->DrawableWidth(), 540);
+}
+
 TEST_F(WindowTest, EveryBuiltInShaderCompilesAndABrokenOneIsReported) {
   RenderFrame f = Frame();
   std::vector<std::unique_ptr<Material>> materials;
