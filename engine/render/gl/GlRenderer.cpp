@@ -615,6 +615,11 @@ void GlRenderer::Render(RenderFrame& frame, int width, int height) {
   ApplyStencil(StencilState{}, true);
   // Material uniforms may change between frames in place; re-bind next frame.
   for (auto& [s, p] : _programs) p->lastMaterial = nullptr;
+  for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+    if (std::find(_glErrors.begin(), _glErrors.end(), e) != _glErrors.end()) continue;
+    _glErrors.push_back(e);
+    Log::Error("~~~GL error 0x", std::hex, e, " while drawing a frame");
+  }
 }
 
 bool GlRenderer::ReadPixels(Image& out) {

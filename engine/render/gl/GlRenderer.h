@@ -27,6 +27,8 @@ class GlRenderer final : public RenderBackend {
 
   // Shaders that failed to compile or link, with the driver's message (each logged once).
   const std::vector<std::string>& ShaderErrors() const { return _shaderErrors; }
+  // GL errors seen at the end of frames (each code logged once); empty when all is well.
+  const std::vector<unsigned>& GlErrors() const { return _glErrors; }
   // Side length of the directional light's shadow map.
   void SetShadowMapSize(int size) { _shadowSize = size; }
 
@@ -46,6 +48,7 @@ class GlRenderer final : public RenderBackend {
   std::map<const Shader*, std::unique_ptr<Program>> _programs;
   std::unique_ptr<Program> _depthProgram;
   std::vector<std::string> _shaderErrors;
+  std::vector<unsigned> _glErrors;
   RenderStats _stats;
   int _width = 0, _height = 0;
   uint64_t _frame = 0;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -33,6 +34,10 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c) {
 
 class WindowTest : public ::testing::Test {
  protected:
+  void TearDown() override {
+    const auto& errors = static_cast<GlRenderer&>(gDevice->GetRenderer()).GlErrors();
+    EXPECT_TRUE(errors.empty()) << "GL error 0x" << std::hex << (errors.empty() ? 0 : errors[0]);
+  }
   int W() const { return gDevice->DrawableWidth(); }
   int H() const { return gDevice->DrawableHeight(); }
   Vec2 Screen() const { return Vec2(W(), H()); }
@@ -620,10 +625,14 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   eng::WindowOptions options;
   options.title = "Velmora window test";
+  // The same tests over a GLES 3.0 context check that the shaders stay within GLES.
+  const char* gles = std::getenv("VELMORA_TEST_GLES");
+  options.gles = gles != nullptr && std::string(gles) == "1";
   std::string error;
   auto device = eng::SdlDevice::Create(options, error);
   if (!device) {
-    std::cout << "SKIPPED: no GL 3.3 core context can be made: " << error << std::endl;
+    std::cout << "SKIPPED: no " << (options.gles ? "GLES 3.0" : "GL 3.3 core")
+              << " context can be made: " << error << std::endl;
     return 77;
   }
   eng::gDevice = device.get();
