@@ -64,6 +64,25 @@ layout(location = 0) out vec4 o_Color;
 void main() { o_Color = vec4(1.0); }
 )";
 
+// False when the mesh's bounds lie wholly outside one plane of the view volume.
+bool InView(const Mat4& modelViewProj, const Bounds& b) {
+  int outside[6] = {0, 0, 0, 0, 0, 0};
+  for (int c = 0; c < 8; ++c) {
+    const Vec4 p = modelViewProj * Vec4((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y,
+                                        (c & 4) ? b.max.z : b.min.z, 1.0f);
+    outside[0] += p.x < -p.w;
+    outside[1] += p.x > p.w;
+    outside[2] += p.y < -p.w;
+    outside[3] += p.y > p.w;
+    outside[4] += p.z < -p.w;
+    outside[5] += p.z > p.w;
+  }
+  for (int n : outside) {
+    if (n == 8) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct GlRenderer::Program {
@@ -577,8 +596,14 @@ void GlRenderer::Render(RenderFrame& frame, int width, int height) {
   }
   if (clear) glClear(clear);
 
+  const float aspect = float(_width) / _height;
+  const Mat4 viewProj = frame.camera.ViewProjection(aspect);
   Program* current = nullptr;
   for (const DrawItem& item : frame.queue.Items()) {
+    if (!InView(viewProj * item.model, item.mesh->GetBounds())) {
+      ++_stats.culled;
+      continue;
+    }
     Program* p = GetProgram(item.material->GetShader());
     if (p->failed) continue;
     if (p != current) {

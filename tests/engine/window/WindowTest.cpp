@@ -95,6 +95,8 @@ TEST_F(WindowTest, LitBoxOnFloorWithAmbientAndDirectionalLight) {
   floor.SetColor(Color(0.5f, 0.5f, 0.5f));
   f.queue.Add(*GetPrimitive(PrimitiveType::Plane), floor, At({0, 0, 0}, {}, Vec3(6)));
   f.queue.Add(*GetPrimitive(PrimitiveType::Cube), red, At({0, 0.5f, 0}));
+  f.queue.Add(*GetPrimitive(PrimitiveType::Cube), red, At({0, 12, -14}));  // behind the camera
+  f.queue.Add(*GetPrimitive(PrimitiveType::Cube), red, At({30, 0, 0}));    // far to the right
   Draw(f);
   // Top face: red * (sky 0.2 + sun 0.6) = 0.8; front face (facing -z, towards the camera):
   // red * equator 0.1; floor: 0.5 * 0.8 = 0.4; beyond the floor: the clear colour.
@@ -107,6 +109,7 @@ TEST_F(WindowTest, LitBoxOnFloorWithAmbientAndDirectionalLight) {
   EXPECT_GT(right.x, W() / 2.0f);
   EXPECT_TRUE(static_cast<GlRenderer&>(gDevice->GetRenderer()).ShaderErrors().empty());
   EXPECT_EQ(gDevice->GetRenderer().LastStats().drawCalls, 2);
+  EXPECT_EQ(gDevice->GetRenderer().LastStats().culled, 2);
 }
 
 TEST_F(WindowTest, DirectionalShadowDarkensTheFloorBehindABox) {
