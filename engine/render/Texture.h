@@ -51,7 +51,7 @@ class Texture : public Resource {
 // A white 1x1 texture: what an unset "_MainTex" samples.
 std::shared_ptr<const Texture> WhiteTexture();
 
-// PNG (or any format stb_image reads) from a file or from memory. At most 8192 pixels a side.
+// PNG (or any format stb_image reads) from a file or from memory. At most 4096 pixels a side.
 bool LoadImageFile(const std::string& path, Texture& out, std::string& error);
 bool DecodeImage(const uint8_t* data, size_t size, const std::string& source, Texture& out,
                  std::string& error);

@@ -19,6 +19,7 @@ struct GlMesh final : GpuResource {
   std::weak_ptr<bool> alive;
   GLuint vao = 0, vbo = 0, ibo = 0;
   size_t vboBytes = 0, iboBytes = 0;
+  bool valid = true;
   ~GlMesh() override {
     if (alive.expired()) return;
     glDeleteBuffers(1, &vbo);
@@ -227,7 +228,7 @@ GlRenderer::Program* GlRenderer::GetProgram(const std::shared_ptr<const Shader>&
   return raw;
 }
 
-void GlRenderer::BindMesh(const Mesh& mesh) {
+bool GlRenderer::BindMesh(const Mesh& mesh) {
   auto* gm = dynamic_cast<GlMesh*>(mesh.gpu.resource.get());
   if (gm == nullptr) {
     auto fresh = std::make_shared<GlMesh>();
@@ -253,8 +254,25 @@ void GlRenderer::BindMesh(const Mesh& mesh) {
   } else {
     glBindVertexArray(gm->vao);
   }
-  if (mesh.gpu.uploadedVersion == mesh.Version()) return;
+  if (mesh.gpu.uploadedVersion == mesh.Version()) return gm->valid;
+  mesh.gpu.uploadedVersion = mesh.Version();
+  // Meshes filled by code each frame are checked here: an index past the vertices would make
+  // the driver read outside the buffer.
   const size_t n = mesh.positions.size();
+  gm->valid = true;
+  for (uint32_t i : mesh.indices) {
+    if (i >= n) {
+      gm->valid = false;
+      break;
+    }
+  }
+  for (const SubMesh& s : mesh.submeshes) {
+    if (uint64_t(s.indexStart) + s.indexCount > mesh.indices.size()) gm->valid = false;
+  }
+  if (!gm->valid) {
+    Log::Error("~~~mesh \"", mesh.name, "\" not drawn: ", mesh.Validate());
+    return false;
+  }
   _scratch.resize(n * 12);
   for (size_t i = 0; i < n; ++i) {
     float* v = &_scratch[i * 12];
@@ -281,7 +299,7 @@ void GlRenderer::BindMesh(const Mesh& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, ibytes, mesh.indices.data(), usage);
     gm->iboBytes = ibytes;
   }
-  mesh.gpu.uploadedVersion = mesh.Version();
+  return true;
 }
 
 unsigned GlRenderer::BindTexture(const Texture& texture) {
@@ -553,7 +571,7 @@ void GlRenderer::RenderShadowMap(const RenderFrame& f) {
     const Shader& s = *item.material->GetShader();
     if (!item.castShadows || !s.castsShadows || item.material->RenderQueue() >= kQueueTransparent)
       continue;
-    BindMesh(*item.mesh);
+    if (!BindMesh(*item.mesh)) continue;
     glUniformMatrix4fv(_depthProgram->uModel, 1, GL_FALSE, glm::value_ptr(item.model));
     const SubMesh sm = item.mesh->GetSubMesh(item.subMesh);
     glDrawElements(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
@@ -629,7 +647,7 @@ void GlRenderer::Render(RenderFrame& frame, int width, int height) {
       glUniformMatrix3fv(p->uNormalMatrix, 1, GL_FALSE, glm::value_ptr(nm));
     }
     if (p->uShadowOn >= 0 && _shadowOn) glUniform1f(p->uShadowOn, item.receiveShadows ? 1.0f : 0.0f);
-    BindMesh(*item.mesh);
+    if (!BindMesh(*item.mesh)) continue;
     const SubMesh sm = item.mesh->GetSubMesh(item.subMesh);
     glDrawElements(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(size_t(sm.indexStart) * sizeof(uint32_t)));

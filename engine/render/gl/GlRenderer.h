@@ -36,7 +36,8 @@ class GlRenderer final : public RenderBackend {
 
  private:
   Program* GetProgram(const std::shared_ptr<const Shader>& shader);
-  void BindMesh(const Mesh& mesh);
+  // False when the mesh cannot be drawn (indices past its vertices).
+  bool BindMesh(const Mesh& mesh);
   unsigned BindTexture(const Texture& texture);
   void ApplyState(const Shader& shader);
   void SetFrameUniforms(Program& p, const RenderFrame& frame);

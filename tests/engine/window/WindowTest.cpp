@@ -311,6 +311,26 @@ TEST_F(WindowTest, ResizedWindowReportsItsNewSize) {
   EXPECT_EQ(gDevice->DrawableWidth(), 540);
 }
 
+TEST_F(WindowTest, MeshWithIndicesPastItsVerticesIsNotDrawn) {
+  RenderFrame f = Frame();
+  Material m("Unlit");
+  Mesh bad = MakePrimitive(PrimitiveType::Cube);
+  bad.name = "Broken";
+  bad.indices[4] = 999;
+  bad.MarkChanged();
+  f.queue.Add(bad, m, At({0, 1, 0}));
+  LogCapture log;
+  Draw(f);
+  EXPECT_EQ(gDevice->GetRenderer().LastStats().drawCalls, 0);
+  EXPECT_TRUE(log.Contains("~~~mesh \"Broken\" not drawn: index 4 is 999"));
+  Draw(f);
+  EXPECT_EQ(log.Count("not drawn"), 1u);  // once per change, not every frame
+  bad.indices[4] = 0;
+  bad.MarkChanged();
+  Draw(f);
+  EXPECT_EQ(gDevice->GetRenderer().LastStats().drawCalls, 1);
+}
+
 TEST_F(WindowTest, EveryBuiltInShaderCompilesAndABrokenOneIsReported) {
   RenderFrame f = Frame();
   std::vector<std::unique_ptr<Material>> materials;
