@@ -27,6 +27,7 @@ struct Parsed {
 };
 
 constexpr int kMaxChannels = 32;
+constexpr size_t kMaxVorbisArena = 8 * 1024 * 1024;
 
 Parsed ParseWav(const std::vector<uint8_t>& b) {
   Parsed out;
@@ -101,8 +102,18 @@ Parsed ParseOgg(const std::vector<uint8_t>& b) {
     out.error = "it is too large";
     return out;
   }
+  // stb_vorbis works inside a buffer we give it: its memory stays bounded, and nothing is left
+  // behind when it gives up on a broken stream. The buffer grows only when a stream's setup
+  // needs more.
   int error = 0;
-  stb_vorbis* v = stb_vorbis_open_memory(b.data(), static_cast<int>(b.size()), &error, nullptr);
+  stb_vorbis* v = nullptr;
+  std::vector<char> arena;
+  for (size_t size = 256 * 1024; size <= kMaxVorbisArena; size *= 2) {
+    arena.assign(size, 0);
+    stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
+    v = stb_vorbis_open_memory(b.data(), static_cast<int>(b.size()), &error, &alloc);
+    if (v != nullptr || error != VORBIS_outofmem) break;
+  }
   if (v == nullptr) {
     out.error = Log::Join("it is not a readable Ogg Vorbis stream (error ", error, ")");
     return out;
