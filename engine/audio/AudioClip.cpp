@@ -145,7 +145,8 @@ AudioFormat AudioClip::DetectFormat(const std::vector<uint8_t>& b) {
   return AudioFormat::None;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromMemory(std::string name, std::vector<uint8_t> bytes) {
+std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, std::vector<uint8_t> bytes,
+                                             std::string& error) {
   const AudioFormat format = DetectFormat(bytes);
   Parsed parsed;
   switch (format) {
@@ -153,10 +154,8 @@ std::shared_ptr<AudioClip> AudioClip::FromMemory(std::string name, std::vector<u
     case AudioFormat::Ogg: parsed = ParseOgg(bytes); break;
     case AudioFormat::None: parsed.error = "it is neither WAV nor OGG"; break;
   }
-  if (!parsed.error.empty()) {
-    Log::Error("Cannot load the audio clip ", name, ": ", parsed.error);
-    return nullptr;
-  }
+  error = parsed.error;
+  if (!error.empty()) return nullptr;
   std::shared_ptr<AudioClip> clip(new AudioClip());
   clip->_name = std::move(name);
   clip->_format = format;
@@ -164,6 +163,14 @@ std::shared_ptr<AudioClip> AudioClip::FromMemory(std::string name, std::vector<u
   clip->_frames = parsed.frames;
   clip->_frequency = parsed.frequency;
   clip->_channels = parsed.channels;
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromMemory(std::string name, std::vector<uint8_t> bytes) {
+  std::string error;
+  const std::string shown = name;
+  std::shared_ptr<AudioClip> clip = Decode(std::move(name), std::move(bytes), error);
+  if (!clip) Log::Error("Cannot load the audio clip ", shown, ": ", error);
   return clip;
 }
 

@@ -23,6 +23,10 @@ class AudioClip {
   // Reads the clip from file bytes; `name` names it in error lines. nullptr (and one error
   // line naming the clip and the fault) when the bytes are not a readable WAV or OGG.
   static std::shared_ptr<AudioClip> FromMemory(std::string name, std::vector<uint8_t> bytes);
+  // The same without logging: on failure nullptr, and `error` says what is wrong ("it has no
+  // data chunk").
+  static std::shared_ptr<AudioClip> Decode(std::string name, std::vector<uint8_t> bytes,
+                                           std::string& error);
   static std::shared_ptr<AudioClip> FromFile(const std::string& path);
   // A clip with a length and no sound (tests and stand-ins); devices keep it silent.
   static std::shared_ptr<AudioClip> Silent(std::string name, float seconds,
