@@ -195,6 +195,27 @@ std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, float seconds, in
   return clip;
 }
 
+void RegisterAudioClipLoader(Resources& resources) {
+  resources.RegisterLoader<AudioClip>(
+      [](const std::string& path, Resources& r) -> std::shared_ptr<AudioClip> {
+        const std::string file = r.ResolveFile(path, {".ogg", ".wav"});
+        if (file.empty()) {
+          r.ReportError(path, "no audio file (.ogg or .wav) under the resource roots");
+          return nullptr;
+        }
+        std::string bytes;
+        if (!Resources::ReadFile(file, bytes)) {
+          r.ReportError(path, file + ": cannot be read");
+          return nullptr;
+        }
+        std::string error;
+        std::shared_ptr<AudioClip> clip =
+            AudioClip::Decode(path, std::vector<uint8_t>(bytes.begin(), bytes.end()), error);
+        if (!clip) r.ReportError(path, file + ": " + error);
+        return clip;
+      });
+}
+
 float AudioClip::Length() const {
   return _frequency > 0 ? static_cast<float>(static_cast<double>(_frames) / _frequency) : 0.0f;
 }

@@ -5,7 +5,10 @@
 //
 // WAV headers are read here (PCM, float, A-law, mu-law; other encodings need a "fact" chunk);
 // OGG streams are measured with stb_vorbis. Neither needs an open audio device, so lengths are
-// the same headless and on a real device.
+// the same headless and on a real device. As a resource, a clip's path has no extension:
+// "Sound/shot" is Sound/shot.ogg, else Sound/shot.wav (see RegisterAudioClipLoader).
+
+#include "engine/core/Resources.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +19,7 @@ namespace eng {
 
 enum class AudioFormat { None, Wav, Ogg };
 
-class AudioClip {
+class AudioClip final : public Resource {
  public:
   // The file's format by its first bytes ("RIFF....WAVE", "OggS").
   static AudioFormat DetectFormat(const std::vector<uint8_t>& bytes);
@@ -51,5 +54,8 @@ class AudioClip {
   int _frequency = 0;
   int _channels = 0;
 };
+
+// Lets Resources load AudioClip by path: tries .ogg, then .wav under the resource roots.
+void RegisterAudioClipLoader(Resources& resources);
 
 }  // namespace eng
