@@ -157,10 +157,16 @@ TEST(AudioPlayer, EdgeCases) {
   EXPECT_FALSE(survivor.IsPlaying());
 }
 
-TEST(AudioSystem, HeadlessGetsTheSilentDevice) {
+TEST(AudioSystem, HeadlessOrWithoutAnOutputGetsTheSilentDevice) {
   std::unique_ptr<AudioDevice> device = AudioSystem::OpenDevice(true);
   EXPECT_TRUE(device->IsSilent());
   EXPECT_STREQ(device->Name(), "silent");
+
+  setenv("SDL_AUDIODRIVER", "no-such-output", 1);
+  LogCapture log;
+  std::unique_ptr<AudioDevice> fallback = AudioSystem::OpenDevice(false);
+  EXPECT_TRUE(fallback->IsSilent());
+  EXPECT_TRUE(log.Contains("Audio: silent (no audio output)"));
 }
 
 TEST(SdlAudioDevice, PlaysOnTheDummyDriver) {
