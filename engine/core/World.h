@@ -39,6 +39,9 @@ class ObjectWorld {
   void DestroyTreeNow(GameObject& object);
 
   void SendPause(bool paused);
+  // Hooks are running (an activation walk, a hook list, a destruction): objects must not be
+  // freed under them.
+  bool busy() const { return _busy > 0; }
   // Ends the routines and delayed calls of a whole tree (before it is deleted).
   void Scrub(GameObject& object);
   size_t listSize(HookList list) const { return _lists[list].size(); }
@@ -56,7 +59,14 @@ class ObjectWorld {
   static uint16_t NoFlag(HookList list);
   bool ShouldLive(const GameObject& object) const;
 
+  struct Busy {
+    int& depth;
+    explicit Busy(int& d) : depth(d) { ++depth; }
+    ~Busy() { --depth; }
+  };
+
   Engine& _engine;
+  int _busy = 0;
   std::vector<Component*> _lists[3];
   bool _listDirty[3] = {false, false, false};
   int _iterating[3] = {0, 0, 0};
