@@ -1,0 +1,24 @@
+#include "game/services/GL_AD_Interface.h"
+
+#include "engine/log/Log.h"
+#include "game/services/SdkData.h"
+
+namespace velmora {
+
+void GL_AD_Interface::CB_AdAvailable(const std::string& arg) { eng::Log::Info("~~~onAdAvailable: ", arg); }
+void GL_AD_Interface::CB_AdClicked(const std::string& arg) { eng::Log::Info("~~~onAdClicked: ", arg); }
+void GL_AD_Interface::CB_AdClosed(const std::string& arg) { eng::Log::Info("~~~onAdClosed: ", arg); }
+void GL_AD_Interface::CB_AdImpressed(const std::string& arg) { eng::Log::Info("~~~onAdImpressed: ", arg); }
+void GL_AD_Interface::CB_AdShowFailed(const std::string& arg) { eng::Log::Info("~~~onAdShowFailed: ", arg); }
+
+void GL_AD_Interface::CB_AdPlayCompleted(const std::string& arg) {
+  eng::Log::Info("~~~onAdPlayCompleted: ", arg);
+  auto data = SJson::FromJson(arg);
+  if (!data) {
+    eng::Log::Error("~~~onAdPlayCompleted: no adSite in ", arg);
+    return;
+  }
+  if (_onPlayCompleted) _onPlayCompleted(data->adSite);
+}
+
+}  // namespace velmora
