@@ -1,0 +1,27 @@
+#pragma once
+// Text ids (TableTextData keys) that code uses directly. Ids that other tables name (skill names,
+// pack names, trail names, mission descriptions) are not listed here; the table checks follow
+// those references. When code starts using a new id, add it here so the shipped text table is
+// checked for it. Placeholders in the texts are written {0}.
+
+#include <array>
+
+namespace velmora::TextId {
+
+inline constexpr int LevelNumber = 16;       // "Level {0}": 1-based Normal level number
+inline constexpr int UnlockAtLevel = 47;     // "Unlocks at level {0}": packs and skills
+inline constexpr int PackLevelNumber = 59;   // "Stage {0}": 1-based level inside a pack
+inline constexpr int PackUnlockLevel = 67;   // "Reach level {0}": a pack cell's level
+inline constexpr int SignInDay = 72;         // "Day {0}"
+inline constexpr int SignInClaim = 76;       // the claim button of a claimable day
+inline constexpr int AgeNotice = 106;        // notice form, {0} = age limit
+inline constexpr int AgeConsent = 109;       // consent form, {0} = age limit
+inline constexpr int PushTitleFirst = 3001;  // the six reminder titles, 3001 to 3006
+inline constexpr int PushTitleCount = 6;
+
+inline constexpr std::array<int, 14> kUsedByCode = {
+    LevelNumber, UnlockAtLevel, PackLevelNumber, PackUnlockLevel, SignInDay, SignInClaim,
+    AgeNotice,   AgeConsent,    3001,            3002,            3003,      3004,
+    3005,        3006};
+
+}  // namespace velmora::TextId
