@@ -65,6 +65,9 @@ class DataModuleManager {
   bool IsLoaded() const { return _isLoad; }
   const TableLoadResult& LoadResult() const { return _result; }
 
+  // Every table, in load order (for checks that walk all of them).
+  const Tables& AllTables() const { return _tables; }
+
   template <typename Row>
   const TableDic<Row>& Dictionary() const {
     return std::get<TableDic<Row>>(_tables);

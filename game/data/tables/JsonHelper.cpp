@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <set>
+#include <vector>
 
 namespace DataModule {
 
@@ -30,22 +31,33 @@ std::string Found(const nlohmann::ordered_json& value) {
   return std::string("found ") + (value.is_number_float() ? "a fraction" : value.type_name());
 }
 
-// Thrown from the parse callback on a repeated top-level member; caught in Parse.
+// Thrown from the parse callback when an object repeats a member name; caught in Parse.
 struct DuplicateMember {
   std::string name;
+  std::string row;  // the row it stands in
+  bool isRowKey;    // a member of the document itself
 };
 
 }  // namespace
 
 bool JsonHelper::Parse(std::string_view text, nlohmann::ordered_json& out, std::string& error) {
-  std::set<std::string> topLevelNames;
-  // Without this check the library keeps one of two rows with the same key and drops the other
-  // silently; a copied row whose key was not changed must be reported instead.
-  auto callback = [&topLevelNames](int depth, nlohmann::ordered_json::parse_event_t event,
-                                   nlohmann::ordered_json& parsed) {
-    if (event == nlohmann::ordered_json::parse_event_t::key && depth == 1) {
+  // Without this check the library keeps one of two members with the same name and drops the
+  // other silently; a copied row whose key was not changed must be reported instead.
+  std::vector<std::set<std::string>> openObjects;
+  std::string currentRow;
+  auto callback = [&openObjects, &currentRow](int depth,
+                                              nlohmann::ordered_json::parse_event_t event,
+                                              nlohmann::ordered_json& parsed) {
+    using Event = nlohmann::ordered_json::parse_event_t;
+    if (event == Event::object_start) {
+      openObjects.emplace_back();
+    } else if (event == Event::object_end) {
+      if (!openObjects.empty()) openObjects.pop_back();
+    } else if (event == Event::key && !openObjects.empty()) {
       const std::string& name = parsed.get_ref<const std::string&>();
-      if (!topLevelNames.insert(name).second) throw DuplicateMember{name};
+      if (!openObjects.back().insert(name).second)
+        throw DuplicateMember{name, currentRow, depth == 1};
+      if (depth == 1) currentRow = name;
     }
     return true;
   };
@@ -63,7 +75,8 @@ bool JsonHelper::Parse(std::string_view text, nlohmann::ordered_json& out, std::
             std::to_string(column) + " (byte " + std::to_string(e.byte) + "): " + what;
     return false;
   } catch (const DuplicateMember& d) {
-    error = "row key \"" + d.name + "\" occurs twice";
+    error = d.isRowKey ? "row key \"" + d.name + "\" occurs twice"
+                       : "row \"" + d.row + "\": member \"" + d.name + "\" occurs twice in one object";
     return false;
   } catch (const nlohmann::ordered_json::exception& e) {
     error = std::string("JSON error: ") + e.what();

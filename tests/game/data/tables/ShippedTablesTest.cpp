@@ -1,1 +1,374 @@
+// Checks the table files that ship with the game: they load, and every reference between them
+// holds, so a broken data edit fails the build's tests instead of a player's game.
+
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/data/tables/DataModuleManager.h"
+#include "game/data/tables/TextIds.h"
+
+namespace DataModule {
+namespace {
+
+// Enumeration values the tables hold.
+constexpr int kGold = 0, kSkin = 1, kTrailing = 2;                 // ERewardType
+constexpr int kDefaultUnlock = 0, kLastUnlockType = 5;             // EUnlockType 0..5
+constexpr int kCoinUnlock1 = 2, kCoinUnlock2 = 3, kSpecialUnlock = 4;
+constexpr int kFirstSkillType = 1, kLastSkillType = 5;             // ESkillType Gun..Briefcase
+constexpr int kFirstPackType = 1, kLastPackType = 8;               // ELevelType Space..Small
+constexpr int kSkipMatch = 0;                                      // ETaskType
+
+class ShippedTables : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    _manager = new DataModuleManager(std::make_shared<FolderTextSource>(VELMORA_ASSETS_DIR));
+    _manager->LoadAllDataModule();
+  }
+  static void TearDownTestSuite() {
+    delete _manager;
+    _manager = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(_manager->LoadResult().ok()) << _manager->LoadResult().Message();
+  }
+
+  static const DataModuleManager& M() { return *_manager; }
+
+  static const TableSkinData* SkinByUid(int uid) {
+    for (const auto& [key, skin] : M().TableSkinData_Dictionary())
+      if (skin.Uid == uid) return &skin;
+    return nullptr;
+  }
+  static const TableGlobalVariableData& Global() {
+    return *M().TableGlobalVariableData_Dictionary().Find(1);
+  }
+
+  // Empty when (type, value) is a reward the game can pay, else why not.
+  static std::string RewardProblem(int type, int value) {
+    switch (type) {
+      case kGold:
+        return value > 0 ? "" : "gold reward of " + std::to_string(value) + " coins";
+      case kSkin: {
+        const TableSkinData* skin = SkinByUid(value);
+        if (skin == nullptr) return "skin reward names no skin uid " + std::to_string(value);
+        // An owned skin pays nothing.
+        if (skin->UnlockType == kDefaultUnlock || skin->Uid == Global().SkinOneSkinID)
+          return "skin reward " + std::to_string(value) + " is owned from the start";
+        return "";
+      }
+      case kTrailing: {
+        const TableTrailingData* trail = M().TableTrailingData_Dictionary().Find(value);
+        if (trail == nullptr) return "trail reward names no trail " + std::to_string(value);
+        if (trail->UnlockType == kDefaultUnlock || trail->ID == Global().SkinOneTrailID)
+          return "trail reward " + std::to_string(value) + " is owned from the start";
+        return "";
+      }
+      default:
+        return "reward type " + std::to_string(type) + " is not a reward type";
+    }
+  }
+
+  static bool HasText(int id) { return M().TableTextData_Dictionary().Contains(id); }
+
+  static DataModuleManager* _manager;
+};
+
+DataModuleManager* ShippedTables::_manager = nullptr;
+
+template <typename Row>
+void ExpectKeysEqualIds(const TableDic<Row>& table) {
+  EXPECT_FALSE(table.empty()) << Row::FileName << " has no rows";
+  for (const auto& [key, row] : table)
+    EXPECT_EQ(key, row.ID) << Row::FileName << ": row key " << key << " holds ID " << row.ID;
+}
+
+TEST_F(ShippedTables, EveryTableLoadsWithRowsKeyedByTheirId) {
+  std::apply([](const auto&... tables) { (ExpectKeysEqualIds(tables), ...); }, M().AllTables());
+}
+
+TEST_F(ShippedTables, GlobalRowNamesOwnedItemsAndSaneNumbers) {
+  ASSERT_NE(M().TableGlobalVariableData_Dictionary().Find(1), nullptr) << "no global row 1";
+  const auto& g = Global();
+  EXPECT_GE(g.MoneyNumber, 0);
+  EXPECT_GT(g.SettlementMultiple, 1);
+  EXPECT_GT(g.SkinPrice1, 0);
+  EXPECT_GT(g.SkinPrice2, 0);
+  EXPECT_GT(g.SkinPriceAD, 0);
+  EXPECT_GT(g.ADIntervalTime, 0);
+  EXPECT_GT(g.SkinDiscount, 0.0f);
+  EXPECT_LT(g.SkinDiscount, 1.0f);
+  EXPECT_GT(g.AddSkinProgress, 0.0f);
+  EXPECT_LE(g.AddSkinProgress, 1.0f);
+  EXPECT_GT(g.MoneyBoxPrice, 0);
+  EXPECT_NE(SkinByUid(g.SkinOneSkinID), nullptr) << "SkinOneSkinID " << g.SkinOneSkinID;
+  // A new save wears skin uid 1 until the skin system runs.
+  EXPECT_NE(SkinByUid(1), nullptr) << "no skin with uid 1";
+  EXPECT_TRUE(M().TableTrailingData_Dictionary().Contains(g.SkinOneTrailID))
+      << "SkinOneTrailID " << g.SkinOneTrailID;
+  std::set<int> seen;
+  for (int id : g.TrailingTryOutList) {
+    const TableTrailingData* trail = M().TableTrailingData_Dictionary().Find(id);
+    ASSERT_NE(trail, nullptr) << "TrailingTryOutList names no trail " << id;
+    // The try-out lends locked special trails; an owned one would be offered for nothing.
+    EXPECT_EQ(trail->UnlockType, kSpecialUnlock) << "try-out trail " << id;
+    EXPECT_TRUE(seen.insert(id).second) << "try-out trail " << id << " listed twice";
+  }
+}
+
+TEST_F(ShippedTables, LevelOrderAndChaptersFitTogether) {
+  const auto& levels = M().TableLevelData_Dictionary();
+  bool hasFallback = false;
+  for (const auto& [key, level] : levels) {
+    EXPECT_FALSE(level.LevelPrefab.empty()) << "level " << key << " names no template";
+    hasFallback = hasFallback || level.LevelPrefab == "guide1";
+  }
+  EXPECT_TRUE(hasFallback) << "the fallback level guide1 is not in the level table";
+
+  const auto& order = M().TableLevelOrderData_Dictionary();
+  for (const auto& [key, row] : order) {
+    EXPECT_TRUE(levels.Contains(row.LevelID)) << "level order row " << key << " names level "
+                                              << row.LevelID << ", which does not exist";
+    EXPECT_GT(row.MoneyNumber, 0) << "level order row " << key;
+  }
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(levels.Find(order.at(0).second.LevelID)->LevelPrefab, "guide1")
+      << "the game starts with the guide level";
+
+  int total = 0;
+  for (const auto& [key, chapter] : M().TableChapterData_Dictionary()) {
+    EXPECT_GT(chapter.LevelNumber, 0) << "chapter " << key;
+    total += chapter.LevelNumber;
+    if (chapter.BossSkinID != -1) {
+      const TableSkinData* boss = SkinByUid(chapter.BossSkinID);
+      ASSERT_NE(boss, nullptr) << "chapter " << key << " boss names no skin uid "
+                               << chapter.BossSkinID;
+      EXPECT_FALSE(boss->SkinPrefab.empty()) << "boss skin " << boss->Uid << " has no model";
+      EXPECT_FALSE(boss->BossSkin.empty()) << "boss skin " << boss->Uid << " has no boss icon";
+    }
+  }
+  EXPECT_GE(M().TableChapterData_Dictionary().size(), 3u);
+  EXPECT_EQ(total, static_cast<int>(order.size()))
+      << "the chapters' level counts must add up to the level order";
+}
+
+TEST_F(ShippedTables, SkinsAndSkinDropsAreConsistent) {
+  std::set<int> uids;
+  for (const auto& [key, skin] : M().TableSkinData_Dictionary()) {
+    EXPECT_TRUE(uids.insert(skin.Uid).second) << "skin uid " << skin.Uid << " used twice";
+    EXPECT_GE(skin.UnlockType, 0) << "skin " << key;
+    EXPECT_LE(skin.UnlockType, kLastUnlockType) << "skin " << key;
+    EXPECT_FALSE(skin.SkinIcon.empty()) << "skin " << key << " has no icon";
+    EXPECT_FALSE(skin.SkinPrefab.empty()) << "skin " << key << " has no model";
+    for (const auto& name : skin.SkinIcon) EXPECT_FALSE(name.empty()) << "skin " << key;
+    for (const auto& name : skin.SkinPrefab) EXPECT_FALSE(name.empty()) << "skin " << key;
+  }
+  // Drop rows are used by number 1..n.
+  const auto& drops = M().TableSkinDropData_Dictionary();
+  for (int n = 1; n <= static_cast<int>(drops.size()); ++n)
+    EXPECT_TRUE(drops.Contains(n)) << "skin drop row " << n << " is missing";
+  for (const auto& [key, drop] : drops) {
+    EXPECT_GE(drop.Chance, 0.0f) << "skin drop " << key;
+    EXPECT_LE(drop.Chance, 1.0f) << "skin drop " << key;
+    EXPECT_FALSE(drop.DropSkinIDList1.empty() && drop.DropSkinIDList2.empty())
+        << "skin drop " << key;
+    for (const auto* list : {&drop.DropSkinIDList1, &drop.DropSkinIDList2}) {
+      for (int uid : *list) {
+        const TableSkinData* skin = SkinByUid(uid);
+        ASSERT_NE(skin, nullptr) << "skin drop " << key << " names no skin uid " << uid;
+        // The full progress bar offers a coin skin at a discount or a special skin by ad.
+        EXPECT_TRUE(skin->UnlockType == kCoinUnlock1 || skin->UnlockType == kCoinUnlock2 ||
+                    skin->UnlockType == kSpecialUnlock)
+            << "skin drop " << key << " offers skin " << uid << " of unlock type "
+            << skin->UnlockType;
+      }
+    }
+  }
+}
+
+TEST_F(ShippedTables, OneSkillPerTypeWithNumberedLevels) {
+  std::map<int, const TableSkillData*> byType;
+  for (const auto& [key, skill] : M().TableSkillData_Dictionary()) {
+    EXPECT_GE(skill.SkillType, kFirstSkillType) << "skill " << key;
+    EXPECT_LE(skill.SkillType, kLastSkillType) << "skill " << key;
+    EXPECT_TRUE(byType.emplace(skill.SkillType, &skill).second)
+        << "skill type " << skill.SkillType << " occurs twice";
+    EXPECT_FALSE(skill.SkillIcon.empty()) << "skill " << key;
+    EXPECT_GE(skill.UnlockLevel, 1) << "skill " << key;
+    for (int text : {skill.SkillName, skill.Describe1, skill.Describe2})
+      EXPECT_TRUE(HasText(text)) << "skill " << key << " names text " << text;
+  }
+  EXPECT_EQ(byType.size(), static_cast<size_t>(kLastSkillType - kFirstSkillType + 1));
+
+  std::map<int, std::set<int>> levelsOf;
+  for (const auto& [key, info] : M().TableSkillInfoData_Dictionary()) {
+    auto skill = byType.find(info.SkillType);
+    ASSERT_NE(skill, byType.end()) << "skill level row " << key << " has no skill";
+    EXPECT_TRUE(levelsOf[info.SkillType].insert(info.SkillLevel).second)
+        << "skill type " << info.SkillType << " level " << info.SkillLevel << " occurs twice";
+    if (skill->second->IsActiveSkill) {
+      EXPECT_GT(info.SkillParam, 0.0f) << "cool-down of skill level row " << key;
+    } else {
+      EXPECT_GE(info.SkillParam, 0.0f) << "bonus of skill level row " << key;
+    }
+    EXPECT_GE(info.UpgradeCost, 0) << "skill level row " << key;
+  }
+  for (const auto& [type, skill] : byType) {
+    const auto& levels = levelsOf[type];
+    ASSERT_FALSE(levels.empty()) << "skill type " << type << " has no levels";
+    // Levels are numbered 1..n without gaps.
+    EXPECT_EQ(*levels.begin(), 1) << "skill type " << type;
+    EXPECT_EQ(*levels.rbegin(), static_cast<int>(levels.size())) << "skill type " << type;
+  }
+}
+
+TEST_F(ShippedTables, EveryActiveSkillGetsItsOwnGuideLevel) {
+  // The guide level of a skill unlocking at index U is level number U of the chapter whose
+  // range holds U; a second skill in the same chapter takes that chapter's guide away, and a
+  // skill unlocking at a chapter's first index has none.
+  struct Range {
+    int begin, end;
+  };
+  std::vector<Range> chapters;
+  int first = 1;
+  for (const auto& [key, chapter] : M().TableChapterData_Dictionary()) {
+    chapters.push_back({first, first + chapter.LevelNumber - 1});
+    first += chapter.LevelNumber;
+  }
+  chapters.push_back({first, first + 19});  // the open-ended chapter after the table's
+  auto chapterOf = [&chapters](int unlock) {
+    for (size_t c = 0; c < chapters.size(); ++c)
+      if (chapters[c].begin - 1 <= unlock && unlock <= chapters[c].end - 1) return int(c);
+    return -1;
+  };
+  std::map<int, std::vector<int>> skillsInChapter;
+  for (const auto& [key, skill] : M().TableSkillData_Dictionary())
+    skillsInChapter[chapterOf(skill.UnlockLevel)].push_back(skill.SkillType);
+  for (const auto& [key, skill] : M().TableSkillData_Dictionary()) {
+    if (!skill.IsActiveSkill) continue;
+    int c = chapterOf(skill.UnlockLevel);
+    ASSERT_GE(c, 0) << "skill " << key;
+    EXPECT_LT(c, static_cast<int>(chapters.size()) - 1)
+        << "active skill " << key << " unlocks after the last chapter of the table";
+    EXPECT_GE(skill.UnlockLevel - chapters[c].begin + 1, 1)
+        << "active skill " << key << " unlocks at the first level of a chapter: no guide level";
+    EXPECT_EQ(skillsInChapter[c].size(), 1u)
+        << "active skill " << key << " shares chapter " << c << " with another skill";
+  }
+}
+
+TEST_F(ShippedTables, ChestRoomsDrawFromExistingDrops) {
+  const auto& items = M().TableRewardItemData_Dictionary();
+  for (const auto& [key, item] : items) {
+    EXPECT_EQ(RewardProblem(item.ItemType, item.RewardValue), "") << "reward item " << key;
+    EXPECT_GT(item.Weight, 0) << "reward item " << key;
+  }
+  const auto& drops = M().TableRewardDropData_Dictionary();
+  ASSERT_TRUE(drops.Contains(100)) << "the fallback drop 100 is missing";
+  for (const auto& [key, drop] : drops) {
+    EXPECT_FALSE(drop.DropList.empty()) << "reward drop " << key << " is empty";
+    for (int item : drop.DropList)
+      EXPECT_TRUE(items.Contains(item)) << "reward drop " << key << " names no item " << item;
+  }
+  for (int item : drops.Find(100)->DropList) {
+    // The fallback pays when every skin of a skin drop is owned; it must not be a skin drop.
+    if (items.Contains(item)) {
+      EXPECT_NE(items.Find(item)->ItemType, kSkin) << "drop 100";
+    }
+  }
+  const auto& rooms = M().TableRewardChestData_Dictionary();
+  for (int n = 1; n <= static_cast<int>(rooms.size()); ++n)
+    EXPECT_TRUE(rooms.Contains(n)) << "chest room " << n << " is missing";
+  for (const auto& [key, room] : rooms) {
+    EXPECT_FALSE(room.ChestList.empty()) << "chest room " << key;
+    for (int drop : room.ChestList)
+      EXPECT_TRUE(drops.Contains(drop)) << "chest room " << key << " names no drop " << drop;
+  }
+}
+
+TEST_F(ShippedTables, OnePlayablePackPerSpecialLevelType) {
+  std::set<int> types;
+  for (const auto& [key, pack] : M().TablePlotPackageData_Dictionary()) {
+    EXPECT_GE(pack.LevelType, kFirstPackType) << "pack " << key;
+    EXPECT_LE(pack.LevelType, kLastPackType) << "pack " << key;
+    EXPECT_TRUE(types.insert(pack.LevelType).second)
+        << "level type " << pack.LevelType << " has two packs";
+    EXPECT_FALSE(pack.LevelList.empty()) << "pack " << key << " has no levels";
+    for (int level : pack.LevelList)
+      EXPECT_TRUE(M().TableLevelData_Dictionary().Contains(level))
+          << "pack " << key << " names level " << level << ", which does not exist";
+    EXPECT_GE(pack.UnlockParam, 0) << "pack " << key;
+    EXPECT_TRUE(HasText(pack.NameID)) << "pack " << key << " names text " << pack.NameID;
+    EXPECT_FALSE(pack.Icon.empty()) << "pack " << key;
+    EXPECT_FALSE(pack.BG.empty()) << "pack " << key;
+    EXPECT_EQ(RewardProblem(pack.ItemType, pack.RewardValue), "") << "pack " << key;
+  }
+  EXPECT_EQ(types.size(), static_cast<size_t>(kLastPackType - kFirstPackType + 1));
+}
+
+TEST_F(ShippedTables, TrailsSignInAndMissions) {
+  for (const auto& [key, trail] : M().TableTrailingData_Dictionary()) {
+    EXPECT_FALSE(trail.TrailingIcon.empty()) << "trail " << key;
+    EXPECT_FALSE(trail.TrailingPrefab.empty()) << "trail " << key;
+    EXPECT_TRUE(HasText(trail.Name)) << "trail " << key << " names text " << trail.Name;
+    EXPECT_GE(trail.UnlockType, 0) << "trail " << key;
+    EXPECT_LE(trail.UnlockType, kLastUnlockType) << "trail " << key;
+  }
+
+  const auto& days = M().TableSignInData_Dictionary();
+  EXPECT_EQ(days.size(), 7u);
+  for (int day = 1; day <= 7; ++day) {
+    const TableSignInData* row = days.Find(day);
+    ASSERT_NE(row, nullptr) << "sign-in day " << day << " is missing";
+    EXPECT_EQ(RewardProblem(row->RewardType, row->RewardValue), "") << "sign-in day " << day;
+  }
+
+  std::set<int> uids;
+  for (const auto& [key, task] : M().TableTaskData_Dictionary()) {
+    EXPECT_TRUE(uids.insert(task.Uid).second) << "mission uid " << task.Uid << " used twice";
+    EXPECT_EQ(task.TaskType, kSkipMatch) << "mission " << key;
+    EXPECT_GT(task.TaskTargetParam, 0) << "mission " << key;
+    EXPECT_TRUE(HasText(task.TaskDescription))
+        << "mission " << key << " names text " << task.TaskDescription;
+    EXPECT_EQ(RewardProblem(task.RewardType, task.RewardValue), "") << "mission " << key;
+  }
+}
+
+TEST_F(ShippedTables, TextsHaveEveryLanguageAndTheIdsCodeUses) {
+  const auto& texts = M().TableTextData_Dictionary();
+  for (int id : velmora::TextId::kUsedByCode)
+    EXPECT_TRUE(texts.Contains(id)) << "text " << id << " is used by code but missing";
+
+  // "{0}", "{1}", ... in the order they appear.
+  auto placeholders = [](const std::string& text) {
+    std::multiset<std::string> found;
+    for (size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
+      size_t end = open + 1;
+      while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+      if (end > open + 1 && end < text.size() && text[end] == '}')
+        found.insert(text.substr(open, end - open + 1));
+    }
+    return found;
+  };
+  // Column names by ELanguage value.
+  const char* const kColumn[velmora::kLanguageCount] = {
+      "EN", "CN", "HK", "JA", "KO", "FR", "DE", "IT", "PT", "ES", "RU", "Indonesian", "TR", "AR"};
+  for (const auto& [key, text] : texts) {
+    const auto expected = placeholders(text.EN);
+    for (int l = 0; l < velmora::kLanguageCount; ++l) {
+      auto language = static_cast<velmora::ELanguage>(l);
+      const std::string& column = text.Text(language);
+      EXPECT_FALSE(column.empty()) << "text " << key << " has no " << kColumn[l] << " text";
+      // A translation that drops or adds a placeholder shows the wrong thing.
+      EXPECT_EQ(placeholders(column), expected)
+          << "text " << key << " " << kColumn[l] << ": \"" << column << "\" has other placeholders";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace DataModule

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -214,6 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"field \"LevelPrefab\"", "expected a string", "null"}},
         BrokenCase{"DuplicateKey", "{\"1\": {\"ID\": 1}, \"1\": {\"ID\": 2}}",
                    {"\"1\"", "occurs twice"}},
+        BrokenCase{"DuplicateField",
+                   "{\"1\": {\"ID\": 1, \"LevelPrefab\": \"a\", \"LevelPrefab\": \"b\"}}",
+                   {"row \"1\": member \"LevelPrefab\" occurs twice"}},
         BrokenCase{"SameKeyWrittenTwoWays", "{\"1\": {\"ID\": 1}, \"01\": {\"ID\": 2}}",
                    {"1", "occurs twice"}}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
@@ -259,6 +265,41 @@ TEST(FolderTextSource, ReadsJsonFilesUnderTheRootAndNamesThePath) {
   EXPECT_NE(result.errors[0].message.find("/nonexistent-velmora-root/Json/TableText.json"),
             std::string::npos)
       << result.errors[0].message;
+}
+
+// Damaged copies of a shipped table either load or fail with a message and no rows; never more.
+TEST(JsonHelper, DamagedTablesFailCleanly) {
+  std::ifstream in(VELMORA_ASSETS_DIR "/Json/TablePlotPackage_Foreign.json", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string original = buffer.str();
+  ASSERT_FALSE(original.empty());
+
+  const std::string significant = "{}[]\":,-.0123456789 truefalsn\\\x80\xff";
+  std::mt19937 rng(2024);
+  int failed = 0;
+  for (int run = 0; run < 3000; ++run) {
+    std::string text = original;
+    int edits = 1 + static_cast<int>(rng() % 4);
+    for (int e = 0; e < edits && !text.empty(); ++e) {
+      size_t at = rng() % text.size();
+      char c = significant[rng() % significant.size()];
+      switch (rng() % 3) {
+        case 0: text[at] = c; break;
+        case 1: text.erase(at, 1 + rng() % 8); break;
+        default: text.insert(at, 1, c); break;
+      }
+    }
+    TableDic<TablePlotPackageData> rows;
+    std::string error;
+    if (!JsonHelper::DeserializeFromJsonString(text, rows, error)) {
+      ++failed;
+      EXPECT_FALSE(error.empty());
+      EXPECT_TRUE(rows.empty());
+    }
+  }
+  EXPECT_GT(failed, 1000);
 }
 
 // ---- Lookups of the game's tables
