@@ -103,8 +103,8 @@ struct Object {
 // Limits that bound what a hostile stream can make the reader allocate or recurse into.
 struct ReadLimits {
   size_t maxDepth = 64;            // nesting of inline records
-  size_t maxObjects = 1u << 20;    // objects with ids
-  size_t maxValues = 1u << 22;     // member values and array items, null runs included
+  size_t maxObjects = 1u << 18;    // objects with ids
+  size_t maxValues = 1u << 20;     // member values and array items, null runs included (a save has ~2000)
   size_t maxMembers = 4096;        // members of one class
 };
 

@@ -26,6 +26,16 @@ class Writer {
     I32(1);
     I32(0);
     for (int32_t id : _doc.order) WriteObject(Get(id), 0);
+    if (_written.count(_doc.rootId) == 0) Fail("the root object is not written");
+    // A reader resolves references against the objects of the stream: all of them must be in it.
+    for (const auto& [id, obj] : _doc.objects) {
+      if (_written.count(id) == 0) continue;
+      for (const Value& v : obj.values) {
+        if (v.kind == Value::Kind::Reference && _written.count(v.id) == 0) {
+          Fail("a reference to object " + std::to_string(v.id) + ", which is not written");
+        }
+      }
+    }
     U8(11);
   }
 

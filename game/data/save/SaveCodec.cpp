@@ -125,19 +125,22 @@ class Decoder {
     return *obj;
   }
 
+  template <typename R>
+  static inline const char kTypeTag = 0;  // one address per typed object kind
+
   template <typename R, typename Make>
   std::shared_ptr<R> Memoised(const std::string& where, const Value& v, Make&& make) {
-    static const char tag = 0;  // one address per R
+    const void* tag = &kTypeTag<R>;
     if (v.kind == Value::Kind::Null) return nullptr;
     const Object* target = _doc.Target(v);
     if (target == nullptr) Bad(where, "not an object");
     auto it = _memo.find(target->id);
     if (it != _memo.end()) {
-      if (it->second.type != &tag) Bad(where, "an object shared by members of different types");
+      if (it->second.type != tag) Bad(where, "an object shared by members of different types");
       return std::static_pointer_cast<R>(it->second.object);
     }
     auto made = std::make_shared<R>();
-    _memo.emplace(target->id, Memo{&tag, made});
+    _memo.emplace(target->id, Memo{tag, made});
     make(*target, *made);
     return made;
   }

@@ -120,6 +120,12 @@ TEST(Nrbf, WriteThenReadKeepsTheGraph) {
   EXPECT_EQ(items->values[150].kind, Value::Kind::Null);
   EXPECT_EQ(items->values[299].id, 4);
   EXPECT_EQ(r.doc.Target(root->values[3])->values[0].i, 20);
+
+  // A document whose references lead nowhere is refused rather than written.
+  doc.order.pop_back();
+  EXPECT_FALSE(Write(doc, bytes, &error));
+  EXPECT_NE(error.find("not written"), std::string::npos) << error;
+  EXPECT_TRUE(bytes.empty());
 }
 
 // Each malformed stream must come back as an error.
