@@ -1,5 +1,5 @@
 #pragma once
-// The event bus. For each event id it keeps a chain of persistent callbacks and a chain of
+// The event bus, a scene-persistent singleton. For each event id it keeps a chain of persistent callbacks and a chain of
 // one-shot callbacks, plus a queue of deferred events delivered once per frame.
 //
 // Chains are immutable: adding or removing a callback swaps in a new chain, so an invocation
@@ -17,11 +17,14 @@
 #include "game/core/EEventID.h"
 #include "game/core/EventCallBack.h"
 #include "game/core/EventParam.h"
+#include "game/core/PersistentSingleton.h"
 
 namespace velmora {
 
-class GL_GameEvent {
+class GL_GameEvent : public PersistentSingleton<GL_GameEvent> {
  public:
+  GL_GameEvent() = default;
+
   struct EventInfo {
     EEventID _eventID;
     EventParamPtr _param;
@@ -43,6 +46,10 @@ class GL_GameEvent {
 
   size_t PendingCount() const { return _pendingList.size(); }
   size_t CallbackCount(EEventID eventID, bool isSingle = false) const;
+
+ protected:
+  // The delivery pass runs on the engine's frame, not on the game controller's.
+  void Update() override { DeliverPending(); }
 
  private:
   using Chain = std::shared_ptr<const std::vector<EventCallBack>>;

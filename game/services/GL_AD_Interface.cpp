@@ -1,9 +1,21 @@
 #include "game/services/GL_AD_Interface.h"
 
 #include "engine/log/Log.h"
+#include "game/services/GL_SDK.h"
 #include "game/services/SdkData.h"
 
 namespace velmora {
+
+bool GL_AD_Interface::IsAvailableAD(const std::string& site) {
+  const bool available = GL_SDK::instance().IsAvailableAD(site);
+  eng::Log::Info("~~~IsAvailableAD:", site, " result: ", available ? "true" : "false");
+  return available;
+}
+
+void GL_AD_Interface::PlayAD(const std::string& site) {
+  eng::Log::Info("~~~PlayAD: ", site);
+  GL_SDK::instance().DisplayAd(site);
+}
 
 void GL_AD_Interface::CB_AdAvailable(const std::string& arg) { eng::Log::Info("~~~onAdAvailable: ", arg); }
 void GL_AD_Interface::CB_AdClicked(const std::string& arg) { eng::Log::Info("~~~onAdClicked: ", arg); }

@@ -14,6 +14,11 @@ class GL_AD_Interface : public Singleton<GL_AD_Interface> {
  public:
   using PlayCompletedListener = std::function<void(const std::string& site)>;
 
+  // Asks the SDK; logs "~~~IsAvailableAD:<site> result: <true|false>".
+  bool IsAvailableAD(const std::string& site);
+  // Logs "~~~PlayAD: <site>" and asks the SDK to display the ad.
+  void PlayAD(const std::string& site);
+
   void CB_AdAvailable(const std::string& arg);
   void CB_AdClicked(const std::string& arg);
   void CB_AdClosed(const std::string& arg);

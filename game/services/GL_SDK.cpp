@@ -1,5 +1,6 @@
 #include "game/services/GL_SDK.h"
 
+#include "engine/core/Time.h"
 #include "engine/log/Log.h"
 #include "game/services/GL_AD_Interface.h"
 
@@ -32,6 +33,13 @@ SdkBridge& GL_SDK::Sdk() {
   if (_started) return *_bridge;
   return _offDevice;
 }
+
+void GL_SDK::Awake() {
+  PersistentSingleton<GL_SDK>::Awake();
+  InitSdk();
+}
+
+void GL_SDK::Update() { Tick(eng::Time::unscaledDeltaTime()); }
 
 void GL_SDK::Tick(float dt) { Sdk().Update(dt); }
 

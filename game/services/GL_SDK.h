@@ -13,15 +13,16 @@
 #include <string>
 #include <string_view>
 
+#include "game/core/PersistentSingleton.h"
 #include "game/services/SdkBridge.h"
 #include "game/services/SdkData.h"
 
 namespace velmora {
 
-class GL_SDK {
+class GL_SDK : public PersistentSingleton<GL_SDK> {
  public:
   GL_SDK();
-  ~GL_SDK();
+  ~GL_SDK() override;
 
   // Installs the SDK implementation (DesktopSdk on a computer) and starts it.
   void SetBridge(std::unique_ptr<SdkBridge> bridge);
@@ -54,6 +55,12 @@ class GL_SDK {
   void onAdImpressed(const std::string& arg);
   void onAdPlayCompleted(const std::string& arg);
   void onAdShowFailed(const std::string& arg);
+
+ protected:
+  void Awake() override;
+  // Lets the bridge deliver its callbacks, on unscaled frame time (ads play on while the
+  // game's time is slowed or stopped).
+  void Update() override;
 
  private:
   SdkBridge& Sdk();

@@ -49,7 +49,7 @@ class SdkBridge {
 
 // No SDK: every call does nothing; ads are available but never play, there are no A/B values,
 // no age pop-up and no network-address data.
-class OffDeviceSdk final : public SdkBridge {
+class OffDeviceSdk : public SdkBridge {
  public:
   bool Start(std::string&) override { return true; }
   void Update(float) override {}
