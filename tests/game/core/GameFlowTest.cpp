@@ -169,7 +169,13 @@ TEST_F(GameFlow, FirstHalfLoadsAndEntersLoadingOrTheAgeGate) {
 
 TEST_F(GameFlow, FirstHalfEntersTheAgeGateWhenItApplies) {
   UI_Diplomats::instance()._showAgeLimit = true;
-  EXPECT_EQ(Boot().GameState(), S::AgeVerification);
+  GL_Game& game = Boot();
+  EXPECT_EQ(game.GameState(), S::AgeVerification);
+  game.SetGameState(S::Loading);  // the gate's confirm button
+  EXPECT_EQ(game.LastGameState(), S::AgeVerification);
+  Deliver();
+  EXPECT_EQ(UI_Diplomats::instance()._statesReceived,
+            (std::vector<S>{S::Loading, S::AgeVerification}));
 }
 
 TEST_F(GameFlow, NothingIsDrivenAndNothingSavedInLoadingAndAgeVerification) {
@@ -275,6 +281,8 @@ TEST_F(GameFlow, EntryActionsOfEachState) {
       {S::GamePassing, S::Playing, {0, 1, 1, 0, 1, 1, 0}},  // no new game, but a respawn
       {S::Pause, S::Playing, {0, 0, 0, 0, 0, 0, 0}},        // resuming
       {S::Playing, S::GameMain, {0, 0, 1, 1, 1, 1, 0}},
+      {S::Settlement, S::GameMain, {0, 0, 1, 1, 1, 1, 0}},
+      {S::SettlementSucceed, S::GameMain, {0, 0, 1, 1, 1, 1, 0}},
       {S::GameMain, S::SelectLevel, {0, 0, 0, 0, 1, 1, 0}},
       {S::Playing, S::Settlement, {0, 0, 1, 0, 0, 0, 0}},
       {S::GamePassing, S::SettlementSucceed, {0, 0, 1, 0, 0, 0, 1}},
