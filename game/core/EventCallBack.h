@@ -8,7 +8,13 @@
 //
 // Identity is the pair (receiver address, handler). The handler is a compile-time member or
 // free function, so every callback of one handler shares one trampoline whose address names it.
+//
+// A receiver that is an engine object (a component) is also held weakly: once it is destroyed
+// the callback does nothing, so a receiver that forgot to unregister cannot be called dead.
 
+#include <type_traits>
+
+#include "engine/core/Object.h"
 #include "game/core/EventParam.h"
 
 namespace velmora {
@@ -21,7 +27,12 @@ class EventCallBack {
   // receiver unregisters before it dies).
   template <auto Method, typename C>
   static EventCallBack Of(C* receiver) {
-    return EventCallBack(receiver, &MemberThunk<C, Method>);
+    EventCallBack callback(receiver, &MemberThunk<C, Method>);
+    if constexpr (std::is_base_of_v<eng::Object, C>) {
+      callback._tracked = true;
+      callback._alive = static_cast<eng::Object*>(receiver);
+    }
+    return callback;
   }
 
   // A free handler `void Handler(const EventParamPtr&)`.
@@ -31,7 +42,8 @@ class EventCallBack {
   }
 
   void operator()(const EventParamPtr& param) const {
-    if (_thunk != nullptr) _thunk(_receiver, param);
+    if (_thunk == nullptr || (_tracked && !_alive)) return;
+    _thunk(_receiver, param);
   }
   explicit operator bool() const { return _thunk != nullptr; }
   const void* Receiver() const { return _receiver; }
@@ -56,6 +68,8 @@ class EventCallBack {
 
   void* _receiver = nullptr;
   Thunk _thunk = nullptr;
+  bool _tracked = false;
+  eng::Ref<eng::Object> _alive;
 };
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "game/core/GL_GameEvent.h"
 #include "game/core/PersistentSingleton.h"
 #include "game/core/SceneSingleton.h"
 #include "game/core/Singleton.h"
@@ -109,6 +110,32 @@ TEST(Singletons, PersistentSingletonSurvivesASceneLoadAndGoesWithItsScene) {
   scenes.LoadScene("Next");
   t.Frames(2);
   EXPECT_EQ(&Keeper::instance(), &kept);
+}
+
+// A component that listens on the bus and is destroyed without unregistering.
+class Listening : public eng::Component {
+ public:
+  int* calls = nullptr;
+  void OnEvent(const EventParamPtr&) { ++*calls; }
+};
+
+TEST(Singletons, TheBusIsAPersistentSingletonThatDeliversOnItsOwnFrameAndSkipsDeadReceivers) {
+  testing::TestEngine t;
+  GL_GameEvent& bus = GL_GameEvent::instance();
+  EXPECT_TRUE(bus.gameObject()->scene()->isPersistent());
+  int calls = 0;
+  eng::GameObject* object = eng::GameObject::Create("Label");
+  Listening* label = object->AddComponent<Listening>();
+  label->calls = &calls;
+  bus.RegisterEvent(EEventID::EID_ChangeLanguage, EventCallBack::Of<&Listening::OnEvent>(label));
+  bus.SendEvent(EEventID::EID_ChangeLanguage, nullptr);
+  t.Frames(1);
+  EXPECT_EQ(calls, 1);
+
+  eng::Object::Destroy(object);
+  t.Frames(1);
+  bus.SendEvent(EEventID::EID_ChangeLanguage, nullptr, /*isImmediately=*/true);
+  EXPECT_EQ(calls, 1);
 }
 
 }  // namespace
