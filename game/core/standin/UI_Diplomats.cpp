@@ -1,7 +1,9 @@
 #include "game/core/standin/UI_Diplomats.h"
 
 #include "game/core/GL_Game.h"
+#include "engine/core/GameObject.h"
 #include "game/core/GL_GameEvent.h"
+#include "game/core/standin/GL_LoadingForm.h"
 
 namespace velmora {
 
@@ -13,8 +15,12 @@ void UI_Diplomats::Init() {
 }
 
 void UI_Diplomats::OnGameState(const EventParamPtr& param) {
-  if (const auto* state = ParamAs<EventParam<EGameState>>(param)) {
-    _statesReceived.push_back(state->_param);
+  const auto* state = ParamAs<EventParam<EGameState>>(param);
+  if (state == nullptr) return;
+  _statesReceived.push_back(state->_param);
+  if (state->_param == EGameState::Loading) {
+    _requests.push_back("show Test");
+    if (_openLoadingForm) eng::GameObject::Create("Test")->AddComponent<GL_LoadingForm>();
   }
 }
 

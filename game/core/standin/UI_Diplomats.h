@@ -1,6 +1,8 @@
 #pragma once
 // Stand-in for the UI coordinator: listens for game states on the bus, as the real one does, and
-// keeps the form requests it gets instead of opening forms.
+// keeps the form requests it gets instead of opening forms. For Loading it "opens the loading
+// form" "Test": a GL_LoadingForm object that finishes the start-up on the next frame (unless
+// `_openLoadingForm` is off, for tests that drive the start-up themselves).
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ class UI_Diplomats : public Singleton<UI_Diplomats> {
 
   bool _exitGameInPlot = false;
   bool _showAgeLimit = false;
+  bool _openLoadingForm = true;
   bool _registered = false;
   std::vector<EGameState> _statesReceived;
   std::vector<std::string> _requests;

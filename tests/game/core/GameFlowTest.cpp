@@ -78,6 +78,7 @@ class GameFlow : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     ResetSystems();
+    UI_Diplomats::instance()._openLoadingForm = false;  // the tests call Init themselves
     CoreDataSettings settings;
     settings.persistentDataPath = dir.string();
     GL_CoreData::instance().Configure(settings);
@@ -623,6 +624,27 @@ TEST_F(GameFlow, PlayAudioUsesTheSceneClipsAndPlaysNothingWithoutOne) {
 }
 
 // --- start-up components -----------------------------------------------------------------
+
+TEST_F(GameFlow, BootsFromTheFirstSceneToTheMainMenuOnFrames) {
+  UI_Diplomats::instance()._openLoadingForm = true;
+  eng::SceneManager& scenes = t->engine->scenes();
+  scenes.RegisterBuilder("Loading", [](eng::Scene&) {
+    eng::GameObject::Create("Game")->AddComponent<GL_Game>();
+    return true;
+  });
+  eng::GameObject::Create("First")->AddComponent<GL_LoadingBefore>();
+  eng::LogCapture log;
+  for (int i = 0; i < 40 && !log.Contains("~~~Game Initialize success"); ++i) t->Frames(1);
+  t->Frames(1);
+  GL_Game* game = GL_Game::existing();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->GameState(), S::GameMain);
+  EXPECT_EQ(game->LastGameState(), S::Loading);
+  EXPECT_EQ(GL_SceneManager::instance()._initCount, 1);
+  EXPECT_EQ(UI_Diplomats::instance()._statesReceived, (std::vector<S>{S::Loading, S::GameMain}));
+  EXPECT_TRUE(game->gameObject()->scene()->isPersistent());
+  EXPECT_GT(SaveFileSize(), 0u);  // the first frames in the menu wrote the new save
+}
 
 TEST_F(GameFlow, LoadingBeforeMovesOnToTheLoadingSceneAndSet60FpsRaisesTheRate) {
   eng::SceneManager& scenes = t->engine->scenes();
