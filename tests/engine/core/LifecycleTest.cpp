@@ -208,6 +208,17 @@ TEST_F(LifecycleTest, HandlesOutliveTheEngine) {
   engine = std::make_unique<Engine>(device);
 }
 
+TEST_F(LifecycleTest, TearDownCopesWithHooksThatMakeObjects) {
+  auto* r = GameObject::Create("maker")->AddComponent<Recorder>();
+  r->onDestroy = [](Recorder&) { GameObject::Create("late")->AddComponent<Recorder>(); };
+  engine->scenes().LoadScene("Nowhere");  // a pending load is dropped too
+  engine.reset();
+  // Objects made while everything goes never wake; they are freed with the rest.
+  EXPECT_EQ(Journal::With("maker.OnDestroy").size(), 1u);
+  EXPECT_TRUE(Journal::With("late.").empty());
+  engine = std::make_unique<Engine>(device);
+}
+
 TEST_F(LifecycleTest, EnginesComeAndGoInOneProcess) {
   for (int i = 0; i < 3; ++i) {
     engine.reset();

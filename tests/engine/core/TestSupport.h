@@ -3,6 +3,7 @@
 // writes every hook it receives into a journal.
 
 #include "engine/core/Core.h"
+#include "engine/log/Log.h"
 #include "tests/engine/core/FakeDevice.h"
 
 #include <gtest/gtest.h>
