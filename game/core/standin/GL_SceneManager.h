@@ -1,7 +1,7 @@
 #pragma once
-// Stand-in for level progression: the current level type and Normal index, the pack flag, level
-// rebuilding (counted, no floor is built), and the pass that advances the index and enters the
-// success state.
+// Stand-in for level progression: the current level type and Normal index (kept in the save
+// record), the pack flag, level rebuilding (counted, no floor is built), and the pass that
+// advances the index, reports it to the SDK and enters the success state.
 #include <map>
 
 #include "game/core/Singleton.h"
@@ -11,7 +11,9 @@ namespace velmora {
 
 class GL_SceneManager : public Singleton<GL_SceneManager> {
  public:
-  void Init() { ++_initCount; }
+  // Reads the Normal index from the save record, opens the packs at the A/B level, reports the
+  // level to the SDK.
+  void Init();
   void InitRepeatLevel() { ++_initRepeatCount; }
   ELevelType CurLevelType() const { return _curLevelType; }
   void SelectLevelType(ELevelType type) { _curLevelType = type; }

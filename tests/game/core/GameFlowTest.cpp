@@ -392,6 +392,8 @@ TEST_F(GameFlow, PassAndSkipEndInTheSuccessState) {
   game.GamePass();
   EXPECT_EQ(game.GameState(), S::SettlementSucceed);
   EXPECT_EQ(GL_SceneManager::instance()._curLevelIndex, 1);
+  EXPECT_EQ(GL_CoreData::instance().ArchivedData()._levelUnlockInfo->_curLevelIndex, 1);
+  EXPECT_TRUE(GL_CoreData::instance().IsSave());
 
   for (S from : {S::Playing, S::Revive}) {
     TearDown();
