@@ -629,12 +629,12 @@ TEST_F(GameFlow, PlayAudioUsesTheSceneClipsAndPlaysNothingWithoutOne) {
 
 TEST_F(GameFlow, BootsFromTheFirstSceneToTheMainMenuOnFrames) {
   UI_Diplomats::instance()._openLoadingForm = true;
+  RegisterCoreComponents();  // scene files name the components
   eng::SceneManager& scenes = t->engine->scenes();
   scenes.RegisterBuilder("Loading", [](eng::Scene&) {
-    eng::GameObject::Create("Game")->AddComponent<GL_Game>();
-    return true;
+    return eng::GameObject::Create("Game")->AddComponent("GL_Game") != nullptr;
   });
-  eng::GameObject::Create("First")->AddComponent<GL_LoadingBefore>();
+  ASSERT_NE(eng::GameObject::Create("First")->AddComponent("GL_LoadingBefore"), nullptr);
   eng::LogCapture log;
   for (int i = 0; i < 40 && !log.Contains("~~~Game Initialize success"); ++i) t->Frames(1);
   t->Frames(1);
