@@ -21,6 +21,8 @@ struct WindowOptions {
   bool highDpi = true;
   bool hidden = false;  // benchmarks and tests may render without showing the window
   bool vsync = false;
+  // A GLES 3.0 context instead of GL 3.3 core (phones; tests of the shaders' GLES subset).
+  bool gles = false;
 };
 
 class SdlDevice final : public Device {
