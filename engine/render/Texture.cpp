@@ -29,6 +29,14 @@ Texture::Texture(int width, int height, Color fill) {
   for (size_t i = 0; i < _pixels.size(); i += 4) std::memcpy(&_pixels[i], px, 4);
 }
 
+std::shared_ptr<Texture> Texture::CreateRenderTarget(int width, int height) {
+  auto t = std::make_shared<Texture>();
+  t->_width = std::clamp(width, 1, 4096);
+  t->_height = std::clamp(height, 1, 4096);
+  t->_renderTarget = true;
+  return t;
+}
+
 void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgbaBottomUp) {
   _width = width;
   _height = height;

@@ -22,6 +22,9 @@ class Texture : public Resource {
   Texture(int width, int height, Color fill = Color::White());
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
+  // A texture the GPU draws into (reflections); it has no CPU pixels.
+  static std::shared_ptr<Texture> CreateRenderTarget(int width, int height);
+  bool IsRenderTarget() const { return _renderTarget; }
 
   std::string name;
   TextureFilter filter = TextureFilter::Bilinear;
@@ -44,6 +47,7 @@ class Texture : public Resource {
 
  private:
   int _width = 0, _height = 0;
+  bool _renderTarget = false;
   std::vector<uint8_t> _pixels;
   uint64_t _version = 1;
 };

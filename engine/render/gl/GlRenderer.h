@@ -43,6 +43,7 @@ class GlRenderer final : public RenderBackend {
   void SetFrameUniforms(Program& p, const RenderFrame& frame);
   void SetMaterialUniforms(Program& p, const Material& m);
   void RenderShadowMap(const RenderFrame& frame);
+  bool BindTarget(const Texture* target, int width, int height);
 
   bool _gles;
   std::shared_ptr<bool> _alive;
@@ -51,7 +52,9 @@ class GlRenderer final : public RenderBackend {
   std::vector<std::string> _shaderErrors;
   std::vector<unsigned> _glErrors;
   RenderStats _stats;
-  int _width = 0, _height = 0;
+  int _width = 0, _height = 0;      // the screen, as last drawn
+  int _targetW = 1, _targetH = 1;   // what the current frame draws into
+  Mat4 _viewProj{1.0f};
   uint64_t _frame = 0;
   // Shadow map.
   int _shadowSize = 1024;

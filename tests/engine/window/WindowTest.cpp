@@ -490,6 +490,56 @@ TEST_F(WindowTest, EngineSceneOfComponentsInTheScreenshot) {
   EXPECT_RGB(at(conePoint(192, 0.6f)), (Rgb{51, 51, 51}));
 }
 
+TEST_F(WindowTest, MirrorShowsWhatIsAboveIt) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("velmora_mirror_" + std::to_string(::getpid()) + ".png")).string();
+  CameraView view;
+  {
+    Engine engine(*gDevice);
+    engine.AddModule(std::make_unique<RenderModule>(&gDevice->GetRenderer()), module_order::Render);
+    GameObject* camObj = GameObject::Create("Main Camera");
+    camObj->transform()->SetLocalPosition({0, 3, -6});
+    camObj->transform()->SetForward({0, -3, 6});
+    Camera* cam = camObj->AddComponent<Camera>();
+    cam->SetBackgroundColor(Color(0, 0, 0.25f));
+    GameObject* mirror = GameObject::Create("Mirror");
+    mirror->transform()->SetLocalScale(Vec3(10));
+    auto* surface = mirror->AddComponent<MeshRenderer>();
+    surface->SetMesh(std::make_shared<Mesh>(MakePrimitive(PrimitiveType::Plane)));
+    auto glass = std::make_shared<Material>("MirrorSurface");
+    glass->SetFloat("_Reflectivity", 1.0f);
+    surface->SetSharedMaterial(glass);
+    mirror->AddComponent<MirrorReflection>()->SetTextureSize(512);
+    GameObject* box = GameObject::Create("Box");
+    box->transform()->SetLocalPosition({0, 1.5f, 2});
+    auto* r = box->AddComponent<MeshRenderer>();
+    r->SetMesh(std::make_shared<Mesh>(MakePrimitive(PrimitiveType::Cube)));
+    auto red = std::make_shared<Material>("Unlit");
+    red->SetColor(Color(1, 0, 0));
+    r->SetSharedMaterial(red);
+    RunOptions options;
+    options.frames = 2;
+    options.screenshot = path;
+    ASSERT_EQ(RunEngineWindowed(engine, *gDevice, options), 0);
+    view = cam->View();
+    EXPECT_EQ(glass->GetTexture("_ReflectionTex"), nullptr);  // only the private copy gets it
+    EXPECT_NE(surface->sharedMaterial()->GetTexture("_ReflectionTex"), nullptr);
+  }
+  Texture shot;
+  std::string error;
+  ASSERT_TRUE(LoadImageFile(path, shot, error)) << error;
+  std::remove(path.c_str());
+  auto at = [&](Vec3 world) {
+    const Vec3 s = view.WorldToScreenPoint(world, Screen());
+    const Color c = shot.GetPixel(int(s.x), int(s.y));
+    return Rgb{int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)};
+  };
+  // The box's mirror image centre (0, -1.5, 2) is seen through the mirror at z = -2/3.
+  EXPECT_RGB(at({0, 0, -2.0f / 3}), (Rgb{255, 0, 0}));
+  EXPECT_RGB(at({0, 1.5f, 2}), (Rgb{255, 0, 0}));          // the box itself
+  EXPECT_RGB(at({1.5f, 0, -1}), (Rgb{0, 0, 64}));          // the empty sky, reflected
+}
+
 TEST(RunOptionsTest, ParsesFramesScreenshotAndSize) {
   struct Case {
     std::vector<const char*> args;
