@@ -10,6 +10,7 @@
 #include "engine/core/Core.h"
 #include "engine/core/Template.h"
 #include "engine/log/Log.h"
+#include "engine/particles/ParticlesModule.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderModule.h"
 #include "game/core/GL_PoolComponents.h"
@@ -61,6 +62,7 @@ class FloorFixture : public LevelFixture {
     engine = std::make_unique<eng::Engine>(device);
     engine->AddModule<eng::PhysicsModule>(eng::module_order::Physics);
     engine->AddModule<eng::AnimationModule>(eng::module_order::Animation);
+    engine->AddModule<eng::ParticlesModule>(eng::module_order::Effects);
     engine->AddModule(std::make_unique<eng::RenderModule>(nullptr), eng::module_order::Render);
     RegisterLevelComponents();
     RegisterPoolComponents();
