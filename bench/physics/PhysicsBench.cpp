@@ -223,3 +223,88 @@ void BM_EngineStep_30Bodies_40Triggers(benchmark::State& state) {
 BENCHMARK(BM_EngineStep_30Bodies_40Triggers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// A single ray through the facade on a level of game objects: includes the sync of moved
+// transforms that every query does first.
+void BM_FacadeRaycast_LevelObjects(benchmark::State& state) {
+  test::FakeDevice device;
+  auto engine = std::make_unique<Engine>(device);
+  engine->AddModule<PhysicsModule>(module_order::Physics);
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> pos(-20, 20), size(0.3f, 1.5f);
+  for (int i = 0; i < 200; ++i) {
+    GameObject* o = GameObject::Create("Wall");
+    o->transform()->SetPosition({pos(rng), 1, pos(rng)});
+    o->AddComponent<BoxCollider>()->SetSize({size(rng) * 2, 2, size(rng) * 2});
+    o->SetLayer(layers::Wall);
+  }
+  for (int i = 0; i < 20; ++i) {
+    GameObject* o = GameObject::Create("Guard");
+    o->transform()->SetPosition({pos(rng), 1, pos(rng)});
+    o->AddComponent<CapsuleCollider>();
+    o->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  }
+  engine->Run(5);
+  int i = 0;
+  for (auto _ : state) {
+    float a = static_cast<float>(i++ % 256) * 0.0245f;
+    benchmark::DoNotOptimize(Physics::Raycast({0, 1, 0}, {std::cos(a), 0, std::sin(a)}, 8.0f, kConeMask));
+  }
+  engine.reset();
+}
+BENCHMARK(BM_FacadeRaycast_LevelObjects);
+
+}  // namespace
+
+namespace {
+
+// A frame of a heavy level as physics sees it: 200 walls and the floor under a root the level
+// tilts every frame (as Space levels do; tilting:0 keeps it still), 11 bodies (the character and ten guards) on the floor,
+// and ten cones of sight of 256 slices each. Frames of 1/40 s (one or two steps).
+void BM_EngineFrame_TiltedLevel_TenCones(benchmark::State& state) {
+  test::FakeDevice device;
+  auto engine = std::make_unique<Engine>(device);
+  engine->AddModule<PhysicsModule>(module_order::Physics);
+  GameObject* root = GameObject::Create("RotateRoot");
+  GameObject* floor = GameObject::Create("Floor", root->transform());
+  floor->transform()->SetLocalPosition({0, -0.5f, 0});
+  floor->AddComponent<BoxCollider>()->SetSize({50, 1, 50});
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> pos(-20, 20), size(0.3f, 1.5f);
+  for (int i = 0; i < 200; ++i) {
+    GameObject* o = GameObject::Create("Wall", root->transform());
+    o->transform()->SetLocalPosition({pos(rng), 1, pos(rng)});
+    o->AddComponent<BoxCollider>()->SetSize({size(rng) * 2, 2, size(rng) * 2});
+    o->SetLayer(layers::Wall);
+  }
+  std::vector<GameObject*> guards;
+  for (int i = 0; i < 11; ++i) {
+    GameObject* o = GameObject::Create(i == 0 ? "Character" : "Guard");
+    o->transform()->SetPosition({pos(rng), 1, pos(rng)});
+    o->AddComponent<CapsuleCollider>();
+    o->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    o->SetLayer(i == 0 ? layers::Character : layers::Guard);
+    if (i > 0) guards.push_back(o);
+  }
+  engine->Run(10);
+  float distances[kRays];
+  int frame = 0;
+  for (auto _ : state) {
+    if (state.range(0)) {
+      float tilt = 10.0f * std::sin(static_cast<float>(frame++) * 0.05f);
+      root->transform()->SetLocalRotation(math::FromEuler({tilt, 0, -tilt}));
+    }
+    engine->RunFrame();
+    Quat plane = root->transform()->rotation();
+    for (GameObject* g : guards) {
+      Physics::RaycastFan(g->transform()->position(), plane, -0.8f, 1.6f / kRays, kRays, kRange, kConeMask, distances);
+      benchmark::DoNotOptimize(distances);
+    }
+  }
+  engine.reset();
+}
+BENCHMARK(BM_EngineFrame_TiltedLevel_TenCones)->Arg(0)->Arg(1)->ArgName("tilting")->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -125,6 +125,7 @@ Rigidbody* Collider::FindOwner() const {
 
 void Collider::OnEnable() {
   _module = &PhysicsModule::Get();
+  _transform = transform();
   physics::PhysicsWorld& w = _module->world();
   if (!_id.Valid()) {
     _owner = FindOwner();

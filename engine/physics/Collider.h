@@ -73,6 +73,7 @@ class Collider : public Component {
   std::shared_ptr<PhysicMaterial> _material;
 
   PhysicsModule* _module = nullptr;
+  Transform* _transform = nullptr;  // this object's, cached for the per-query sync
   physics::ColliderId _id;
   bool _inWorld = false;
   Rigidbody* _owner = nullptr;

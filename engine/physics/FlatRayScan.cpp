@@ -97,7 +97,7 @@ void FlatRayScan::AddBox(const ShapeInstance& s) {
   }
   // Quick reject: the plane misses the box, or the box is out of range.
   float reach = std::fabs(e[0].y) * h.x + std::fabs(e[1].y) * h.y + std::fabs(e[2].y) * h.z;
-  if (std::fabs(pc.y) >= reach) return;
+  if (std::fabs(pc.y) > reach) return;
   float radius = glm::length(h);
   float dist2d = std::sqrt(pc.x * pc.x + pc.z * pc.z);
   if (dist2d - radius > _range) return;

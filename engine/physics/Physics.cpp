@@ -73,20 +73,34 @@ void PhysicsModule::FixedStep(float fixedDeltaTime) {
 }
 
 void PhysicsModule::SyncTransforms() {
+  // Every query runs this, so it stays a plain pass over cached pointers when nothing moved.
   for (Rigidbody* b : _bodies) {
     if (!b->InWorld()) continue;
-    Transform* t = b->transform();
+    Transform* t = b->_transform;
     if (t->hasChanged()) _world->SetBodyPose(b->_id, {t->position(), t->rotation()});
   }
-  // Index loop: a collider changing owner never adds or removes entries here.
+  // Index loop: a collider changing owner never adds or removes entries here. A collider's
+  // flag is cleared here; a body's after all its colliders have seen it.
   for (size_t i = 0; i < _colliders.size(); ++i) {
     Collider* c = _colliders[i];
-    if (c->_inWorld) SyncCollider(*c, false);
+    if (!c->_inWorld) continue;
+    SyncCollider(*c, false);
+    c->_transform->SetHasChanged(false);
   }
   for (Rigidbody* b : _bodies)
-    if (b->InWorld()) b->transform()->SetHasChanged(false);
-  for (Collider* c : _colliders)
-    if (c->_inWorld) c->transform()->SetHasChanged(false);
+    if (b->InWorld()) b->_transform->SetHasChanged(false);
+  _syncedFrame = _engine ? _engine->time().frameCount : -1;
+  _syncedInFixed = _engine && _engine->time().inFixedTimeStep;
+  _syncedStep = _world->StepCount();
+}
+
+void PhysicsModule::SyncForQuery() {
+  // The first query of each stretch between steps (per frame, fixed-step or not) pushes what
+  // code moved; a full pass over every collider is too dear to repeat for each ray.
+  int64_t frame = _engine ? _engine->time().frameCount : -1;
+  bool inFixed = _engine && _engine->time().inFixedTimeStep;
+  if (frame == _syncedFrame && inFixed == _syncedInFixed && _world->StepCount() == _syncedStep) return;
+  SyncTransforms();
 }
 
 Pose PhysicsModule::ColliderPose(const Collider& c, const Rigidbody* owner) const {
@@ -120,7 +134,7 @@ void PhysicsModule::SyncCollider(Collider& c, bool force) {
     c._layer = layer;
     _world->SetColliderLayer(c._id, layer);
   }
-  if (!force && !c.transform()->hasChanged()) return;
+  if (!force && !c._transform->hasChanged()) return;
   Rigidbody* owner = c.FindOwner();
   if (owner != c._owner) {
     Attach(c, owner);
@@ -142,14 +156,14 @@ void PhysicsModule::WriteBack() {
   for (Rigidbody* b : _bodies) {
     if (!b->InWorld()) continue;
     Pose p = _world->BodyPose(b->_id);
-    Transform* t = b->transform();
+    Transform* t = b->_transform;
     if (t->position() != p.position || t->rotation() != p.rotation) t->SetPositionAndRotation(p.position, p.rotation);
   }
   // The write-back moved the bodies' subtrees; nothing was moved by code since the sync.
   for (Rigidbody* b : _bodies)
-    if (b->InWorld()) b->transform()->SetHasChanged(false);
+    if (b->InWorld()) b->_transform->SetHasChanged(false);
   for (Collider* c : _colliders)
-    if (c->_inWorld) c->transform()->SetHasChanged(false);
+    if (c->_inWorld) c->_transform->SetHasChanged(false);
 }
 
 void PhysicsModule::Add(Rigidbody* body) { _bodies.push_back(body); }
@@ -234,10 +248,9 @@ Collider* ColliderOf(physics::PhysicsWorld& world, physics::ColliderId id) {
   return world.IsValid(id) ? static_cast<Collider*>(world.ColliderUser(id)) : nullptr;
 }
 
-// Queries see transforms moved by code since the last step.
 PhysicsModule* QueryModule() {
   PhysicsModule* m = PhysicsModule::Find();
-  if (m) m->SyncTransforms();
+  if (m) m->SyncForQuery();
   return m;
 }
 

@@ -54,8 +54,11 @@ class PhysicsModule final : public EngineModule {
   void OnFrameStart(float deltaTime) override;
   void FixedStep(float fixedDeltaTime) override;
 
-  // Pushes transforms moved by code to the world now (every query does it first).
+  // Pushes transforms moved by code to the world now. Queries do it on their own once per
+  // stretch between steps (the first query of a frame's update, of each fixed step); code that
+  // moves colliders and then casts again in the same stretch calls Physics::SyncTransforms.
   void SyncTransforms();
+  void SyncForQuery();
 
   // Delivers events to the components of both sides (see the header comment).
   void Deliver(const std::vector<physics::ContactEvent>& events);
@@ -83,6 +86,9 @@ class PhysicsModule final : public EngineModule {
   std::vector<physics::ContactEvent> _ended;
   physics::FlatRayScan _scan;
   Engine* _engine = nullptr;
+  int64_t _syncedFrame = -1;
+  uint64_t _syncedStep = ~0ull;
+  bool _syncedInFixed = false;
 };
 
 class Physics {
@@ -93,7 +99,8 @@ class Physics {
   static constexpr uint32_t kAllLayers = LayerMask::kEverything;
 
   // Nearest solid collider hit within maxDistance on the mask's layers. Triggers never stop a
-  // ray; a collider that contains the origin is passed through.
+  // ray; a collider that contains the origin is passed through. Queries see transforms moved
+  // by code (see PhysicsModule::SyncTransforms).
   static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = kInfinity,
                       uint32_t layerMask = kDefaultRaycastLayers);
   static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,

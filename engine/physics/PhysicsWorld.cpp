@@ -10,7 +10,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <stdexcept>
 
@@ -229,8 +228,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   uint64_t stepCount = 0;
   int stepsSinceFrame = 0;
   bool inFixedStep = false;
-  bool reportStays = true;
-  // Objects added or moved since the broadphase trees were last rebuilt.
+  // Objects added since the broadphase trees were last rebuilt.
   int treeChanges = 0;
 
   // Rays over the static colliders walk a tree of their own: bounding boxes in a flat array,
@@ -371,15 +369,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     c.mesh.reset();
     switch (s.type) {
       case ShapeType::Box: {
-        Vec3 h = glm::max(glm::abs(s.halfExtents), Vec3(kMinHalfExtent));
-        auto box = std::make_unique<btBoxShape>(ToBt(h));
-        float minHalf = std::min({h.x, h.y, h.z});
-        if (minHalf < 2.0f * CONVEX_DISTANCE_MARGIN) {
-          // The box's margin lives inside it; a thin box gets a thinner one.
-          box = std::make_unique<btBoxShape>(ToBt(h));
-          box->setMargin(minHalf * 0.5f);
-          box->setImplicitShapeDimensions(ToBt(h) - btVector3(minHalf * 0.5f, minHalf * 0.5f, minHalf * 0.5f));
-        }
+        auto box = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
+        SizeBox(*box, s.halfExtents);
         c.shape = std::move(box);
         break;
       }
@@ -404,6 +395,14 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     btCollisionShape* shape = ShapeOf(c);
     shape->setUserPointer(this);
     shape->setUserIndex(static_cast<int>(index));
+  }
+
+  // The box's collision margin lives inside it; a thin box gets a thinner one.
+  static void SizeBox(btBoxShape& box, const Vec3& halfExtents) {
+    Vec3 h = glm::max(glm::abs(halfExtents), Vec3(kMinHalfExtent));
+    float margin = std::min(CONVEX_DISTANCE_MARGIN, std::min({h.x, h.y, h.z}) * 0.5f);
+    box.setMargin(margin);
+    box.setImplicitShapeDimensions(ToBt(h) - btVector3(margin, margin, margin));
   }
 
   static btCollisionShape* ShapeOf(ColliderRec& c) {
@@ -559,8 +558,6 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     b.rb->activate(true);
   }
 
-  bool BodyActive(const BodyRec& b) const { return b.enabled; }
-
   void AddBodyToWorld(BodyRec& b) {
     if (b.inWorld) return;
     world.addRigidBody(b.rb.get(), 1, -1);
@@ -618,13 +615,12 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     c.object->setInterpolationWorldTransform(t);
     if (c.objectInWorld) {
       world.updateSingleAabb(c.object.get());
-      ++treeChanges;
       if (!c.desc.body.Valid()) rayBoundsDirty = true;
     }
   }
 
   // The broadphase trees grow by insertion, which leaves them unbalanced after a level is
-  // built; rays walk them much faster once rebuilt. Done when many objects came or moved.
+  // built; box queries walk them much faster once rebuilt. Done when many objects came.
   void OptimizeTreesIfNeeded() {
     if (treeChanges < 32) return;
     broadphase.optimize();
@@ -648,12 +644,6 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       world.removeCollisionObject(c.object.get());
       c.objectInWorld = false;
     }
-  }
-
-  bool ColliderInWorld(uint32_t index) const {
-    const ColliderRec& c = colliders[index];
-    if (c.OwnsObject()) return c.objectInWorld;
-    return c.enabled && bodies[c.desc.body.index].inWorld;
   }
 
   // Ends every touching pair of a collider now, reporting exits.
@@ -687,6 +677,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     if (c.objectInWorld) {
       world.removeCollisionObject(c.object.get());
       c.objectInWorld = false;
+      rayTreeDirty = true;
     }
   }
 
@@ -789,7 +780,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         events.push_back(MakeEvent(nextPairs[j], ContactEvent::Kind::Enter));
         ++j;
       } else {
-        if (reportStays) events.push_back(MakeEvent(nextPairs[j], ContactEvent::Kind::Stay));
+        events.push_back(MakeEvent(nextPairs[j], ContactEvent::Kind::Stay));
         ++i;
         ++j;
       }
@@ -797,13 +788,15 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     pairs.swap(nextPairs);
   }
 
+  struct Frozen {
+    BodyRec* body;
+    btVector3 position;
+    btQuaternion rotation;
+  };
+  std::vector<Frozen> frozen;  // reused by every step
+
   void Step() {
-    struct Frozen {
-      BodyRec* body;
-      btVector3 position;
-      btQuaternion rotation;
-    };
-    std::vector<Frozen> frozen;
+    frozen.clear();
     for (BodyRec& b : bodies) {
       if (!b.alive || !b.inWorld) continue;
       btRigidBody* rb = b.rb.get();
@@ -1389,16 +1382,20 @@ void PhysicsWorld::SetAllowSleep(BodyId id, bool allowSleep) {
   b.desc.allowSleep = allowSleep;
   _impl->ApplyBodySettings(b);
 }
+// Code may set the centre of mass every frame (the character follows its scale): the body keeps
+// its compound and its contacts, and an unchanged value costs nothing.
 void PhysicsWorld::SetCenterOfMass(BodyId id, const Vec3& local) {
   BodyRec& b = _impl->B(id);
+  if (!b.desc.autoCenterOfMass && b.desc.centerOfMass == local) return;
   b.desc.autoCenterOfMass = false;
   b.desc.centerOfMass = local;
-  _impl->RebuildBody(b);
+  _impl->UpdateBodyMass(b);
 }
 void PhysicsWorld::ResetCenterOfMass(BodyId id) {
   BodyRec& b = _impl->B(id);
+  if (b.desc.autoCenterOfMass) return;
   b.desc.autoCenterOfMass = true;
-  _impl->RebuildBody(b);
+  _impl->UpdateBodyMass(b);
 }
 Vec3 PhysicsWorld::CenterOfMass(BodyId id) const { return _impl->B(id).com; }
 Vec3 PhysicsWorld::WorldCenterOfMass(BodyId id) const { return FromBt(_impl->B(id).rb->getCenterOfMassPosition()); }
@@ -1535,9 +1532,6 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
   c.desc = desc;
   c.desc.layer = std::clamp(desc.layer, 0, kLayerCount - 1);
   if (c.desc.body.Valid() && !w.ValidB(c.desc.body)) c.desc.body = BodyId{};
-  if (c.desc.shape.type == ShapeType::Mesh && c.desc.body.Valid() && !c.desc.isTrigger) {
-    // Triangle meshes are static geometry.
-  }
   c.enabled = true;
   c.childIndex = -1;
   c.object.reset();
@@ -1583,13 +1577,8 @@ void PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape) {
   if (!wasMesh && shape.type == ShapeType::Box && c.desc.shape.type == ShapeType::Box && c.shape &&
       c.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
     // Resizing a box (beams and wind volumes do it every frame) keeps its shape object.
-    auto* box = static_cast<btBoxShape*>(c.shape.get());
-    Vec3 h = glm::max(glm::abs(shape.halfExtents), Vec3(kMinHalfExtent));
-    float margin = std::min(CONVEX_DISTANCE_MARGIN, std::min({h.x, h.y, h.z}) * 0.5f);
-    box->setMargin(margin);
-    box->setImplicitShapeDimensions(ToBt(h) - btVector3(margin, margin, margin));
+    Impl::SizeBox(*static_cast<btBoxShape*>(c.shape.get()), shape.halfExtents);
   } else {
-    btCollisionShape* old = Impl::ShapeOf(c);
     std::unique_ptr<btCollisionShape> keepShape = std::move(c.shape);
     std::unique_ptr<MeshImpl> keepMesh = std::move(c.mesh);
     w.BuildShape(c, id.index);
@@ -1598,7 +1587,6 @@ void PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape) {
         w.broadphase.getOverlappingPairCache()->cleanProxyFromPairs(c.object->getBroadphaseHandle(), &w.dispatcher);
       c.object->setCollisionShape(Impl::ShapeOf(c));
     }
-    (void)old;
     if (c.desc.body.Valid() && !c.desc.isTrigger) w.RebuildBody(w.bodies[c.desc.body.index]);
     // The old shape goes only after nothing refers to it any more.
     keepShape.reset();
@@ -1657,9 +1645,13 @@ void PhysicsWorld::AttachCollider(ColliderId id, BodyId body, const Pose& pose) 
     SetColliderPose(id, pose);
     return;
   }
-  // Moving between owners ends the collider's pairs; the next step finds them again.
-  std::vector<ContactEvent> dropped;
-  w.DetachFromWorld(id.index, nullptr);
+  // Moving between owners keeps the collider's pairs: the next step finds them again or
+  // reports their exits.
+  if (c.objectInWorld) {
+    w.world.removeCollisionObject(c.object.get());
+    c.objectInWorld = false;
+    w.rayTreeDirty = true;
+  }
   w.LeaveBody(id.index);
   c.desc.body = body;
   c.desc.pose = pose;
@@ -1828,11 +1820,8 @@ void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t laye
 
 void PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation, uint32_t layerMask,
                               std::vector<ColliderId>& out, bool includeTriggers) const {
-  Vec3 h = glm::max(glm::abs(halfExtents), Vec3(kMinHalfExtent));
-  btBoxShape box(ToBt(h));
-  float margin = std::min(CONVEX_DISTANCE_MARGIN, std::min({h.x, h.y, h.z}) * 0.5f);
-  box.setMargin(margin);
-  box.setImplicitShapeDimensions(ToBt(h) - btVector3(margin, margin, margin));
+  btBoxShape box(btVector3(1, 1, 1));
+  PhysicsWorld::Impl::SizeBox(box, halfExtents);
   OverlapTest(*_impl, &box, btTransform(ToBt(glm::normalize(rotation)), ToBt(center)), layerMask, includeTriggers, out);
 }
 

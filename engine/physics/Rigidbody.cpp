@@ -32,6 +32,7 @@ physics::BodyDesc Rigidbody::Desc() const {
 
 void Rigidbody::OnEnable() {
   _module = &PhysicsModule::Get();
+  _transform = transform();
   physics::PhysicsWorld& w = _module->world();
   Pose pose{transform()->position(), transform()->rotation()};
   if (!_id.Valid()) {

@@ -96,6 +96,7 @@ class Rigidbody final : public Component {
   Vec3 _velocity{0.0f}, _angularVelocity{0.0f};  // kept while out of the world
 
   PhysicsModule* _module = nullptr;
+  Transform* _transform = nullptr;  // this object's, cached for the per-query sync
   physics::BodyId _id;
   bool _inWorld = false;
   bool _leaving = false;  // being destroyed: colliders look past it

@@ -172,5 +172,18 @@ TEST(FlatRayScan, SkipsTriggersOtherLayersAndTheColliderAroundTheEye) {
   for (float v : d) EXPECT_EQ(v, -1.0f);
 }
 
+TEST(FlatRayScan, AgreesAtTheEdgesOfAWallWhoseTopIsAtEyeHeight) {
+  // Designers' round numbers: walls 1 high on the floor, eyes at 1.
+  Level level;
+  for (int i = 0; i < 8; ++i)
+    level.Static(ShapeDesc::Box({1, 0.5f, 0.25f}), {static_cast<float>(i) - 4.0f, 0.5f, 3.0f + static_cast<float>(i % 3)},
+                 math::FromEuler({0, 15.0f * static_cast<float>(i), 0}), 9);
+  level.w.Step();
+  FlatRayScan scan;
+  Comparison c = CompareFan(level.w, scan, {0, 1, 0}, Quat(1, 0, 0, 0), 0.3f, 2.5f / 256, 256, 8.0f, ~0u);
+  EXPECT_EQ(c.mismatches, 0);
+  EXPECT_GT(c.hits, 100);
+}
+
 }  // namespace
 }  // namespace eng::physics

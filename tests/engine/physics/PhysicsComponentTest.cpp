@@ -148,7 +148,8 @@ TEST_F(PhysicsTest, EveryColliderOfACompoundBodyCountsInATriggerAndLeavesWhenItG
       EXPECT_EQ(plateLog->Inside(), 3);
     }
     Object::DestroyImmediate(plate);
-    if (!figure->IsDestroying()) Object::DestroyImmediate(figure);
+    if (how != Leave::Destroy) Object::DestroyImmediate(figure);
+    Frames(1);
   }
 }
 
@@ -192,10 +193,17 @@ TEST_F(PhysicsTest, MovedTransformsArePushedAndBodyPosesWrittenBack) {
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 20));
   EXPECT_NEAR(hit.distance, 9.5f, 1e-4f);
-  wall->transform()->SetPosition({0, 0, 5});  // by code, between steps
+  // Moved by code: the next frame's queries (and its step) see it...
+  wall->transform()->SetPosition({0, 0, 5});
+  Frames(1);
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 20));
   EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
   EXPECT_EQ(hit.gameObject(), wall);
+  // ...and within the same stretch once synced.
+  wall->transform()->SetPosition({0, 0, 7});
+  Physics::SyncTransforms();
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 20));
+  EXPECT_NEAR(hit.distance, 6.5f, 1e-4f);
 
   GameObject* ball = Ball("Ball", {0, 2, 0});
   ball->GetComponent<Rigidbody>()->SetUseGravity(false);
@@ -394,6 +402,68 @@ TEST_F(PhysicsTest, AForceAppliedEveryFramePushesContinuously) {
   Frames(40);      // one second: 50 steps
   // 10 N on 2 kg for one second of steps.
   EXPECT_NEAR(rb->velocity().x, 5.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, TurningATriggerSolidEndsItsPairsAtOnce) {
+  GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+  auto* zoneLog = zone->AddComponent<ContactLog>();
+  GameObject* ball = Ball("Ball", {0, 0, 0}, 0.3f);
+  ball->GetComponent<Rigidbody>()->SetUseGravity(false);
+  Frames(2);
+  ASSERT_EQ(zoneLog->Inside(), 1);
+  zone->GetComponent<Collider>()->SetIsTrigger(false);
+  EXPECT_EQ(zoneLog->Inside(), 0);
+  EXPECT_EQ(zoneLog->triggerExits, 1);
+  zone->GetComponent<Collider>()->SetIsTrigger(true);
+  Frames(2);
+  EXPECT_EQ(zoneLog->Inside(), 1);
+}
+
+TEST_F(PhysicsTest, MeshCollidersFromAResourceCarryBodiesAndStopRaysFromTheFront) {
+  auto mesh = std::make_shared<MeshData>();
+  mesh->vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+  mesh->indices = {0, 3, 2, 0, 2, 1};  // front faces up
+  engine->resources().Add<CollisionMesh>("Mesh/Floor", std::make_shared<CollisionMesh>(mesh));
+  GameObject* floor = GameObject::Create("Floor");
+  floor->AddComponent<MeshCollider>()->SetSharedMesh(Resources::Load<CollisionMesh>("Mesh/Floor"));
+  GameObject* ball = Ball("Ball", {0, 3, 0});
+  Seconds(2.0f);
+  EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.03f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({2, 5, 2}, {0, -1, 0}, hit, 10));
+  EXPECT_EQ(hit.gameObject(), floor);
+  EXPECT_NEAR(hit.distance, 5.0f, 1e-4f);
+  EXPECT_FALSE(Physics::Raycast({2, -5, 2}, {0, 1, 0}, 10));
+}
+
+TEST(PhysicsEngineRuns, RepeatFrameForFrame) {
+  auto run = [] {
+    FakeDevice device;
+    Engine engine(device);
+    engine.AddModule<PhysicsModule>(module_order::Physics);
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({40, 1, 40});
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 20; ++i) {
+      GameObject* o = GameObject::Create("Body");
+      o->transform()->SetPosition({(i % 4) * 0.7f - 1.0f, 0.5f + i * 0.8f, (i % 3) * 0.6f});
+      o->transform()->SetRotation(math::FromEuler({i * 7.0f, i * 13.0f, 0}));
+      if (i % 2) o->AddComponent<BoxCollider>()->SetSize(Vec3(0.6f));
+      else o->AddComponent<CapsuleCollider>()->SetHeight(1.2f);
+      o->AddComponent<Rigidbody>();
+      objects.push_back(o);
+    }
+    engine.Run(120);
+    std::vector<float> out;
+    for (GameObject* o : objects) {
+      Vec3 p = o->transform()->position();
+      Quat q = o->transform()->rotation();
+      out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+    }
+    return out;
+  };
+  EXPECT_EQ(run(), run());
 }
 
 TEST_F(PhysicsTest, ScaleShapesColliders) {

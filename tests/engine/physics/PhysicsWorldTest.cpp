@@ -303,6 +303,26 @@ TEST(PhysicsWorldBody, KinematicMovePositionPushesADynamicBody) {
   EXPECT_GT(s.w.Velocity(ball).x, 0.5f);
 }
 
+TEST(PhysicsWorldBody, MoveRotationAndMovePositionReachTheirTargetsInOneStep) {
+  World s;
+  s.w.SetGravity({0, 0, 0});
+  BodyDesc kin;
+  kin.isKinematic = true;
+  BodyId door = s.Body({0, 0, 0}, kin);
+  s.Attach(door, ShapeDesc::Box({1, 1, 0.1f}), {1, 0, 0});
+  Quat target = math::AngleAxis(30, math::kUp);
+  s.w.MoveRotation(door, target);
+  s.w.Step();
+  EXPECT_NEAR(math::Angle(s.w.BodyPose(door).rotation, target), 0.0f, 1e-2f);
+  EXPECT_EQ(s.w.AngularVelocity(door), Vec3(0.0f));  // the sweep is over
+  auto [ball, col] = s.Ball({5, 0, 0});
+  s.w.SetVelocity(ball, {0, 1, 0});
+  s.w.MovePosition(ball, {5, 0, 3});
+  s.w.Step();
+  EXPECT_NEAR(s.w.BodyPose(ball).position.z, 3.0f, 1e-5f);
+  EXPECT_NEAR(s.w.BodyPose(ball).position.y, 1.0f * kDt, 1e-5f);  // placed, then moved on
+}
+
 TEST(PhysicsWorldTriggers, ADroppedBodyEntersAndLeavesATriggerOnceWithoutBeingStopped) {
   World s;
   ColliderId trigger = s.StaticBox({0, 5, 0}, {2, 0.5f, 2}, true);
@@ -563,6 +583,37 @@ TEST(PhysicsWorldRays, ARayStartingInsideAColliderPassesThroughIt) {
   EXPECT_EQ(hit.collider, wall);
   ASSERT_TRUE(s.w.RaycastBullet({0, 1, 1.5f}, {0, 0, 1}, 20, kAllLayers, hit));
   EXPECT_EQ(hit.collider, wall);
+}
+
+TEST(PhysicsWorldRays, FollowCollidersThatComeGoMoveAndChange) {
+  World s;
+  ColliderId wall = s.StaticBox({0, 0, 5}, {1, 1, 0.5f});
+  RayHit hit;
+  auto distance = [&]() { return s.w.Raycast({0, 0, 0}, {0, 0, 1}, 20, kAllLayers, hit) ? hit.distance : -1.0f; };
+  EXPECT_NEAR(distance(), 4.5f, 1e-5f);
+  s.w.SetColliderEnabled(wall, false);
+  EXPECT_EQ(distance(), -1.0f);
+  s.w.SetColliderEnabled(wall, true);
+  EXPECT_NEAR(distance(), 4.5f, 1e-5f);
+  s.w.SetColliderPose(wall, {{0, 0, 8}, Quat(1, 0, 0, 0)});
+  EXPECT_NEAR(distance(), 7.5f, 1e-5f);
+  s.w.SetColliderShape(wall, ShapeDesc::Box({1, 1, 2}));
+  EXPECT_NEAR(distance(), 6.0f, 1e-5f);
+  s.w.SetColliderTrigger(wall, true);
+  EXPECT_EQ(distance(), -1.0f);
+  s.w.SetColliderTrigger(wall, false);
+  BodyId b = s.Body({0, 0, 20});
+  s.w.AttachCollider(wall, b, {{0, 0, -10}, Quat(1, 0, 0, 0)});  // now part of a body at z = 10
+  EXPECT_NEAR(distance(), 8.0f, 1e-5f);
+  s.w.DestroyCollider(wall);
+  EXPECT_EQ(distance(), -1.0f);
+  // Many static colliders at once rebuild the tree; a floor-sized one is tested aside.
+  ColliderId floor = s.StaticBox({0, -1, 0}, {100, 0.5f, 100});
+  for (int i = 0; i < 50; ++i) s.StaticBox({static_cast<float>(i) * 2.0f - 50.0f, 0, 30}, {0.5f, 0.5f, 0.5f});
+  ASSERT_TRUE(s.w.Raycast({0, 5, 0}, {0, -1, 0}, 20, kAllLayers, hit));
+  EXPECT_EQ(hit.collider, floor);
+  ASSERT_TRUE(s.w.Raycast({0.2f, 0, 0}, {0, 0, 1}, 50, kAllLayers, hit));
+  EXPECT_NEAR(hit.distance, 29.5f, 1e-5f);
 }
 
 TEST(PhysicsWorldRays, MeshCollidersStopRaysOnFrontFacesOnly) {
