@@ -258,6 +258,24 @@ TEST_F(AnimatorTest, TransitionsFollowParametersTriggersAndExitTime) {
   EXPECT_EQ(anim->currentStateName(), "Idle");
 }
 
+TEST_F(AnimatorTest, CrossFadeBlendsFromTheOldStatesPose) {
+  anim->Step(0.5f);  // Idle: hinge at y = 1
+  anim->CrossFade("Door_Open", 0.5f);
+  EXPECT_EQ(anim->currentStateName(), "Door_Open");
+  EXPECT_TRUE(anim->isFading());
+  EXPECT_NEAR(hinge->localPosition().y, 1.0f, kEps);  // no jump at the start
+  anim->Step(0.25f);  // Idle at 0.75 gives (0, 1.5, 0), Door_Open at 0.25 gives (0.5, 0, 0)
+  EXPECT_NEAR(hinge->localPosition().x, 0.25f, kEps);
+  EXPECT_NEAR(hinge->localPosition().y, 0.75f, kEps);
+  anim->Step(0.25f);  // fade over: the new state alone
+  EXPECT_FALSE(anim->isFading());
+  EXPECT_NEAR(hinge->localPosition().x, 1.0f, kEps);
+  EXPECT_NEAR(hinge->localPosition().y, 0.0f, kEps);
+  anim->CrossFade("Spin", 0.0f);  // no fade time: a plain Play
+  EXPECT_FALSE(anim->isFading());
+  EXPECT_EQ(anim->currentStateName(), "Spin");
+}
+
 TEST_F(AnimatorTest, ControllersAndClipsLoadFromFilesAndTemplates) {
   LogCapture log;
   auto fan = Resources::Load<AnimatorController>("Anim/Fan");
