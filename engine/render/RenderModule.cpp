@@ -165,6 +165,8 @@ void RenderModule::Render() {
   _lastItems = 0;
   _lastStats = {};
   if (_backend == nullptr || _engine == nullptr) return;
+  // Minimised or in the background: nothing is shown (and a phone has no surface to draw on).
+  if (_engine->paused()) return;
   const InputState& in = _engine->input();
   const int w = std::max(1, in.ScreenWidth()), h = std::max(1, in.ScreenHeight());
   const Vec2 screen(w, h);

@@ -45,6 +45,23 @@ int MapButton(uint8_t button) {
 }  // namespace
 
 std::unique_ptr<SdlDevice> SdlDevice::Create(const WindowOptions& options, std::string& error) {
+  std::unique_ptr<SdlDevice> d = Open(options, error);
+  if (d || options.gles) return d;
+  // No desktop GL 3.3 core: the same shaders run on GLES 3.0.
+  WindowOptions es = options;
+  es.gles = true;
+  std::string esError;
+  d = Open(es, esError);
+  if (d) {
+    Log::Info("~~~", error, "; drawing through GLES 3.0 instead");
+    error.clear();
+  } else {
+    error += "; " + esError;
+  }
+  return d;
+}
+
+std::unique_ptr<SdlDevice> SdlDevice::Open(const WindowOptions& options, std::string& error) {
   // Mouse stays mouse and touch stays touch; the game has its own mouse fallback.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -27,7 +27,8 @@ struct WindowOptions {
 
 class SdlDevice final : public Device {
  public:
-  // Null, with the reason in `error`, when SDL video or a GL 3.3 core context is unavailable.
+  // Null, with the reason in `error`, when SDL video or a GL 3.3 core context is unavailable
+  // (a GLES 3.0 context is tried before giving up).
   static std::unique_ptr<SdlDevice> Create(const WindowOptions& options, std::string& error);
   ~SdlDevice() override;
   SdlDevice(const SdlDevice&) = delete;
@@ -53,6 +54,7 @@ class SdlDevice final : public Device {
 
  private:
   SdlDevice() = default;
+  static std::unique_ptr<SdlDevice> Open(const WindowOptions& options, std::string& error);
   void UpdateSizes();
   int TouchSlot(int64_t sdlFinger);
 

@@ -192,6 +192,17 @@ TEST_F(RenderComponentTest, LightsAndAmbientOfTheFrame) {
   EXPECT_FALSE(backend.frames[0].spot.enabled);
 }
 
+TEST_F(RenderComponentTest, NothingIsDrawnWhilePaused) {
+  AddCamera("Main", 0);
+  Cube("Box");
+  engine.SetPaused(true);
+  engine.RunFrame();
+  EXPECT_TRUE(backend.frames.empty());
+  engine.SetPaused(false);
+  engine.RunFrame();
+  EXPECT_EQ(backend.frames.size(), 1u);
+}
+
 TEST_F(RenderComponentTest, WithoutCameraTheFrameIsClearedBlack) {
   Cube("Alone");
   engine.RunFrame();
