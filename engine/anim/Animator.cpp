@@ -176,6 +176,10 @@ bool Animator::IsName(std::string_view name) const {
   return _state >= 0 && !name.empty() && StripLayer(name) == currentStateName();
 }
 
+bool Animator::HasState(std::string_view stateName) const {
+  return _controller && _controller->FindState(StripLayer(stateName)) >= 0;
+}
+
 float Animator::currentClipLength() const {
   if (!_controller || _state < 0) return 0.0f;
   const auto& clip = _controller->states[static_cast<size_t>(_state)].clip;

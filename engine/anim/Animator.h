@@ -50,6 +50,7 @@ class Animator final : public Component {
   const std::string& currentStateName() const;
   std::string currentStateFullPath() const;
   bool IsName(std::string_view name) const;  // bare name or full path
+  bool HasState(std::string_view name) const;  // the controller has it (no log either way)
   float stateTime() const { return _time; }
   float normalizedTime() const;
   float currentClipLength() const;
