@@ -4,7 +4,7 @@
 // 1-2 s lifetimes, gravity: about 1,200 live particles in all), stepped once per frame as the
 // engine does after LateUpdate. Also the CPU side of turning those particles into
 // camera-facing quads, and a whole headless engine frame with both. Allocations per
-// iteration are reported as a counter (zero for a steady frame).
+// iteration are reported as a counter (none in a steady engine frame).
 
 #include "engine/anim/AnimationModule.h"
 #include "engine/anim/Animator.h"

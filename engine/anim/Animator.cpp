@@ -3,6 +3,7 @@
 #include "engine/anim/AnimationModule.h"
 #include "engine/log/Log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -33,6 +34,7 @@ void RegisterAnimationComponents() {
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
   _controller = std::move(controller);
   _state = -1;
+  _fading = false;
   _time = 0.0f;
   _bindings.clear();
   _boundClip = nullptr;
@@ -88,10 +90,10 @@ void Animator::OnCloned(const Component&) {
   _params.clear();
 }
 
-void Animator::Play(std::string_view stateName, float normalizedTime) {
+int Animator::FindState(std::string_view stateName, const char* call) {
   if (!_controller) {
-    Log::Error("Animator on \"", name(), "\": Play(\"", stateName, "\") without a controller");
-    return;
+    Log::Error("Animator on \"", name(), "\": ", call, "(\"", stateName, "\") without a controller");
+    return -1;
   }
   const int s = _controller->FindState(StripLayer(stateName));
   if (s < 0) {
@@ -99,21 +101,47 @@ void Animator::Play(std::string_view stateName, float normalizedTime) {
       Log::Error("Animator on \"", name(), "\": no state \"", stateName, "\" in controller ",
                  _controller->label());
     }
-    return;
+    return -1;
   }
   if (_params.size() != _controller->parameters.size()) ResetParameters();
   _started = true;
-  Enter(s, std::isfinite(normalizedTime) ? normalizedTime : 0.0f);
+  return s;
 }
 
-void Animator::Enter(int state, float normalizedTime) {
+void Animator::Play(std::string_view stateName, float normalizedTime) {
+  const int s = FindState(stateName, "Play");
+  if (s >= 0) Enter(s, std::isfinite(normalizedTime) ? normalizedTime : 0.0f);
+}
+
+void Animator::CrossFade(std::string_view stateName, float fadeSeconds) {
+  const int s = FindState(stateName, "CrossFade");
+  if (s < 0) return;
+  if (!(fadeSeconds > 0.0f) || _state < 0) {
+    Enter(s, 0.0f);
+    return;
+  }
+  const int from = _state;
+  const float fromTime = _time;
+  std::vector<Ref<Transform>> fromBindings = _bindings;
+  Enter(s, 0.0f, false);
+  _fading = true;
+  _prevState = from;
+  _prevTime = fromTime;
+  _prevBindings = std::move(fromBindings);
+  _fadeTime = 0.0f;
+  _fadeDuration = fadeSeconds;
+  if (isActiveAndEnabled()) ApplyPose();
+}
+
+void Animator::Enter(int state, float normalizedTime, bool writePose) {
   _state = state;
+  _fading = false;
   const AnimatorState& st = _controller->states[static_cast<size_t>(state)];
   const float length = st.clip ? st.clip->length() : 0.0f;
   _time = std::max(0.0f, normalizedTime) * length;
   _endSent = false;
   Bind();
-  if (isActiveAndEnabled()) ApplyPose();
+  if (writePose && isActiveAndEnabled()) ApplyPose();
 }
 
 void Animator::Rebind() {
@@ -146,6 +174,10 @@ std::string Animator::currentStateFullPath() const {
 
 bool Animator::IsName(std::string_view name) const {
   return _state >= 0 && !name.empty() && StripLayer(name) == currentStateName();
+}
+
+bool Animator::HasState(std::string_view stateName) const {
+  return _controller && _controller->FindState(StripLayer(stateName)) >= 0;
 }
 
 float Animator::currentClipLength() const {
@@ -286,6 +318,14 @@ void Animator::Step(float deltaTime) {
   if (st.speedParameter >= 0) rate *= _params[static_cast<size_t>(st.speedParameter)].f;
   const float before = _time;
   _time = std::max(0.0f, _time + deltaTime * rate);
+  if (_fading) {
+    const AnimatorState& prev = _controller->states[static_cast<size_t>(_prevState)];
+    float prevRate = _speed * prev.speed;
+    if (prev.speedParameter >= 0) prevRate *= _params[static_cast<size_t>(prev.speedParameter)].f;
+    _prevTime = std::max(0.0f, _prevTime + deltaTime * prevRate);
+    _fadeTime += deltaTime * std::abs(_speed);
+    if (_fadeTime >= _fadeDuration) _fading = false;
+  }
   const int state = _state;
   FireEvents(before, _time);
   if (_state != state || !isActiveAndEnabled()) return;  // an event played another state
@@ -310,36 +350,63 @@ void Animator::Evaluate() {
 }
 
 void Animator::ApplyPose() {
-  const AnimationClip* clip = _boundClip;
-  if (!clip) return;
-  const float length = clip->length();
-  float t = _time;
-  if (currentStateLoops() && length > 0.0f) {
-    t = std::fmod(_time, length);
+  if (_fading) {
+    const AnimatorState& prev = _controller->states[static_cast<size_t>(_prevState)];
+    if (prev.clip && !ApplyClip(*prev.clip, _prevTime, prev.loop, _prevBindings, 1.0f)) return;
+    if (_boundClip) {
+      ApplyClip(*_boundClip, _time, currentStateLoops(), _bindings,
+                std::clamp(_fadeTime / _fadeDuration, 0.0f, 1.0f));
+    }
+    return;
+  }
+  if (_boundClip) ApplyClip(*_boundClip, _time, currentStateLoops(), _bindings, 1.0f);
+}
+
+bool Animator::ApplyClip(const AnimationClip& clip, float time, bool loop,
+                         const std::vector<Ref<Transform>>& bindings, float weight) {
+  const float length = clip.length();
+  float t = time;
+  if (loop && length > 0.0f) {
+    t = std::fmod(time, length);
   } else if (t > length) {
     t = length;
   }
-  const size_t n = std::min(_bindings.size(), clip->curves.size());
+  const bool blend = weight < 1.0f;
+  const size_t n = std::min(bindings.size(), clip.curves.size());
   for (size_t i = 0; i < n; ++i) {
-    Transform* target = _bindings[i].Get();
+    Transform* target = bindings[i].Get();
     if (!target) continue;
-    const ClipCurve& c = clip->curves[i];
+    const ClipCurve& c = clip.curves[i];
     const Vec4 v = c.Sample(t);
     switch (c.property) {
-      case ClipProperty::Position: target->SetLocalPosition(Vec3(v)); break;
-      case ClipProperty::Rotation: target->SetLocalRotation(math::FromEuler(Vec3(v))); break;
-      case ClipProperty::Quaternion: target->SetLocalRotation(Quat(v.w, v.x, v.y, v.z)); break;
-      case ClipProperty::Scale: target->SetLocalScale(Vec3(v)); break;
+      case ClipProperty::Position: {
+        const Vec3 p(v);
+        target->SetLocalPosition(blend ? glm::mix(target->localPosition(), p, weight) : p);
+        break;
+      }
+      case ClipProperty::Rotation:
+      case ClipProperty::Quaternion: {
+        const Quat q = c.property == ClipProperty::Rotation ? math::FromEuler(Vec3(v))
+                                                            : Quat(v.w, v.x, v.y, v.z);
+        target->SetLocalRotation(blend ? math::Slerp(target->localRotation(), q, weight) : q);
+        break;
+      }
+      case ClipProperty::Scale: {
+        const Vec3 p(v);
+        target->SetLocalScale(blend ? glm::mix(target->localScale(), p, weight) : p);
+        break;
+      }
       case ClipProperty::Active: {
         GameObject* go = target->gameObject();
         const bool on = v.x > 0.5f;
         if (go->activeSelf() != on) go->SetActive(on);
         // Deactivating our own object (or a parent) stops the animator mid-pose.
-        if (!isActiveAndEnabled()) return;
+        if (!isActiveAndEnabled()) return false;
         break;
       }
     }
   }
+  return true;
 }
 
 }  // namespace eng

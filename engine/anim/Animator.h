@@ -11,7 +11,7 @@
 //
 // Play of a state the controller does not have logs once (per controller and name) and does
 // nothing; so do the parameter setters for unknown names. Play always (re)starts the state.
-// CrossFade switches at once (no blending).
+// CrossFade enters the state and blends into it from the old state's pose.
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Core.h"
@@ -39,7 +39,10 @@ class Animator final : public Component {
   // Starts a state from `normalizedTime` (0 = its start, 1 = its end). Names may carry the
   // "Base Layer." prefix.
   void Play(std::string_view stateName, float normalizedTime = 0.0f);
-  void CrossFade(std::string_view stateName, float /*fadeSeconds*/) { Play(stateName); }
+  // Enters the state and blends from the pose the old state writes (which keeps playing during
+  // the fade) to the new one over `fadeSeconds` of animator time. 0 is Play.
+  void CrossFade(std::string_view stateName, float fadeSeconds);
+  bool isFading() const { return _fading; }
 
   // The current state: name ("" when none), "Base Layer." + name, seconds into it, normalised
   // time (seconds / clip length; goes past 1 while a looping state repeats; a state without
@@ -47,6 +50,7 @@ class Animator final : public Component {
   const std::string& currentStateName() const;
   std::string currentStateFullPath() const;
   bool IsName(std::string_view name) const;  // bare name or full path
+  bool HasState(std::string_view name) const;  // the controller has it (no log either way)
   float stateTime() const { return _time; }
   float normalizedTime() const;
   float currentClipLength() const;
@@ -93,9 +97,14 @@ class Animator final : public Component {
   };
 
   void ResetParameters();
-  void Enter(int state, float normalizedTime);
+  int FindState(std::string_view stateName, const char* call);
+  void Enter(int state, float normalizedTime, bool writePose = true);
   void Bind();
   void ApplyPose();
+  // Writes one clip's pose at `time`; weight < 1 blends from the current values. False when
+  // the animator stopped running part way (a flag curve switched its own object off).
+  bool ApplyClip(const AnimationClip& clip, float time, bool loop,
+                 const std::vector<Ref<Transform>>& bindings, float weight);
   void FireEvents(float from, float to);
   bool CheckTransitions();
   int ParamIndex(std::string_view name, AnimatorParameterType type, const char* what) const;
@@ -112,6 +121,13 @@ class Animator final : public Component {
   std::vector<Ref<Transform>> _bindings;  // one per curve of the current state's clip
   const AnimationClip* _boundClip = nullptr;
   std::function<void(const std::string&)> _onStateEnd;
+  // Cross-fade: the state faded out of, with its own time and bindings.
+  bool _fading = false;
+  int _prevState = -1;
+  float _prevTime = 0.0f;
+  float _fadeTime = 0.0f;
+  float _fadeDuration = 0.0f;
+  std::vector<Ref<Transform>> _prevBindings;
   int32_t _moduleIndex = -1;
 };
 

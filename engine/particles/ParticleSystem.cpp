@@ -237,17 +237,19 @@ void ParticleSystem::Step(float dt) {
           const float tb = burst.time + static_cast<float>(_burstsDone[b]) * burst.interval;
           if (tb > segEnd || tb > duration) break;
           ++_burstsDone[b];
-          const int n = static_cast<int>(std::lround(burst.count.Evaluate(_rng)));
-          for (int k = 0; k < n; ++k) EmitOne(segEnd - tb + after);
+          const long n = std::lround(burst.count.Evaluate(_rng));
+          // A full system drops the rest of a burst (a huge count costs nothing).
+          for (long k = 0; k < n && !Full(); ++k) EmitOne(segEnd - tb + after);
         }
       }
       if (_rate > 0.0f && seg > 0.0f) {
         // A tiny tolerance so that 20 per second over 2 s is 40 whatever the frame times.
         const double before = _emitAccumulator;
         _emitAccumulator += static_cast<double>(_rate) * seg;
-        const int n = static_cast<int>(std::floor(_emitAccumulator + 1e-4));
-        _emitAccumulator = std::max(0.0, _emitAccumulator - n);
-        for (int j = 1; j <= n; ++j) {
+        const double owed = std::floor(_emitAccumulator + 1e-4);
+        const int n = static_cast<int>(std::min(owed, 1e6));
+        _emitAccumulator = std::max(0.0, _emitAccumulator - owed);
+        for (int j = 1; j <= n && !Full(); ++j) {
           const float at = static_cast<float>((j - before) / _rate);  // into the segment
           EmitOne(std::clamp(seg - at, 0.0f, seg) + after);
         }

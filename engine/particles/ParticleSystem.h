@@ -153,6 +153,7 @@ class ParticleSystem final : public Renderer {
   void PlaySelf();
   void StopSelf(ParticleStopBehavior behavior);
   void EmitOne(float preAge);
+  bool Full() const { return static_cast<int>(_particles.size()) >= _maxParticles; }
   void Advance(State& p, float dt, const Vec3& gravity) const;
   Vec3 Gravity() const;
   template <typename F>

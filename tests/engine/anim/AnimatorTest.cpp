@@ -39,6 +39,8 @@ constexpr const char* kController = R"({
     {"name": "Spin", "loop": true, "speed": 2, "clip": {"curves": [
       {"path": "Hinge", "property": "quaternion",
        "keys": [[0, 0, 0, 0, 1], [1, 0, 0.70710678, 0, 0.70710678]]}]}},
+    {"name": "Ticking", "loop": true, "clip": {"length": 1,
+      "events": [{"time": 0, "function": "OnLoopStart"}, {"time": 0.5, "function": "OnHalf"}]}},
     {"name": "Rated", "speedParameter": "rate", "clip": {"curves": [
       {"path": "Hinge", "property": "position", "keys": [[0, 0, 0, 0], [1, 1, 0, 0]]}]}}
   ],
@@ -53,9 +55,13 @@ constexpr const char* kController = R"({
 // Counts the clip event calls it receives.
 class EventSink : public Component {
  public:
-  static void Reflect(Reflector& r) { r.method("OnHalf", &EventSink::OnHalf); }
+  static void Reflect(Reflector& r) {
+    r.method("OnHalf", &EventSink::OnHalf).method("OnLoopStart", &EventSink::OnLoopStart);
+  }
   int calls = 0;
+  int loopStarts = 0;
   void OnHalf() { ++calls; }
+  void OnLoopStart() { ++loopStarts; }
 };
 
 class AnimatorTest : public ::testing::Test {
@@ -219,6 +225,8 @@ TEST_F(AnimatorTest, UnknownNamesAreLoggedOnceAndChangeNothing) {
   anim->SetBool("noSuchParam", true);
   anim->SetInteger("open", 3);  // a bool parameter set as an int: also unknown
   EXPECT_EQ(log.Count("no state \"NoSuchState\""), 1u);
+  EXPECT_FALSE(anim->HasState("NoSuchState"));
+  EXPECT_TRUE(anim->HasState("Base Layer.Spin"));
   EXPECT_EQ(log.Count("\"noSuchParam\""), 1u);
   EXPECT_EQ(log.Count("\"open\""), 1u);
   EXPECT_EQ(anim->currentStateName(), "Door_Open");
@@ -256,6 +264,42 @@ TEST_F(AnimatorTest, TransitionsFollowParametersTriggersAndExitTime) {
   anim->Play("Base Layer.Idle");
   anim->Step(0.1f);
   EXPECT_EQ(anim->currentStateName(), "Idle");
+}
+
+TEST_F(AnimatorTest, LoopingEventsFireOncePerCycleWhateverTheStep) {
+  struct Case { float step; int steps; int starts, halves; };
+  const Case cases[] = {
+      {0.1f, 4, 1, 0},   // 0.4 s: the start of the first cycle only
+      {0.1f, 6, 1, 1},   // 0.6 s
+      {0.25f, 4, 1, 1},  // lands exactly on 1.0: the next cycle's start is not yet passed
+      {0.25f, 5, 2, 1},  // 1.25 s: the second cycle has started
+      {2.6f, 1, 3, 3},   // one long step over three cycles
+  };
+  for (const Case& c : cases) {
+    sink->loopStarts = sink->calls = 0;
+    anim->Play("Ticking");
+    for (int i = 0; i < c.steps; ++i) anim->Step(c.step);
+    EXPECT_EQ(sink->loopStarts, c.starts) << c.step << " x " << c.steps;
+    EXPECT_EQ(sink->calls, c.halves) << c.step << " x " << c.steps;
+  }
+}
+
+TEST_F(AnimatorTest, CrossFadeBlendsFromTheOldStatesPose) {
+  anim->Step(0.5f);  // Idle: hinge at y = 1
+  anim->CrossFade("Door_Open", 0.5f);
+  EXPECT_EQ(anim->currentStateName(), "Door_Open");
+  EXPECT_TRUE(anim->isFading());
+  EXPECT_NEAR(hinge->localPosition().y, 1.0f, kEps);  // no jump at the start
+  anim->Step(0.25f);  // Idle at 0.75 gives (0, 1.5, 0), Door_Open at 0.25 gives (0.5, 0, 0)
+  EXPECT_NEAR(hinge->localPosition().x, 0.25f, kEps);
+  EXPECT_NEAR(hinge->localPosition().y, 0.75f, kEps);
+  anim->Step(0.25f);  // fade over: the new state alone
+  EXPECT_FALSE(anim->isFading());
+  EXPECT_NEAR(hinge->localPosition().x, 1.0f, kEps);
+  EXPECT_NEAR(hinge->localPosition().y, 0.0f, kEps);
+  anim->CrossFade("Spin", 0.0f);  // no fade time: a plain Play
+  EXPECT_FALSE(anim->isFading());
+  EXPECT_EQ(anim->currentStateName(), "Spin");
 }
 
 TEST_F(AnimatorTest, ControllersAndClipsLoadFromFilesAndTemplates) {

@@ -325,7 +325,8 @@ TEST_F(ParticleTest, GravityColourAndSizeOverLifetime) {
 TEST_F(ParticleTest, MaxParticlesCapsEmission) {
   ParticleSystem* ps = Make();
   ps->SetMaxParticles(7);
-  ps->SetBursts({{0.0f, 20.0f, 1, 0.01f}});
+  ps->SetBursts({{0.0f, 20.0f, 1, 0.01f}, {0.05f, 2e9f, 1, 0.01f}});  // the huge one is dropped
+  ps->SetRateOverTime(1e12f);
   ps->Play();
   Run(ps, 0.1f);
   EXPECT_EQ(ps->particleCount(), 7);
