@@ -104,6 +104,8 @@ class RoutineScheduler {
   void RunInvokes();
 
   void Clear();
+  // Entries in the wait lists (one per waiting routine).
+  size_t waitingCount() const { return _frameWait.size() + _fixedWait.size(); }
 
  private:
   struct Slot {
@@ -141,6 +143,7 @@ class RoutineScheduler {
   std::vector<Entry> _frameWait, _frameWork;
   std::vector<Entry> _fixedWait, _fixedWork;
   std::vector<Call> _calls;
+  std::vector<uint32_t> _due;
   uint64_t _callOrder = 0;
   int _runningInvokes = 0;
   std::vector<std::string> _unknownMethods;
