@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/Collider.h"
+#include "game/core/Gl_EffectManager.h"
 #include "tests/game/level/FloorFixture.h"
 
 namespace velmora::test {
@@ -24,6 +25,11 @@ TEST_F(Floor, TwoRefreshesLeaveOneUntiltedFloorUnderTheRoot) {
   GL_FloorData* first = manager.CurLevelData();
   ASSERT_NE(first, nullptr);
 
+  // An effect following something on the old floor must not outlive it.
+  auto effect = eng::Resources::Load<eng::Template>("Prefab/Effect/Shout");
+  GL_Effect* shout = Gl_EffectManager::instance().PlayEffect(effect, first->EndGame()->transform(), Vec3(0));
+  ASSERT_NE(shout, nullptr);
+
   rotateRoot->SetLocalRotation(eng::math::FromEuler(Vec3(10, 0, -15)));
   manager._pitch = manager._yaw = manager._currentPitch = manager._currentYaw = 12.0f;
   manager.RefreshLevel();
@@ -40,8 +46,11 @@ TEST_F(Floor, TwoRefreshesLeaveOneUntiltedFloorUnderTheRoot) {
   EXPECT_EQ(manager._currentPitch, 0.0f);
   EXPECT_EQ(manager._currentYaw, 0.0f);
   EXPECT_FALSE(first->gameObject()->activeSelf());
+  EXPECT_EQ(Gl_EffectManager::instance().LiveCount(), 0u);
+  EXPECT_FALSE(shout->IsActivate());
   Frames(1);
   EXPECT_EQ(Live<GL_FloorData>(), 1u);
+  EXPECT_EQ(shout->Parent(), nullptr);
 }
 
 TEST_F(Floor, AMissingTemplateFallsBackToGuide1WithOneErrorLine) {
