@@ -147,13 +147,8 @@ void SceneManager::ProcessPending() {
 
 void SceneManager::Fail(Pending& p, std::string error) {
   if (p.scene) {
-    // Never woke: delete its objects without hooks.
     Scene* s = p.scene;
-    for (GameObject* root : std::vector<GameObject*>(s->_roots)) {
-      _engine.world().Scrub(*root);
-      root->_transform.DetachFromParent();
-      delete root;
-    }
+    DropRoots(*s);
     std::erase_if(_scenes, [s](const auto& u) { return u.get() == s; });
     p.scene = nullptr;
   }
@@ -216,6 +211,8 @@ bool SceneManager::Build(Pending& p) {
 
 void SceneManager::Activate(Pending& p) {
   Scene* scene = p.scene;
+  // Objects made by hooks while the old scenes go belong to the new one.
+  if (p.mode == LoadSceneMode::Single || !_active) _active = scene;
   if (p.mode == LoadSceneMode::Single) {
     std::vector<Scene*> old;
     for (const auto& s : _scenes) {
@@ -224,7 +221,6 @@ void SceneManager::Activate(Pending& p) {
     for (Scene* s : old) Unload(*s);
   }
   scene->_loaded = true;
-  if (p.mode == LoadSceneMode::Single || !_active) _active = scene;
   for (GameObject* root : std::vector<GameObject*>(scene->_roots)) {
     Ref<GameObject> alive(root);
     if (alive) _engine.world().RefreshLive(*root);
@@ -240,20 +236,33 @@ void SceneManager::Activate(Pending& p) {
 
 void SceneManager::Unload(Scene& scene) {
   scene._unloading = true;
-  for (GameObject* root : std::vector<GameObject*>(scene._roots)) {
-    Ref<GameObject> alive(root);
-    if (alive) _engine.world().DestroyTreeNow(*root);
-  }
-  if (_active == &scene) _active = nullptr;
-  Scene* s = &scene;
-  std::erase_if(_scenes, [s](const auto& u) { return u.get() == s; });
-  if (!_active) {
+  if (_active == &scene) {
+    _active = nullptr;
     for (const auto& other : _scenes) {
-      if (other->_loaded) {
+      if (other.get() != &scene && other->_loaded && !other->_unloading) {
         _active = other.get();
         break;
       }
     }
+  }
+  // Hooks may add objects to the dying scene; repeat until it is empty.
+  for (int pass = 0; pass < 4 && !scene._roots.empty(); ++pass) {
+    for (GameObject* root : std::vector<GameObject*>(scene._roots)) {
+      Ref<GameObject> alive(root);
+      if (alive) _engine.world().DestroyTreeNow(*root);
+    }
+  }
+  DropRoots(scene);
+  Scene* s = &scene;
+  std::erase_if(_scenes, [s](const auto& u) { return u.get() == s; });
+}
+
+void SceneManager::DropRoots(Scene& scene) {
+  // Objects that never woke (or were made by hooks during tear-down) go without hooks.
+  for (GameObject* root : std::vector<GameObject*>(scene._roots)) {
+    _engine.world().Scrub(*root);
+    root->_transform.DetachFromParent();
+    delete root;
   }
 }
 
@@ -298,30 +307,27 @@ bool SceneManager::Advance(Pending& p) {
 
 void SceneManager::DestroyAll() {
   for (auto& p : _pending) {
-    if (p->scene && !p->scene->_loaded) {
-      Scene* s = p->scene;
-      for (GameObject* root : std::vector<GameObject*>(s->_roots)) {
-        _engine.world().Scrub(*root);
-        root->_transform.DetachFromParent();
-        delete root;
-      }
-    }
+    if (p->scene && !p->scene->_loaded) DropRoots(*p->scene);
   }
   _pending.clear();
   std::vector<Scene*> all;
   for (const auto& s : _scenes) all.push_back(s.get());
-  for (Scene* s : all) {
-    s->_unloading = true;
-    for (GameObject* root : std::vector<GameObject*>(s->_roots)) {
-      Ref<GameObject> alive(root);
-      if (alive) _engine.world().DestroyTreeNow(*root);
+  all.push_back(_persistent.get());
+  for (Scene* s : all) s->_unloading = true;
+  // Hooks may make objects while everything goes; a few passes, then whatever is left goes
+  // without hooks.
+  for (int pass = 0; pass < 4; ++pass) {
+    bool any = false;
+    for (Scene* s : all) {
+      for (GameObject* root : std::vector<GameObject*>(s->_roots)) {
+        any = true;
+        Ref<GameObject> alive(root);
+        if (alive) _engine.world().DestroyTreeNow(*root);
+      }
     }
+    if (!any) break;
   }
-  _persistent->_unloading = true;
-  for (GameObject* root : std::vector<GameObject*>(_persistent->_roots)) {
-    Ref<GameObject> alive(root);
-    if (alive) _engine.world().DestroyTreeNow(*root);
-  }
+  for (Scene* s : all) DropRoots(*s);
 }
 
 namespace detail {

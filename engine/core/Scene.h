@@ -123,7 +123,9 @@ class SceneManager {
   // Engine side: advance pending loads (frame step 6).
   void ProcessPending();
   // The scene new objects join right now (a scene being built, else the active scene).
-  Scene* TargetScene() const { return _building ? _building : _active; }
+  Scene* TargetScene() const {
+    return _building ? _building : _active ? _active : _persistent.get();
+  }
   void DestroyAll();
   // Moves a root (with its subtree) to another scene; it wakes if that scene is loaded.
   void MoveRoot(GameObject& root, Scene& to);
@@ -136,6 +138,7 @@ class SceneManager {
   void Activate(Pending& pending);
   void Fail(Pending& pending, std::string error);
   void Unload(Scene& scene);
+  void DropRoots(Scene& scene);
 
   Engine& _engine;
   std::vector<std::unique_ptr<Scene>> _scenes;

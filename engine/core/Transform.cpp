@@ -286,6 +286,10 @@ void Transform::AttachTo(Transform* parent, int index) {
 void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent == _parent) return;
   GameObject* go = gameObject();
+  if (!go->_scene || (parent && !parent->gameObject()->_scene)) {
+    Log::Error("SetParent: \"", go->name(), "\": objects of templates are not reparented");
+    return;
+  }
   if (parent && parent->IsChildOf(*this)) {
     Log::Error("SetParent: \"", parent->gameObject()->name(), "\" is inside \"", go->name(),
                "\"; not reparenting");
@@ -300,9 +304,6 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   }
   DetachFromParent();
   Scene* newScene = parent ? parent->gameObject()->_scene : go->_scene;
-  if (!parent && !newScene) {
-    if (Engine* e = Engine::Current()) newScene = e->scenes().GetActiveScene();
-  }
   if (newScene != go->_scene) {
     auto setScene = [newScene](auto& self, GameObject& o) -> void {
       o._scene = newScene;
