@@ -334,7 +334,16 @@ void Image::Filled(std::vector<UIVertex>& out, Rect r, Vec4 uv) const {
   }
 }
 
+Image::Built Image::Snapshot() const {
+  Built b{type, preserveAspect, fillCenter, fillClockwise, fillMethod, fillOrigin, pixelsPerUnitMultiplier,
+          _sprite ? _sprite->rect : Vec4(0), _sprite ? _sprite->border : Vec4(0)};
+  return b;
+}
+
+bool Image::NeedsRebuild() { return !(Snapshot() == _built); }
+
 void Image::PopulateMesh(std::vector<UIVertex>& out, const Rect& rect) {
+  _built = Snapshot();
   const Vec4 uv = _sprite ? _sprite->UvRect() : Vec4(0, 0, 1, 1);
   switch (type) {
     case ImageType::Sliced: Sliced(out, rect, uv); break;
@@ -356,7 +365,10 @@ TextureSource RawImage::textureSource() const {
   return {};
 }
 
+bool RawImage::NeedsRebuild() { return uvRect != _builtUv; }
+
 void RawImage::PopulateMesh(std::vector<UIVertex>& out, const Rect& r) {
+  _builtUv = uvRect;
   AddQuad(out, r.min(), r.max(), {uvRect.x, uvRect.y}, {uvRect.x + uvRect.z, uvRect.y + uvRect.w},
           _color);
 }
