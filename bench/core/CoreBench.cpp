@@ -133,4 +133,40 @@ void BM_FrameWith2000UpdatingComponents(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWith2000UpdatingComponents)->Unit(benchmark::kMicrosecond);
 
+class Waiter : public Component {
+ public:
+  int resumes = 0;
+  void Tick() { ++resumes; }
+  static void Reflect(Reflector& r) { r.method("Tick", &Waiter::Tick); }
+  Routine Loop() {
+    for (;;) {
+      co_await NextFrame{};
+      ++resumes;
+      co_await Seconds{0.05f};
+      co_await NextFixedStep{};
+    }
+  }
+};
+
+// Routines and a repeating delayed call on 500 components: the scheduler's steady state.
+void BM_FrameWith500RoutinesAndDelayedCalls(benchmark::State& state) {
+  BenchDevice device;
+  Engine engine(device);
+  for (int o = 0; o < 500; ++o) {
+    auto* w = GameObject::Create("Waiter")->AddComponent<Waiter>();
+    w->StartRoutine(w->Loop());
+    w->InvokeRepeating("Tick", 0.0f, 0.05f);
+  }
+  for (int i = 0; i < 10; ++i) engine.RunFrame();
+  long allocations = 0;
+  for (auto _ : state) {
+    const long before = g_allocations.load();
+    engine.RunFrame();
+    allocations += g_allocations.load() - before;
+  }
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FrameWith500RoutinesAndDelayedCalls)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -91,6 +91,8 @@ class Component : public Object {
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnTriggerStay(Collider& /*other*/) {}
   virtual void OnTriggerExit(Collider& /*other*/) {}
+  // After its object (or an ancestor) got a new parent through SetParent.
+  virtual void OnTransformParentChanged() {}
   // After Instantiate copied the reflected fields from `original` (before Awake): copy any
   // state that is not a reflected field.
   virtual void OnCloned(const Component& /*original*/) {}
@@ -102,6 +104,7 @@ class Component : public Object {
   friend class RoutineScheduler;
   friend class Cloner;
   friend struct ContactDispatch;
+  friend class Transform;
   friend class TemplateBuilder;
 
   enum Flags : uint16_t {

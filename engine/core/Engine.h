@@ -69,6 +69,8 @@ class Engine {
   void Quit() { _quit = true; }
   bool quitRequested() const { return _quit; }
   bool paused() const { return _paused; }
+  // Inside RunFrame.
+  bool inFrame() const { return _inFrame; }
   // Sends OnApplicationPause(paused) to every active component and module (the device's
   // Pause/Resume events come here too). Frames keep running.
   void SetPaused(bool paused);

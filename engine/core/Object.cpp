@@ -55,7 +55,13 @@ void Object::DestroyImmediate(Object* object) {
     Log::Error("DestroyImmediate: no engine is running");
     return;
   }
-  engine->world().DestroyNow(*object);
+  // Freeing an object while hooks run could pull it from under them: then it goes at the end
+  // of the frame, as with Destroy.
+  if (engine->inFrame() || engine->world().busy()) {
+    engine->world().QueueDestroy(*object, 0.0f);
+  } else {
+    engine->world().DestroyNow(*object);
+  }
 }
 
 void Object::DontDestroyOnLoad(GameObject* object) {

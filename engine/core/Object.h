@@ -43,7 +43,8 @@ class Object {
   // Destroys a game object (with its children and components) or a single component at the end
   // of the frame, or once `delay` seconds of game time have passed. Destroying twice is harmless.
   static void Destroy(Object* object, float delay = 0.0f);
-  // Destroys at once (OnDisable/OnDestroy run now). For tools and tear-down, not for game logic.
+  // Destroys at once (OnDisable/OnDestroy run now). For tools and tear-down, not for game logic;
+  // called while the engine runs a frame or hooks, it acts as Destroy.
   static void DestroyImmediate(Object* object);
   // Keeps a root object (and its children) alive across single scene loads. A child object
   // makes its root persistent.

@@ -128,8 +128,8 @@ bool TypeRegistry::Register(const TypeInfo& type, std::string_view name) {
   auto it = _byName.find(key);
   if (it != _byName.end()) {
     if (it->second == &type) return true;
-    Log::Error("Type registry: \"", key, "\" already names ", it->second->cppType().name(),
-               "; not registering it again for ", type.cppType().name());
+    Log::Error("Type registry: \"", key, "\" already names ", it->second->name(),
+               "; not registering it again for ", type.name());
     return false;
   }
   _byName.emplace(key, &type);

@@ -217,6 +217,24 @@ struct FieldTraits<std::vector<T>> {
   }
 };
 
+// std::vector<bool> packs its bits, so it reads item by item.
+template <>
+struct FieldTraits<std::vector<bool>> {
+  static constexpr FieldKind kind = FieldKind::List;
+  static std::string Read(std::vector<bool>& out, const Json& v, FieldReader&) {
+    if (!v.is_array()) return "expected a list, " + detail::DescribeJson(v);
+    out.clear();
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (!v[i].is_boolean()) return "item " + std::to_string(i) + ": expected true or false";
+      out.push_back(v[i].get<bool>());
+    }
+    return {};
+  }
+  static void Copy(const std::vector<bool>& from, std::vector<bool>& to, const CloneContext&) {
+    to = from;
+  }
+};
+
 // A reference is a path from the template root, or null. A component reference names the
 // object that carries the component (the first of the field's type there).
 template <typename T>

@@ -36,6 +36,7 @@ RoutineScheduler::RoutineScheduler(Engine& engine) : _engine(engine) {
   _fixedWait.reserve(64);
   _fixedWork.reserve(64);
   _calls.reserve(64);
+  _due.reserve(64);
 }
 
 RoutineScheduler::~RoutineScheduler() { Clear(); }
@@ -261,34 +262,32 @@ void RoutineScheduler::RunInvokes() {
   if (_calls.empty()) return;
   const double now = _engine.time().time + kTimeSlack;
   ++_runningInvokes;
-  // Due calls in due order (then in the order they were made); calls made by a call wait for
-  // the next frame.
-  const size_t n = _calls.size();
-  for (;;) {
-    size_t best = n;
-    for (size_t i = 0; i < n; ++i) {
-      const Call& c = _calls[i];
-      if (c.cancelled || c.due > now || OwnerHeld(c.owner)) continue;
-      if (best == n || c.due < _calls[best].due ||
-          (c.due == _calls[best].due && c.order < _calls[best].order)) {
-        best = i;
-      }
-    }
-    if (best == n) break;
-    Call& call = _calls[best];
+  // Due calls in due order (then in the order they were made). Calls made by a call wait for
+  // the next frame, and a repeating call runs at most once per frame.
+  _due.clear();
+  for (uint32_t i = 0; i < _calls.size(); ++i) {
+    const Call& c = _calls[i];
+    if (!c.cancelled && c.due <= now && !OwnerHeld(c.owner)) _due.push_back(i);
+  }
+  std::sort(_due.begin(), _due.end(), [this](uint32_t a, uint32_t b) {
+    const Call& x = _calls[a];
+    const Call& y = _calls[b];
+    return x.due != y.due ? x.due < y.due : x.order < y.order;
+  });
+  for (size_t k = 0; k < _due.size(); ++k) {
+    Call& call = _calls[_due[k]];
+    if (call.cancelled || OwnerHeld(call.owner)) continue;  // cancelled by an earlier call
     Component* owner = call.owner;
     const MethodInfo* method = call.method;
     if (call.repeat >= 0.0f) {
       call.due += call.repeat;
-      if (call.due <= now) call.due = now;  // fell behind: catch up by one call per frame
+      if (call.due <= now) call.due = now + 1e-9;  // fell behind: one call per frame
       call.order = _callOrder++;
-      // Once this frame is enough for a repeating call.
-      call.due = std::max(call.due, now + 1e-9);
     } else {
       call.cancelled = true;
       owner->_invokeCount--;
     }
-    method->Call(*owner);
+    method->Call(*owner);  // may add calls (and grow _calls): no reference is held across it
   }
   --_runningInvokes;
   if (_runningInvokes == 0) {

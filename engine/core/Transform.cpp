@@ -327,8 +327,19 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   }
   _dirty = false;  // force the walk: the whole subtree has a new world pose
   MarkDirty();
-  if (Engine* e = Engine::Current()) {
-    if (go->_scene) e->world().RefreshLive(*go);
+  Ref<GameObject> alive(go);
+  if (Engine* e = Engine::Current()) e->world().RefreshLive(*go);
+  if (alive && go->_live) NotifyParentChanged(*go);
+}
+
+void Transform::NotifyParentChanged(GameObject& object) {
+  const Ref<GameObject> alive(&object);
+  for (size_t i = 0; i < object._components.size() && alive; ++i) {
+    Component* c = object._components[i];
+    if (!(c->_flags & kDestroying)) c->OnTransformParentChanged();
+  }
+  for (size_t i = 0; alive && i < object._transform._children.size(); ++i) {
+    NotifyParentChanged(*object._transform._children[i]->gameObject());
   }
 }
 

@@ -103,6 +103,7 @@ class Transform final : public Component {
   void UpdateWorld() const;
   void AttachTo(Transform* parent, int index);
   void DetachFromParent();
+  static void NotifyParentChanged(GameObject& object);
 
   Vec3 _localPosition{0, 0, 0};
   Quat _localRotation{1, 0, 0, 0};

@@ -28,6 +28,7 @@ bool ObjectWorld::ShouldLive(const GameObject& o) const {
 void ObjectWorld::RefreshLive(GameObject& object) {
   const bool should = ShouldLive(object);
   if (should == object._live) return;
+  const Busy busy(_busy);
   object._live = should;
   if (should) {
     for (size_t i = 0; i < object._components.size(); ++i) {
@@ -95,6 +96,8 @@ void ObjectWorld::UnqueueStart(Component& c) {
 }
 
 void ObjectWorld::FlushStarts() {
+  if (_starts.empty()) return;
+  const Busy busy(_busy);
   for (size_t i = 0; i < _starts.size(); ++i) {
     Component* c = _starts[i];
     if (!c) continue;
@@ -142,6 +145,7 @@ void ObjectWorld::Compact(HookList list) {
 }
 
 void ObjectWorld::RunHooks(HookList list) {
+  const Busy busy(_busy);
   ++_iterating[list];
   const size_t n = _lists[list].size();  // components added during the pass wait for the next
   for (size_t i = 0; i < n; ++i) {
@@ -269,8 +273,11 @@ void ObjectWorld::DestroyTreeNow(GameObject& object) {
     return;
   }
   MarkDestroying(object);
-  GoDark(object);
-  CallDestroyHooks(object);
+  {
+    const Busy busy(_busy);
+    GoDark(object);
+    CallDestroyHooks(object);
+  }
   // Hooks may have added components or children; they never woke, but may hold calls.
   MarkDestroying(object);
   GoDark(object);
@@ -282,10 +289,13 @@ void ObjectWorld::DestroyTreeNow(GameObject& object) {
 void ObjectWorld::DestroyComponentNow(Component& c) {
   GameObject& go = *c._gameObject;
   c._flags |= Component::kDestroying;
-  DisableIfNeeded(c);
-  if (c._flags & Component::kAwoken) {
-    c._flags &= ~Component::kAwoken;
-    c.OnDestroy();
+  {
+    const Busy busy(_busy);
+    DisableIfNeeded(c);
+    if (c._flags & Component::kAwoken) {
+      c._flags &= ~Component::kAwoken;
+      c.OnDestroy();
+    }
   }
   for (int k = 0; k < 3; ++k) RemoveFromList(c, static_cast<HookList>(k));
   UnqueueStart(c);
@@ -310,6 +320,7 @@ void ObjectWorld::SendPause(bool paused) {
       }
     }
   });
+  const Busy busy(_busy);
   for (auto& r : receivers) {
     if (Component* c = r.Get()) c->OnApplicationPause(paused);
   }

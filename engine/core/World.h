@@ -39,6 +39,9 @@ class ObjectWorld {
   void DestroyTreeNow(GameObject& object);
 
   void SendPause(bool paused);
+  // Hooks are running (an activation walk, a hook list, a destruction): objects must not be
+  // freed under them.
+  bool busy() const { return _busy > 0; }
   // Ends the routines and delayed calls of a whole tree (before it is deleted).
   void Scrub(GameObject& object);
   size_t listSize(HookList list) const { return _lists[list].size(); }
@@ -56,7 +59,14 @@ class ObjectWorld {
   static uint16_t NoFlag(HookList list);
   bool ShouldLive(const GameObject& object) const;
 
+  struct Busy {
+    int& depth;
+    explicit Busy(int& d) : depth(d) { ++depth; }
+    ~Busy() { --depth; }
+  };
+
   Engine& _engine;
+  int _busy = 0;
   std::vector<Component*> _lists[3];
   bool _listDirty[3] = {false, false, false};
   int _iterating[3] = {0, 0, 0};
@@ -94,6 +104,8 @@ class RoutineScheduler {
   void RunInvokes();
 
   void Clear();
+  // Entries in the wait lists (one per waiting routine).
+  size_t waitingCount() const { return _frameWait.size() + _fixedWait.size(); }
 
  private:
   struct Slot {
@@ -131,6 +143,7 @@ class RoutineScheduler {
   std::vector<Entry> _frameWait, _frameWork;
   std::vector<Entry> _fixedWait, _fixedWork;
   std::vector<Call> _calls;
+  std::vector<uint32_t> _due;
   uint64_t _callOrder = 0;
   int _runningInvokes = 0;
   std::vector<std::string> _unknownMethods;

@@ -164,6 +164,25 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesTheObject) {
   EXPECT_EQ(a->components().size(), 1u);  // the Transform stays
 }
 
+TEST_F(LifecycleTest, DestroyImmediateInsideHooksWaitsForTheFrameEnd) {
+  // Freeing an object from inside its own hooks would pull it from under the engine.
+  for (const char* hook : {"Awake", "Start", "Update"}) {
+    Journal::Clear();
+    GameObject* o = GameObject::Create(hook);
+    o->SetActive(false);
+    auto* r = o->AddComponent<Recorder>();
+    auto kill = [](Recorder& self) { Object::DestroyImmediate(self.gameObject()); };
+    if (std::string(hook) == "Awake") r->onAwake = kill;
+    if (std::string(hook) == "Start") r->onStart = kill;
+    if (std::string(hook) == "Update") r->onUpdate = kill;
+    Ref<GameObject> ref(o);
+    o->SetActive(true);
+    Frames(1);
+    EXPECT_FALSE(ref) << hook;
+    EXPECT_EQ(Journal::With(std::string(hook) + ".OnDestroy").size(), 1u) << hook;
+  }
+}
+
 TEST_F(LifecycleTest, TimedDestroyWaitsForGameTime) {
   GameObject* a = GameObject::Create("a");
   Ref<GameObject> ref(a);

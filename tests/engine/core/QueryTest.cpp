@@ -11,6 +11,17 @@ class Marker : public Component {
 };
 class SubMarker : public Marker {};
 
+// Game code looks components up by interface too.
+class IHasKey {
+ public:
+  virtual ~IHasKey() = default;
+  virtual int Key() const = 0;
+};
+class Door : public Component, public IHasKey {
+ public:
+  int Key() const override { return 42; }
+};
+
 class QueryTest : public EngineTest {
  protected:
   // root(1) -> [a(2) -> [a1(3), a2(4, inactive) -> [a21(5)]], b(6, SubMarker), c(7)]
@@ -50,6 +61,16 @@ TEST_F(QueryTest, ChildrenComeDepthFirstInChildOrder) {
   // Disabled components are still found.
   b->GetComponent<SubMarker>()->SetEnabled(false);
   EXPECT_EQ(root->GetComponentInChildren<SubMarker>()->id, 6);
+}
+
+TEST_F(QueryTest, InterfacesAreFoundLikeComponentTypes) {
+  GameObject* door = GameObject::Create("door", b->transform());
+  door->AddComponent<Door>();
+  ASSERT_NE(root->GetComponentInChildren<IHasKey>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<IHasKey>()->Key(), 42);
+  EXPECT_EQ(door->GetComponent<IHasKey>(), door->GetComponent<Door>());
+  EXPECT_EQ(Object::FindObjectsOfType<IHasKey>().size(), 1u);
+  EXPECT_EQ(a->GetComponent<IHasKey>(), nullptr);
 }
 
 TEST_F(QueryTest, ParentsAreSearchedUpwards) {

@@ -1,6 +1,7 @@
 // Routines and delayed calls across frames and fixed steps, and when their owner is disabled,
 // deactivated or destroyed.
 
+#include "engine/core/World.h"
 #include "tests/engine/core/TestSupport.h"
 
 namespace eng::test {
@@ -252,6 +253,34 @@ TEST_F(RoutineTest, UnknownMethodsAreReportedOnce) {
   w->Invoke("Nope", 0.0f);
   EXPECT_EQ(log.Count("no method \"Nope\""), 1u);
   EXPECT_FALSE(w->IsInvoking());
+}
+
+}  // namespace
+}  // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+class Looper : public Component {
+ public:
+  Routine Loop() {
+    for (;;) {
+      co_await NextFrame{};
+      co_await Seconds{0.05f};
+      co_await NextFixedStep{};
+    }
+  }
+};
+
+TEST_F(EngineTest, WaitListsHoldOneEntryPerRoutine) {
+  for (int k = 0; k < 3; ++k) {
+    auto* l = GameObject::Create("l")->AddComponent<Looper>();
+    l->StartRoutine(l->Loop());
+  }
+  for (int i = 0; i < 50; ++i) {
+    Frames(1);
+    ASSERT_EQ(engine->routines().waitingCount(), 3u) << "frame " << i;
+  }
 }
 
 }  // namespace

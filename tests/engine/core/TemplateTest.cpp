@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace eng::test {
 namespace {
@@ -27,6 +28,8 @@ class Patrol : public Component {
   Ref<GameObject> _target;
   Ref<Patrol> _buddy;
   std::shared_ptr<TextAsset> _notes;
+  std::vector<bool> _flags;
+  std::shared_ptr<Template> _effect;
   int notCopied = 0;  // not reflected
 
   int hits = 0;
@@ -46,6 +49,8 @@ class Patrol : public Component {
         .field("_target", &Patrol::_target)
         .field("_buddy", &Patrol::_buddy)
         .field("_notes", &Patrol::_notes)
+        .field("_flags", &Patrol::_flags)
+        .field("_effect", &Patrol::_effect)
         .method("HitBoss", &Patrol::HitBoss);
   }
 };
@@ -96,6 +101,7 @@ class TemplateTest : public EngineTest {
 
 TEST_F(TemplateTest, ReadsNodePropertiesAndEveryFieldKind) {
   Write("Notes/Guard", "watch the door", ".txt");
+  Write("Prefab/Spark", R"({"name": "Spark"})");
   Write("Prefab/Guard", R"({
     "name": "Guard", "layer": "Guard", "tag": "Enemy", "position": [1, 2, 3],
     "rotation": [0, 90, 0], "scale": [2, 2, 2],
@@ -103,7 +109,8 @@ TEST_F(TemplateTest, ReadsNodePropertiesAndEveryFieldKind) {
                     "_label": "north", "_offset": [0, 1, 0], "_turn": [0, 90, 0],
                     "_tint": "#FF000080", "_mood": "Angry", "_waits": [0.5, 1],
                     "_points": ["Road/P1", "Road/P2"], "_target": "Body", "_buddy": "",
-                    "_notes": "Notes/Guard"}],
+                    "_notes": "Notes/Guard", "_flags": [true, false],
+                    "_effect": "Prefab/Spark"}],
     "children": [
       {"name": "Body", "layer": 9, "active": false},
       {"name": "Road", "children": [{"name": "P1"}, {"name": "P2", "position": [0, 0, 5]}]}
@@ -138,6 +145,9 @@ TEST_F(TemplateTest, ReadsNodePropertiesAndEveryFieldKind) {
   EXPECT_EQ(p->_buddy.Get(), p);
   ASSERT_TRUE(p->_notes);
   EXPECT_EQ(p->_notes->text(), "watch the door");
+  EXPECT_EQ(p->_flags, (std::vector<bool>{true, false}));
+  ASSERT_TRUE(p->_effect);
+  EXPECT_EQ(p->_effect, Load("Prefab/Spark"));  // templates referenced by fields are shared
 }
 
 TEST_F(TemplateTest, NestedTemplatesTakeOverridesAndKeepTheirReferences) {
@@ -345,6 +355,39 @@ TEST_F(TemplateTest, BrokenTemplatesAreReportedOnceAndYieldNothing) {
   // A template that contains itself is reported as such.
   LogCapture log;
   EXPECT_FALSE(Load("Prefab/Self"));
+}
+
+TEST_F(TemplateTest, DamagedTemplatesNeverCrashOrLeaveObjects) {
+  // A valid template damaged at random, many times: every load either builds or is refused.
+  const std::string good = R"({"name": "A", "layer": "Guard", "position": [1, 2, 3], "children": [
+      {"name": "B", "components": [{"type": "GL_Guard_Patrol", "_moveSpeed": 2, "_waits": [1, 2],
+        "_points": ["", "C"], "_buddy": "B", "_mood": "Alert", "_tint": [1, 0, 0]}]},
+      {"name": "C", "active": false}]})";
+  const std::string alphabet = "{}[]\",:0123456789.-eE truenullfalsAB/";
+  std::mt19937 rng(1234);
+  ASSERT_TRUE(Template::Parse(good, "fuzz-original", engine->resources()));
+  LogCapture log;
+  int built = 0;
+  for (int i = 0; i < 400; ++i) {
+    std::string text = good;
+    const int edits = 1 + static_cast<int>(rng() % 4);
+    for (int e = 0; e < edits; ++e) {
+      const size_t at = rng() % text.size();
+      switch (rng() % 3) {
+        case 0: text[at] = alphabet[rng() % alphabet.size()]; break;
+        case 1: text.erase(at, 1 + rng() % 3); break;
+        default: text = text.substr(0, at) + alphabet[rng() % alphabet.size()] + text.substr(at); break;
+      }
+      if (text.empty()) text.push_back('{');
+    }
+    auto t = Template::Parse(text, "fuzz" + std::to_string(i), engine->resources());
+    if (t) {
+      ++built;
+      Object::DestroyImmediate(Object::Instantiate(*t));
+    }
+  }
+  EXPECT_GT(built, 0);
+  EXPECT_EQ(ObjectsInScenes(), 0);
 }
 
 TEST_F(TemplateTest, TypesRegisterByNameAndRefuseASecondOwner) {

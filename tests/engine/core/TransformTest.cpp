@@ -125,6 +125,29 @@ TEST_F(TransformTest, FindsChildrenByNameAndPathInChildOrder) {
   EXPECT_EQ(root->GetChild(1), a);
 }
 
+class ParentWatcher : public Component {
+ public:
+  int changes = 0;
+
+ protected:
+  void OnTransformParentChanged() override { ++changes; }
+};
+
+TEST_F(TransformTest, ReparentingTellsTheMovedSubtree) {
+  Transform* p = GameObject::Create("p")->transform();
+  Transform* a = GameObject::Create("a")->transform();
+  Transform* c = GameObject::Create("c", a)->transform();
+  auto* wa = a->gameObject()->AddComponent<ParentWatcher>();
+  auto* wc = c->gameObject()->AddComponent<ParentWatcher>();
+  auto* wp = p->gameObject()->AddComponent<ParentWatcher>();
+  a->SetParent(p);
+  EXPECT_EQ(wa->changes, 1);
+  EXPECT_EQ(wc->changes, 1);
+  EXPECT_EQ(wp->changes, 0);
+  a->SetParent(p);  // same parent: nothing
+  EXPECT_EQ(wa->changes, 1);
+}
+
 TEST_F(TransformTest, HasChangedIsRaisedThroughParents) {
   Transform* p = GameObject::Create("p")->transform();
   Transform* c = GameObject::Create("c", p)->transform();
