@@ -91,14 +91,14 @@ bool Graphic::Raycast(Vec2 p) const {
   const RectTransform* rt = rectTransform();
   if (!rt || !rt->ContainsScreenPoint(p)) return false;
   for (const Transform* t = transform(); t; t = t->parent()) {
+    const RectTransform* r = RectTransform::Of(*t->gameObject());
+    if (!r) continue;
+    const UISlots& s = r->slots();
+    if (s.mask && s.mask->enabled() && s.graphic && r != rt && !r->ContainsScreenPoint(p)) return false;
+    if (!s.hasRaycastFilter) continue;
     for (Component* c : t->gameObject()->components()) {
       if (!c->enabled()) continue;
-      if (auto* f = dynamic_cast<const RaycastFilter*>(c)) {
-        if (!f->IsRaycastLocationValid(p)) return false;
-      } else if (auto* m = dynamic_cast<const Mask*>(c)) {
-        const auto* mr = m->GetComponent<RectTransform>();
-        if (m->graphic() && mr && !mr->ContainsScreenPoint(p)) return false;
-      }
+      if (auto* f = dynamic_cast<const RaycastFilter*>(c); f && !f->IsRaycastLocationValid(p)) return false;
     }
   }
   return true;

@@ -94,7 +94,7 @@ class Graphic : public Component {
   float crossFadeAlpha() const { return _fadeAlpha; }
   void SetCrossFadeAlpha(float a) { _fadeAlpha = a; }
 
-  RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
+  RectTransform* rectTransform() const { return RectTransform::Of(*gameObject()); }
   Canvas* canvas() const { return GetComponentInParent<Canvas>(); }
 
   // The vertex list in local space, after mesh effects; rebuilt when marked dirty, when the

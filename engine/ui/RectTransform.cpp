@@ -1,5 +1,9 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+
 namespace eng::ui {
 
 void RectTransform::Reflect(Reflector& r) {
@@ -12,7 +16,32 @@ void RectTransform::Reflect(Reflector& r) {
 
 RectTransform* RectTransform::parentRect() const {
   const Transform* p = transform()->parent();
-  return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+  return p ? Of(*p->gameObject()) : nullptr;
+}
+
+const UISlots& RectTransform::slots() const {
+  const auto& list = gameObject()->components();
+  const Component* last = list.empty() ? nullptr : list.back();
+  if (list.data() == _seenData && list.size() == _seenSize && last == _seenLast) return _slots;
+  _seenData = list.data();
+  _seenSize = list.size();
+  _seenLast = last;
+  _slots = {};
+  for (Component* c : list) {
+    if (auto* g = dynamic_cast<Graphic*>(c); g && !_slots.graphic) {
+      _slots.graphic = g;
+      _slots.text = dynamic_cast<Text*>(g);
+      _slots.image = dynamic_cast<Image*>(g);
+    }
+    if (auto* m = dynamic_cast<Mask*>(c); m && !_slots.mask) _slots.mask = m;
+    if (auto* l = dynamic_cast<LayoutGroup*>(c); l && !_slots.layoutGroup) _slots.layoutGroup = l;
+    if (auto* f = dynamic_cast<ContentSizeFitter*>(c); f && !_slots.fitter) _slots.fitter = f;
+    if (auto* e = dynamic_cast<LayoutElement*>(c); e && !_slots.element) _slots.element = e;
+    if (auto* cg = dynamic_cast<CanvasGroup*>(c); cg && !_slots.canvasGroup) _slots.canvasGroup = cg;
+    if (auto* cv = dynamic_cast<Canvas*>(c); cv && !_slots.canvas) _slots.canvas = cv;
+    if (dynamic_cast<RaycastFilter*>(c)) _slots.hasRaycastFilter = true;
+  }
+  return _slots;
 }
 
 void RectTransform::Sync() const {
@@ -76,7 +105,7 @@ void RectTransform::Apply() {
 void RectTransform::ApplyTree() {
   Apply();
   for (Transform* c : transform()->children()) {
-    if (auto* rt = c->gameObject()->GetComponent<RectTransform>()) rt->ApplyTree();
+    if (auto* rt = Of(*c->gameObject())) rt->ApplyTree();
   }
 }
 
