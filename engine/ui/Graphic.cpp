@@ -128,7 +128,7 @@ void Graphic::AddQuad(std::vector<UIVertex>& out, Vec2 mn, Vec2 mx, Vec2 uvMin, 
 void Image::Reflect(Reflector& r) {
   Graphic::Reflect(r);
   r.field("sprite", &Image::_sprite)
-      .field("type", &Image::type)
+      .field("imageType", &Image::type)  // "type" names the component in templates
       .field("preserveAspect", &Image::preserveAspect)
       .field("fillCenter", &Image::fillCenter)
       .field("fillMethod", &Image::fillMethod)
