@@ -262,3 +262,44 @@ TEST_F(UITest, TextPutsInkInsideItsRectangle) {
 
 }  // namespace
 }  // namespace eng::ui::test
+
+namespace eng::ui::test {
+namespace {
+
+TEST_F(UITest, PreserveAspectFitsTheSpriteInsideItsRectangle) {
+  auto tex = std::make_shared<Texture>(40, 20, Color::White());
+  auto sprite = std::make_shared<Sprite>(tex);
+  Canvas* canvas = MakeCanvas();
+  Image* img = MakeImage("Icon", canvas, {100, 100});
+  img->SetSprite(sprite);
+  img->preserveAspect = true;
+  const DrawList list = Build();
+  // 2:1 in a square: full width, half height, centred (pivot 0.5).
+  EXPECT_NEAR(Area(list), 100 * 50, 0.01f);
+  EXPECT_EQ(list.vertices[0].position, Vec2(540 - 50, 960 + 25));
+  EXPECT_EQ(list.batches[0].texture.texture, tex.get());
+}
+
+TEST_F(UITest, BestFitShrinksTextUntilItFits) {
+  Canvas* canvas = MakeCanvas();
+  Text* t = MakeRect("T", canvas, {300, 60})->gameObject()->AddComponent<Text>();
+  t->SetText("A rather long line that cannot fit at the largest size");
+  t->resizeTextForBestFit = true;
+  t->resizeTextMinSize = 8;
+  t->resizeTextMaxSize = 60;
+  t->GetMesh();
+  const float fitted = t->layout().fontSize;
+  EXPECT_LT(fitted, 60);
+  EXPECT_GE(fitted, 8);
+  EXPECT_LE(t->layout().extent.y, 60 + 0.5f);
+  // Rich text colours reach the vertices.
+  t->resizeTextForBestFit = false;
+  t->SetText("<color=#FF0000>R</color>G");
+  const auto& mesh = t->GetMesh();
+  ASSERT_EQ(mesh.size(), 12u);
+  EXPECT_EQ(mesh[0].color, Color(1, 0, 0, 1));
+  EXPECT_EQ(mesh[6].color, Color::White());
+}
+
+}  // namespace
+}  // namespace eng::ui::test
