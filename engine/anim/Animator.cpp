@@ -309,6 +309,9 @@ void Animator::FireEvents(float from, float to) {
 
 void Animator::Step(float deltaTime) {
   if (!_controller || !isActiveAndEnabled()) return;
+  // Held for the step: an event or end listener may hand the animator another controller.
+  const std::shared_ptr<AnimatorController> keep = _controller;
+  if (_params.size() != _controller->parameters.size()) ResetParameters();
   if (_state < 0) {
     if (_controller->defaultState < 0) return;
     Enter(_controller->defaultState, 0.0f);
@@ -328,13 +331,14 @@ void Animator::Step(float deltaTime) {
   }
   const int state = _state;
   FireEvents(before, _time);
-  if (_state != state || !isActiveAndEnabled()) return;  // an event played another state
+  // An event played another state (or changed the controller).
+  if (_controller != keep || _state != state || !isActiveAndEnabled()) return;
   if (!st.loop && !_endSent && _time >= currentClipLength()) {
     _endSent = true;
     if (_onStateEnd) {
       const std::string ended = st.name;
       _onStateEnd(ended);
-      if (_state != state || !isActiveAndEnabled()) return;
+      if (_controller != keep || _state != state || !isActiveAndEnabled()) return;
     }
   }
   // At most a few transitions per frame, so a cycle of zero-length states cannot spin.

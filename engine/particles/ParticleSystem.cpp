@@ -143,8 +143,8 @@ void ParticleSystem::Advance(State& p, float dt, const Vec3& gravity) const {
 }
 
 void ParticleSystem::EmitOne(float preAge) {
-  // Every random number is drawn whether or not the particle survives, so a full system or a
-  // long frame does not shift the sequence of later particles.
+  // Every random number is drawn whether or not the particle is kept, so one dropped particle
+  // does not change the look of the next.
   State p;
   p.lifetime = _startLifetime.Evaluate(_rng);
   const float speed = _startSpeed.Evaluate(_rng);

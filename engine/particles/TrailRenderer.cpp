@@ -39,6 +39,7 @@ void TrailRenderer::Step(float dt) {
   size_t old = 0;
   while (old < _points.size() && _clock - _points[old].birth > _time) ++old;
   if (old > 0) _points.erase(_points.begin(), _points.begin() + static_cast<std::ptrdiff_t>(old));
+  if (_points.empty()) _clock = 0.0f;  // restart the clock so it never grows coarse
   if (!_emitting || !transform()) return;
   const Vec3 p = transform()->position();
   if (_points.empty() || glm::distance(p, _points.back().position) >= _minVertexDistance) {

@@ -172,6 +172,19 @@ TEST_F(AnimatorTest, PlaySamplesPositionsRotationsScaleAndFlagsThenClamps) {
   EXPECT_NEAR(anim->normalizedTime(), 0.25f, kEps);
 }
 
+TEST_F(AnimatorTest, EndListenerMayHandOverAnotherController) {
+  std::string error;
+  auto once = AnimatorController::FromJsonText(
+      R"({"states": [{"name": "Once", "clip": {"length": 0.5}}]})", nullptr, error);
+  anim->SetController(std::move(once));  // held by the animator alone
+  anim->SetStateEndListener([&](const std::string&) { anim->SetController(controller); });
+  anim->Step(1.0f);
+  EXPECT_EQ(anim->currentStateName(), "Idle");
+  EXPECT_EQ(anim->controller(), controller);
+  anim->Step(0.25f);
+  EXPECT_NEAR(hinge->localPosition().y, 0.5f, kEps);
+}
+
 TEST_F(AnimatorTest, SpeedsMultiply) {
   anim->Play("Spin");  // state speed 2, loops over 1 s: a quarter turn per half second
   anim->Step(0.25f);
