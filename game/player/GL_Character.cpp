@@ -94,6 +94,7 @@ void GL_Character2::Reflect(eng::Reflector& r) { ReflectCore(r); }
 
 template <typename Self>
 void CharacterCore<Self>::Init() {
+  _figure = static_cast<Self*>(this);
   _rigidbody = this->template GetComponent<eng::Rigidbody>();
   _anim = this->template GetComponentInChildren<eng::Animator>(true);
   UpdateCenterOfMass();
@@ -261,7 +262,7 @@ void CharacterCore<Self>::TurnShow(const Vec3& dir) {
 template <typename Self>
 void CharacterCore<Self>::UpdatePassing(float dt) {
   if (PlayerLinks::CurLevelType() == ELevelType::Mirror) {
-    GL_Character2* second = GL_Character2::existing();
+    GL_Character2* second = GL_Character2::Figure();
     if (second == nullptr || second->CharacterState() != ECharacterState::Passing) return;
   }
   const float limit = _passAnimDur + (PlayerLinks::IsCurChapLastestLevel() ? 1.0f : 0.0f);
@@ -318,10 +319,10 @@ void CharacterCore<Self>::OnTriggerEnter(eng::Collider& other) {
   bool otherPassing = true;
   if (PlayerLinks::CurLevelType() == ELevelType::Mirror) {
     if constexpr (kIsMain) {
-      GL_Character2* second = GL_Character2::existing();
+      GL_Character2* second = GL_Character2::Figure();
       otherPassing = second && second->CharacterState() == ECharacterState::Passing;
     } else {
-      GL_Character* first = GL_Character::existing();
+      GL_Character* first = GL_Character::Figure();
       otherPassing = first && first->CharacterState() == ECharacterState::Passing;
     }
   }
@@ -508,7 +509,7 @@ void CharacterCore<Self>::RefreshSkin(const SSkinInfo& skin) {
     if constexpr (kIsMain) KnifeRule();
   }
   if constexpr (kIsMain) {
-    if (GL_Character2* second = GL_Character2::existing()) second->RefreshSkin(skin);
+    if (GL_Character2* second = GL_Character2::Figure()) second->RefreshSkin(skin);
   }
 }
 
@@ -527,7 +528,7 @@ void CharacterCore<Self>::RefreshTrailing(const STrailingInfo& info) {
     }
   }
   if constexpr (kIsMain) {
-    if (GL_Character2* second = GL_Character2::existing()) second->RefreshTrailing(info);
+    if (GL_Character2* second = GL_Character2::Figure()) second->RefreshTrailing(info);
   }
 }
 
@@ -541,7 +542,7 @@ void CharacterCore<Self>::PlayEffectAtSelf(const std::shared_ptr<eng::Template>&
 // Forwards a look to the second figure when its object is active.
 #define VELMORA_FORWARD_TO_SECOND(call)                                                    \
   if constexpr (kIsMain) {                                                                 \
-    GL_Character2* second = GL_Character2::existing();                                     \
+    GL_Character2* second = GL_Character2::Figure();                                     \
     if (second && second->gameObject()->activeInHierarchy()) second->call();               \
   }
 

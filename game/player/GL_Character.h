@@ -51,6 +51,13 @@ class CharacterCore : public PersistentSingleton<Self> {
   static constexpr const char* kGroundName = "M_SA_ground_01";
   static constexpr eng::Vec3 kPressDown{0.0f, -10.0f, 0.0f};
 
+  // The figure that ran Init last, even while its object is inactive (the second figure sits
+  // inactive outside Mirror levels and still takes skins and trails); else the current instance.
+  static Self* Figure() {
+    if (Self* s = _figure.Get()) return s;
+    return PersistentSingleton<Self>::existing();
+  }
+
   void Init();
   void DoUpdate(float dt);
   void DoLateUpdate(float dt);
@@ -143,6 +150,7 @@ class CharacterCore : public PersistentSingleton<Self> {
   EendGameDir _endGameDir = EendGameDir::forward;
   eng::Ref<eng::Transform> _traEndGame;
   uint32_t _defaultConstraints = 0;
+  static inline eng::Ref<Self> _figure;
 };
 
 class GL_Character : public CharacterCore<GL_Character> {

@@ -28,7 +28,7 @@ void MC_Knife::Init() { _anim = GetComponent<eng::Animator>(); }
 
 void MC_Knife::DoUpdata() {
   if (Links().GameState() != EGameState::Playing) return;
-  if (GL_Character* main = GL_Character::existing(); main && main->isShooting) return;
+  if (GL_Character* main = GL_Character::Figure(); main && main->isShooting) return;
   if (isAttacking) return;
 
   _guardList.clear();

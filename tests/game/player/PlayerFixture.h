@@ -19,6 +19,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderModule.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UIModule.h"
 #include "game/core/GL_PoolComponents.h"
 #include "game/core/Gl_EffectManager.h"
