@@ -492,23 +492,21 @@ void CharacterCore<Self>::RefreshSkin(const SSkinInfo& skin) {
   if (colour >= 0 && static_cast<size_t>(colour) < skin._skinSite.size()) {
     model = eng::Resources::Load<eng::Template>(skin._skinSite[static_cast<size_t>(colour)]);
   }
-  if (model) {
-    if (eng::MeshRenderer* old = _rendererShow.Get()) {
-      // The model is the child of the show root that holds the renderer.
-      eng::Transform* t = old->transform();
-      while (t->parent() && t->parent() != _rootShow.Get()) t = t->parent();
-      eng::Object::Destroy(t->gameObject());
-    }
-    eng::Transform* parent = _rootShow.Get() ? _rootShow.Get() : this->transform();
-    eng::GameObject* copy = eng::Object::Instantiate(*model, parent);
-    if (copy) {
-      copy->transform()->SetLocalPositionAndRotation(Vec3(0.0f), kIdentity);
-      _rendererShow = copy->GetComponentInChildren<eng::MeshRenderer>(true);
-      _normalMaterial = _rendererShow ? _rendererShow->sharedMaterial() : nullptr;
-    }
-    if constexpr (kIsMain) KnifeRule();
+  if (!model) return;  // the old model stays (the loader has reported the path)
+  if (eng::MeshRenderer* old = _rendererShow.Get()) {
+    // The model is the child of the show root that holds the renderer.
+    eng::Transform* t = old->transform();
+    while (t->parent() && t->parent() != _rootShow.Get()) t = t->parent();
+    eng::Object::Destroy(t->gameObject());
+  }
+  eng::Transform* parent = _rootShow.Get() ? _rootShow.Get() : this->transform();
+  if (eng::GameObject* copy = eng::Object::Instantiate(*model, parent)) {
+    copy->transform()->SetLocalPositionAndRotation(Vec3(0.0f), kIdentity);
+    _rendererShow = copy->GetComponentInChildren<eng::MeshRenderer>(true);
+    _normalMaterial = _rendererShow ? _rendererShow->sharedMaterial() : nullptr;
   }
   if constexpr (kIsMain) {
+    KnifeRule();
     if (GL_Character2* second = GL_Character2::Figure()) second->RefreshSkin(skin);
   }
 }
@@ -516,16 +514,14 @@ void CharacterCore<Self>::RefreshSkin(const SSkinInfo& skin) {
 template <typename Self>
 void CharacterCore<Self>::RefreshTrailing(const STrailingInfo& info) {
   auto trail = info._trailingSite.empty() ? nullptr : eng::Resources::Load<eng::Template>(info._trailingSite);
-  if (trail) {
-    if (MC_Trailing* old = _curTrailing.Get()) eng::Object::Destroy(old->gameObject());
-    eng::Transform* parent = _rootShow.Get() ? _rootShow.Get() : this->transform();
-    eng::GameObject* copy = eng::Object::Instantiate(*trail, parent);
-    _curTrailing = nullptr;
-    if (copy) {
-      copy->transform()->SetLocalPositionAndRotation(Vec3(0.0f), kIdentity);
-      _curTrailing = copy->GetComponent<MC_Trailing>();
-      if (MC_Trailing* t = _curTrailing.Get()) t->Init();
-    }
+  if (!trail) return;  // the old trail stays
+  if (MC_Trailing* old = _curTrailing.Get()) eng::Object::Destroy(old->gameObject());
+  _curTrailing = nullptr;
+  eng::Transform* parent = _rootShow.Get() ? _rootShow.Get() : this->transform();
+  if (eng::GameObject* copy = eng::Object::Instantiate(*trail, parent)) {
+    copy->transform()->SetLocalPositionAndRotation(Vec3(0.0f), kIdentity);
+    _curTrailing = copy->GetComponent<MC_Trailing>();
+    if (MC_Trailing* t = _curTrailing.Get()) t->Init();
   }
   if constexpr (kIsMain) {
     if (GL_Character2* second = GL_Character2::Figure()) second->RefreshTrailing(info);

@@ -102,7 +102,8 @@ void MC_TrailingFootprints::UpdateLook(float speed, float dt) {
   const eng::Vec3 p = self->position() + kSideOffset * self->right() * (isRight ? 1.0f : -1.0f);
   if (GL_Effect* print = eff ? Gl_EffectManager::instance().PlayEffect(eff, nullptr, p) : nullptr) {
     eng::Transform* t = print->transform();
-    if (GL_Character* main = GL_Character::Figure()) t->SetForward(main->_spaceDir);
+    GL_Character* main = GL_Character::Figure();
+    if (main && glm::length(main->_spaceDir) > 1e-6f) t->SetForward(main->_spaceDir);
     if (eng::Transform* root = PlayerLinks::RotateRoot()) t->SetParent(root, false);
     const eng::Vec3 local = t->localPosition();
     t->SetLocalPosition(eng::Vec3(local.x, kPrintHeight, local.z));

@@ -40,10 +40,16 @@ class PlayerDriver : public eng::Component {
  public:
   static void Reflect(eng::Reflector&) {}
   EGameState* state = nullptr;
+  bool startOnTouch = false;  // GameMain: the first touch not over the UI enters Playing
 
  protected:
   void Update() override {
     GL_Import::instance().DoUpdate();
+    if (startOnTouch && *state == EGameState::GameMain && !GL_Import::GetFingers(true).empty()) {
+      *state = EGameState::Playing;
+      if (GL_Character* c = GL_Character::existing()) c->SetCharacterState(ECharacterState::Playing);
+      if (GL_Character2* c = GL_Character2::existing()) c->SetCharacterState(ECharacterState::Playing);
+    }
     if (*state != EGameState::Playing && *state != EGameState::GamePassing) return;
     const float dt = eng::Time::deltaTime();
     if (GL_Character* c = GL_Character::existing()) c->DoUpdate(dt);
