@@ -279,8 +279,8 @@ void RadialFan(Vec2 center, float startDeg, float sweepDeg, std::vector<Vec2>& o
 
 void Image::Filled(std::vector<UIVertex>& out, Rect r, Vec4 uv) const {
   r = Fit(r);
-  const float f = _fillAmount;
-  if (f <= 0) return;
+  const float f = std::clamp(_fillAmount, 0.0f, 1.0f);  // templates write the field directly
+  if (!(f > 0)) return;
   if (fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical) {
     const int a = fillMethod == FillMethod::Horizontal ? 0 : 1;
     Vec2 mn = r.min(), mx = r.max();
