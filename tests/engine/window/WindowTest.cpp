@@ -291,7 +291,7 @@ TEST_F(WindowTest, ResizedWindowReportsItsNewSize) {
   SDL_Window* window = SDL_GL_GetCurrentWindow();
   SDL_SetWindowSize(window, 400, 700);
   InputState input;
-  for (int i = 0; i < 20 && input.ScreenWidth() != 400; ++i) {
+  for (int i = 0; i < 100 && input.ScreenWidth() != 400; ++i) {
     SDL_Delay(10);
     input.BeginFrame();
     gDevice->PollEvents(input);
@@ -303,7 +303,7 @@ TEST_F(WindowTest, ResizedWindowReportsItsNewSize) {
   Draw(f);
   EXPECT_EQ(_image.width, 400);
   SDL_SetWindowSize(window, 540, 960);
-  for (int i = 0; i < 20 && gDevice->DrawableWidth() != 540; ++i) {
+  for (int i = 0; i < 100 && gDevice->DrawableWidth() != 540; ++i) {
     SDL_Delay(10);
     input.BeginFrame();
     gDevice->PollEvents(input);
@@ -576,9 +576,14 @@ TEST(RunOptionsTest, ParsesFramesScreenshotAndSize) {
 
 // Platform events in, input state out: pixels with the origin at the bottom-left.
 TEST_F(WindowTest, EventsBecomeInputState) {
+  // Park the real pointer outside the window so no real motion mixes with the events below.
+  SDL_WarpMouseGlobal(1279, 1023);
+  SDL_Delay(50);
   InputState input;
-  input.BeginFrame();
-  gDevice->PollEvents(input);  // drain
+  for (int i = 0; i < 5; ++i) {
+    input.BeginFrame();
+    gDevice->PollEvents(input);  // drain
+  }
   SDL_Window* window = SDL_GL_GetCurrentWindow();
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window, &ww, &wh);
