@@ -303,3 +303,55 @@ TEST_F(UITest, BestFitShrinksTextUntilItFits) {
 
 }  // namespace
 }  // namespace eng::ui::test
+
+namespace eng::ui::test {
+namespace {
+
+// Draws only where the masks above it did not (a cut-out over a darkened screen).
+class OutsideMaskImage final : public Image {
+ public:
+  void ModifyStencil(StencilState& s, int depth) const override {
+    if (depth < 1) return;
+    s.func = StencilFunc::NotEqual;
+    s.ref = static_cast<uint8_t>((1u << depth) - 1);
+    s.readMask = s.ref;
+    s.writeMask = 0;
+    s.pass = StencilOp::Keep;
+  }
+};
+
+// Lets pointers through a round hole in its middle.
+class Holed final : public Image, public RaycastFilter {
+ public:
+  bool IsRaycastLocationValid(Vec2 p) const override {
+    return glm::length(p - Vec2(540, 960)) > 50;
+  }
+};
+
+TEST_F(UITest, GraphicsCanDrawOutsideTheirMaskAndRefuseHitsInHoles) {
+  SetScreen(200, 200);
+  Canvas* canvas = MakeCanvas();
+  canvas->referenceResolution = {200, 200};
+  Image* hole = MakeImage("Hole", canvas, {100, 100});
+  hole->gameObject()->AddComponent<Mask>()->showMaskGraphic = false;
+  auto* cover = MakeRect("Cover", hole, {200, 200})->gameObject()->AddComponent<OutsideMaskImage>();
+  cover->SetColor(Color(0, 0, 0, 1));
+  eng::Image out;
+  RasterizeDrawList(Build(), 200, 200, out);
+  EXPECT_EQ(out.At(10, 10).a, 255);   // outside the mask: covered
+  EXPECT_EQ(out.At(100, 100).a, 0);   // inside: left open
+
+  SetScreen(1080, 1920);
+  Canvas* other = MakeCanvas("Other", 10);
+  MakeRect("Holed", other, {400, 400})->gameObject()->AddComponent<Holed>();
+  Layout();
+  std::vector<RaycastResult> hits;
+  RaycastAll({540 + 100, 960}, hits);
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits[0].gameObject->name(), "Holed");
+  RaycastAll({540 + 10, 960}, hits);
+  for (const auto& h : hits) EXPECT_NE(h.gameObject->name(), "Holed");
+}
+
+}  // namespace
+}  // namespace eng::ui::test
