@@ -183,10 +183,18 @@ void AppendCanvas(Canvas& canvas, DrawList& out) {
 }
 
 void BuildDrawList(DrawList& out) {
-  out.Clear();
   static thread_local std::vector<Canvas*> canvases;
   Canvas::SortedDrawCanvases(canvases);
-  for (Canvas* c : canvases) AppendCanvas(*c, out);
+  // A label laid out later in the pass may grow a glyph page, which moves the texture
+  // coordinates of every label emitted before it: build again (the second pass only re-lays
+  // out the stale labels, as their layouts carry the old atlas generation).
+  const GlyphAtlas* atlas = UIGlyphAtlas();
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const uint64_t generation = atlas ? atlas->Generation() : 0;
+    out.Clear();
+    for (Canvas* c : canvases) AppendCanvas(*c, out);
+    if (!atlas || atlas->Generation() == generation) break;
+  }
 }
 
 // ---- CPU drawing ----

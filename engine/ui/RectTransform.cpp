@@ -215,6 +215,13 @@ Vec2 RectTransform::LocalToScreenPoint(Vec2 local) const {
 
 bool RectTransform::ScreenPointToLocal(Vec2 screen, Vec2& local) const {
   const Transform* t = transform();
+  const Mat4& m = t->localToWorldMatrix();
+  // Rectangles that are only moved and scaled in the screen's plane (the usual case): no
+  // inverse matrix needed.
+  if (m[0][1] == 0 && m[1][0] == 0 && m[0][2] == 0 && m[1][2] == 0 && m[0][0] != 0 && m[1][1] != 0) {
+    local = {(screen.x - m[3][0]) / m[0][0], (screen.y - m[3][1]) / m[1][1]};
+    return true;
+  }
   const Vec3 n = t->forward();
   const Vec3 o = t->position();
   if (std::abs(n.z) < 1e-6f) return false;

@@ -355,3 +355,48 @@ TEST_F(UITest, GraphicsCanDrawOutsideTheirMaskAndRefuseHitsInHoles) {
 
 }  // namespace
 }  // namespace eng::ui::test
+
+#include "engine/text/Font.h"
+
+namespace eng::ui::test {
+namespace {
+
+// The same check as the window test, on the CPU rasterisation of the draw list, so it also
+// holds where no GL context exists.
+TEST_F(UITest, FourteenLanguagesPutInkOnTheCanvas) {
+  const char* lines[] = {"Start the game", "开始游戏", "開始遊戲", "ゲームを始める", "게임 시작",
+                         "Inizia a giocare", "Commencer à jouer", "Começar a jogar", "Empezar a jugar",
+                         "Spiel starten", "Начать игру", "Mulai bermain", "Oyuna başla", "ابدأ اللعبة"};
+  SetScreen(540, 960);
+  Canvas* canvas = MakeCanvas();
+  std::vector<Text*> texts;
+  for (int i = 0; i < 14; ++i) {
+    RectTransform* rt = MakeRect("Line", canvas, {700, 90}, {40 + 350, -60 - 105.0f * i});
+    rt->SetAnchors({0, 1}, {0, 1});
+    Text* t = rt->gameObject()->AddComponent<Text>();
+    t->SetFontSize(56);
+    t->alignment = TextAnchor::MiddleLeft;
+    t->SetText(lines[i]);
+    texts.push_back(t);
+  }
+  eng::Image out;
+  RasterizeDrawList(Build(), 540, 960, out);
+  for (int i = 0; i < 14; ++i) {
+    Vec3 c[4];
+    texts[size_t(i)]->rectTransform()->GetWorldCorners(c);
+    EXPECT_GT(Ink(out, int(c[0].x), int(c[0].y), int(c[2].x), int(c[2].y)), 150) << lines[i];
+    EXPECT_EQ(texts[size_t(i)]->layout().missingGlyphs, 0) << lines[i];
+  }
+  auto fonts = FontSet::LoadDefault();
+  ASSERT_NE(fonts, nullptr);
+  const TextLayout& arabic = texts.back()->layout();
+  int shaped = 0;
+  for (const GlyphQuad& q : arabic.quads) {
+    if (q.face >= 0 && q.glyph != fonts->Face(q.face).GlyphFor(arabic.text[size_t(q.charIndex)])) ++shaped;
+  }
+  EXPECT_GE(shaped, 4);
+  EXPECT_TRUE(arabic.lines[0].rightToLeft);
+}
+
+}  // namespace
+}  // namespace eng::ui::test

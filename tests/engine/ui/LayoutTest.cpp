@@ -279,3 +279,30 @@ TEST_F(UITest, DegenerateLayoutAndImageSettingsStayFinite) {
 
 }  // namespace
 }  // namespace eng::ui::test
+
+namespace eng::ui::test {
+namespace {
+
+TEST_F(UITest, RotatedAndScaledRectanglesConvertScreenPoints) {
+  Canvas* canvas = MakeCanvas();
+  RectTransform* rt = MakeRect("Turned", canvas, {200, 100});
+  rt->transform()->SetLocalEulerAngles({0, 0, 90});
+  rt->SetLocalScale({2, 2, 1});
+  Layout();
+  // Turned a quarter: local +x points up the screen, doubled.
+  Vec2 local;
+  ASSERT_TRUE(rt->ScreenPointToLocal({540, 960 + 100}, local));
+  EXPECT_NEAR(local.x, 50, 1e-3f);
+  EXPECT_NEAR(local.y, 0, 1e-3f);
+  EXPECT_TRUE(rt->ContainsScreenPoint({540, 960 + 190}));
+  EXPECT_FALSE(rt->ContainsScreenPoint({540 + 190, 960}));
+  // Scaled only: the fast path gives the same answer.
+  rt->transform()->SetLocalEulerAngles({0, 0, 0});
+  ASSERT_TRUE(rt->ScreenPointToLocal({540 + 100, 960 - 40}, local));
+  EXPECT_NEAR(local.x, 50, 1e-3f);
+  EXPECT_NEAR(local.y, -20, 1e-3f);
+  EXPECT_NEAR(rt->LocalToScreenPoint(local).x, 640, 1e-3f);
+}
+
+}  // namespace
+}  // namespace eng::ui::test
