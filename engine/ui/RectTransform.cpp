@@ -21,11 +21,12 @@ RectTransform* RectTransform::parentRect() const {
 
 const UISlots& RectTransform::slots() const {
   const auto& list = gameObject()->components();
-  const Component* last = list.empty() ? nullptr : list.back();
-  if (list.data() == _seenData && list.size() == _seenSize && last == _seenLast) return _slots;
-  _seenData = list.data();
-  _seenSize = list.size();
-  _seenLast = last;
+  bool same = _seen && list.size() == _seenIds.size();
+  for (size_t i = 0; same && i < list.size(); ++i) same = list[i]->InstanceId() == _seenIds[i];
+  if (same) return _slots;
+  _seen = true;
+  _seenIds.clear();
+  for (const Component* c : list) _seenIds.push_back(c->InstanceId());
   _slots = {};
   for (Component* c : list) {
     if (auto* g = dynamic_cast<Graphic*>(c); g && !_slots.graphic) {

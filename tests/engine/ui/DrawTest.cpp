@@ -400,3 +400,25 @@ TEST_F(UITest, FourteenLanguagesPutInkOnTheCanvas) {
 
 }  // namespace
 }  // namespace eng::ui::test
+
+namespace eng::ui::test {
+namespace {
+
+TEST_F(UITest, ReplacingAGraphicIsSeenByTheDrawPass) {
+  Canvas* canvas = MakeCanvas();
+  Image* img = MakeImage("Swap", canvas, {100, 100});
+  GameObject* o = img->gameObject();
+  EXPECT_EQ(Build().batches.size(), 1u);
+  Object::DestroyImmediate(img);
+  EXPECT_TRUE(Build().batches.empty());
+  Text* t = o->AddComponent<Text>();  // may reuse the image's memory
+  t->SetText("x");
+  const DrawList list = Build();
+  ASSERT_EQ(list.batches.size(), 1u);
+  EXPECT_EQ(list.batches[0].texture.kind, TextureSource::Kind::Atlas);
+  EXPECT_EQ(RectTransform::Of(*o)->slots().text, t);
+  EXPECT_EQ(RectTransform::Of(*o)->slots().image, nullptr);
+}
+
+}  // namespace
+}  // namespace eng::ui::test
