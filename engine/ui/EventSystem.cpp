@@ -22,7 +22,9 @@ void RaycastAll(Vec2 screen, std::vector<RaycastResult>& results, uint32_t layer
   Canvas::SortedDrawCanvases(canvases);
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     Canvas* canvas = *it;
-    if (auto* caster = canvas->GetComponent<GraphicRaycaster>(); caster && !caster->enabled()) continue;
+    const auto* caster = FindExact<GraphicRaycaster>(*canvas->gameObject());
+    if (caster && !caster->enabled()) continue;
+    const bool skipReversed = !caster || caster->ignoreReversedGraphics;
     CollectCanvasGraphics(*canvas, graphics);
     for (int i = static_cast<int>(graphics.size()) - 1; i >= 0; --i) {
       Graphic* g = graphics[static_cast<size_t>(i)];
@@ -30,6 +32,7 @@ void RaycastAll(Vec2 screen, std::vector<RaycastResult>& results, uint32_t layer
       GameObject* o = g->gameObject();
       if ((LayerMask::Bit(o->layer()) & layerMask) == 0) continue;
       if (!g->Raycast(screen)) continue;
+      if (skipReversed && g->transform()->forward().z < 0) continue;  // turned away from the screen
       if (!CanvasGroup::BlocksRaycastsOf(*o)) continue;
       RaycastResult r;
       r.gameObject = o;

@@ -54,6 +54,11 @@ TEST_F(UITest, MasksAndDisabledRaycastersStopHits) {
   Layout();
   EXPECT_EQ(HitNames({540, 960}), (Names{"Inside", "Viewport"}));
   EXPECT_TRUE(HitNames({540 + 250, 960}).empty());  // on Inside, but outside the mask
+  // A graphic turned to face away is not hit unless the caster allows it.
+  viewport->transform()->SetLocalEulerAngles({0, 180, 0});
+  EXPECT_TRUE(HitNames({540, 960}).empty());
+  canvas->GetComponent<GraphicRaycaster>()->ignoreReversedGraphics = false;
+  EXPECT_EQ(HitNames({540, 960}), (Names{"Inside", "Viewport"}));
   canvas->GetComponent<GraphicRaycaster>()->SetEnabled(false);
   EXPECT_TRUE(HitNames({540, 960}).empty());
 }
