@@ -68,6 +68,7 @@ TEST_F(UITest, ButtonClicksOnlyWhenInteractable) {
   Canvas* canvas = MakeCanvas();
   int clicks = 0;
   Button* b = MakeButton("Btn", canvas, {200, 100}, {0, 0}, &clicks);
+  b->colors.fadeDuration = 0;  // tints at once
   Frames(1);
   const Vec2 at(540, 960);
   MouseAt(at, true);
@@ -93,6 +94,25 @@ TEST_F(UITest, ButtonClicksOnlyWhenInteractable) {
   MouseAt(at, true);
   MouseAt(at, false);
   EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UITest, TintFadesToThePressedColourOverTheFadeTime) {
+  MakeEventSystem();
+  Canvas* canvas = MakeCanvas();
+  Button* b = MakeButton("Btn", canvas, {200, 100}, {0, 0}, nullptr);
+  b->colors.fadeDuration = 0.1f;  // four frames of 1/40 s
+  b->colors.highlightedColor = b->colors.normalColor;
+  b->colors.pressedColor = Color(0.2f, 0.2f, 0.2f, 1);
+  Frames(1);
+  EXPECT_EQ(b->targetGraphic->tint(), Color::White());  // applied at once when enabled
+  MouseAt({540, 960}, true);
+  const Color first = b->targetGraphic->tint();
+  EXPECT_NEAR(first.r, 1 - 0.8f * 0.25f, 1e-3f);  // a quarter of the way after one frame
+  Frames(3);
+  EXPECT_NEAR(b->targetGraphic->tint().r, 0.2f, 1e-3f);
+  MouseAt({540, 960}, false);
+  Frames(4);
+  EXPECT_NEAR(b->targetGraphic->tint().r, 1, 1e-3f);
 }
 
 TEST_F(UITest, PressThatLeavesTheButtonClicksOnlyWhenReleasedBackOnIt) {
