@@ -61,6 +61,18 @@ void EventSystem::OnEnable() { Systems().push_back(this); }
 void EventSystem::OnDisable() {
   auto& s = Systems();
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  // Presses and drags in progress end here (up, end drag, exit; no click), so nothing stays
+  // pressed while no event system runs.
+  for (auto& [id, p] : _pointers) {
+    PointerEventData& d = p.data;
+    if (GameObject* o = d.pointerPress.Get()) {
+      events::Execute<IPointerUpHandler>(o, [&d](IPointerUpHandler& h) { h.OnPointerUp(d); });
+    }
+    if (GameObject* o = d.pointerDrag.Get(); o && d.dragging) {
+      events::Execute<IEndDragHandler>(o, [&d](IEndDragHandler& h) { h.OnEndDrag(d); });
+    }
+    HandleEnterExit(d, nullptr);
+  }
   _pointers.clear();
   _mouseHeld = false;
 }

@@ -96,6 +96,22 @@ TEST_F(UITest, ButtonClicksOnlyWhenInteractable) {
   EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(UITest, DisablingTheEventSystemReleasesWhatIsPressed) {
+  EventSystem* es = MakeEventSystem();
+  Canvas* canvas = MakeCanvas();
+  int clicks = 0;
+  Button* b = MakeButton("Btn", canvas, {200, 100}, {0, 0}, &clicks);
+  Frames(1);
+  MouseAt({540, 960}, true);
+  ASSERT_TRUE(b->isPointerDown());
+  es->SetEnabled(false);
+  EXPECT_FALSE(b->isPointerDown());
+  EXPECT_FALSE(b->isPointerInside());
+  MouseAt({540, 960}, false);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(EventSystem::current(), nullptr);
+}
+
 TEST_F(UITest, TintFadesToThePressedColourOverTheFadeTime) {
   MakeEventSystem();
   Canvas* canvas = MakeCanvas();

@@ -181,9 +181,8 @@ class DropdownTest : public UITest {
     item->SetAnchors({0, 1}, {1, 1});
     item->SetPivot({0.5f, 1});
     item->gameObject()->AddComponent<Image>();
-    auto* toggle = item->gameObject()->AddComponent<Toggle>();
+    item->gameObject()->AddComponent<Toggle>();
     Text* label = MakeRect("Item Label", item)->gameObject()->AddComponent<Text>();
-    (void)toggle;
     sr->content = content;
     sr->viewport = viewport;
     dropdown->templateRect = tmpl;
