@@ -319,13 +319,18 @@ void Slider::UpdateVisuals() {
     } else {
       mx[a] = n;
     }
-    f->SetAnchors(mn, mx);
+    if (f->anchorMin() != mn || f->anchorMax() != mx) f->SetAnchors(mn, mx);
   }
   if (RectTransform* h = handleRect.Get()) {
     Vec2 mn(0, 0), mx(1, 1);
     mn[a] = mx[a] = reversed() ? 1 - n : n;
-    h->SetAnchors(mn, mx);
+    if (h->anchorMin() != mn || h->anchorMax() != mx) h->SetAnchors(mn, mx);
   }
+}
+
+void Slider::UpdateVisual() {
+  Selectable::UpdateVisual();
+  UpdateVisuals();  // also after the fill or handle was assigned, or the range changed
 }
 
 void Slider::UpdateDrag(const PointerEventData& e) {

@@ -188,7 +188,9 @@ class Slider : public Selectable,
   void OnInitializePotentialDrag(PointerEventData& e) override { e.useDragThreshold = false; }
   void OnDrag(PointerEventData& e) override;
 
+  // Places the fill and handle for the value (changed anchors only).
   void UpdateVisuals();
+  void UpdateVisual() override;
 
  protected:
   void OnEnable() override;

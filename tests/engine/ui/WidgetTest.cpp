@@ -83,6 +83,10 @@ TEST_F(UITest, SliderMovesItsFillAndHandleAndFollowsThePointer) {
   s->SetValue(3.4f);
   EXPECT_EQ(s->value(), 3);
   EXPECT_EQ(values.front(), 2.5f);
+  // A range changed in code moves the fill by the next frame, with no new value.
+  s->maxValue = 6;
+  Frames(1);
+  EXPECT_FLOAT_EQ(fill->anchorMax().x, 0.5f);
 }
 
 class ScrollTest : public UITest {
