@@ -143,6 +143,12 @@ void EventSystem::Process() {
     _mouseHeld = held;
     ProcessPointer(p.data, input.MousePosition(), pressed, released);
     p.held = held;
+    p.data.scrollDelta = input.MouseScrollDelta();
+    if (p.data.scrollDelta != Vec2(0)) {
+      PointerEventData& d = p.data;
+      events::ExecuteHierarchy<IScrollHandler>(d.pointerCurrentRaycast.gameObject,
+                                               [&d](IScrollHandler& h) { h.OnScroll(d); });
+    }
   }
 }
 

@@ -157,6 +157,22 @@ TEST_F(ScrollTest, ClampedStopsAtTheEndsAndNormalizedPositionMapsTheRange) {
   EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.5f, 1e-4f);
 }
 
+TEST_F(ScrollTest, MouseWheelScrollsWithinTheEnds) {
+  Build(ScrollRect::MovementType::Clamped);
+  scroll->scrollSensitivity = 100;
+  engine->input().SetMousePosition({540, 960});
+  auto wheel = [&](float y) {
+    device.wheel = {0, y};
+    Frames(1);
+  };
+  wheel(-2);  // towards the user: further down the list
+  EXPECT_NEAR(content->anchoredPosition().y, 200, 0.01f);
+  wheel(-10);
+  EXPECT_NEAR(content->anchoredPosition().y, 800, 0.01f);  // clamped at the bottom end
+  wheel(3);
+  EXPECT_NEAR(content->anchoredPosition().y, 500, 0.01f);
+}
+
 class DropdownTest : public UITest {
  protected:
   void Build() {
