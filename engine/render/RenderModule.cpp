@@ -1,0 +1,215 @@
+#include "engine/render/RenderModule.h"
+
+#include "engine/core/Core.h"
+#include "engine/render/Components.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+
+// Reads the whole file of `path` with one of `extensions`; reports and returns false if none.
+bool ReadResource(Resources& r, const std::string& path,
+                  std::initializer_list<std::string_view> extensions, std::string& file,
+                  std::string& text) {
+  file = r.ResolveFile(path, extensions);
+  if (file.empty()) {
+    r.ReportError(path, "file not found");
+    return false;
+  }
+  if (!Resources::ReadFile(file, text)) {
+    r.ReportError(path, "cannot read " + file);
+    return false;
+  }
+  return true;
+}
+
+std::shared_ptr<Mesh> LoadMesh(const std::string& path, Resources& r) {
+  constexpr std::string_view kPrimitive = "Primitive/";
+  if (path.rfind(kPrimitive, 0) == 0) {
+    PrimitiveType type;
+    if (!PrimitiveFromName(path.substr(kPrimitive.size()), type)) {
+      r.ReportError(path, "no such primitive");
+      return nullptr;
+    }
+    return std::make_shared<Mesh>(MakePrimitive(type));
+  }
+  std::string file, text, error;
+  if (!ReadResource(r, path, {".mesh.json"}, file, text)) return nullptr;
+  auto mesh = std::make_shared<Mesh>();
+  if (!ParseMeshJson(text, file, *mesh, error)) {
+    r.ReportError(path, error);
+    return nullptr;
+  }
+  return mesh;
+}
+
+std::shared_ptr<Texture> LoadTexture(const std::string& path, Resources& r) {
+  std::string file, bytes, error;
+  if (!ReadResource(r, path, {".png", ".jpg"}, file, bytes)) return nullptr;
+  auto tex = std::make_shared<Texture>();
+  tex->name = path;
+  if (!DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), file, *tex, error)) {
+    r.ReportError(path, error);
+    return nullptr;
+  }
+  return tex;
+}
+
+bool ReadNumbers(const nlohmann::json& doc, const char* key, float* out, int n, std::string& error) {
+  auto it = doc.find(key);
+  if (it == doc.end()) return true;
+  if (!it->is_array() || int(it->size()) != n) {
+    error = std::string("\"") + key + "\" must be " + std::to_string(n) + " numbers";
+    return false;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (!(*it)[i].is_number()) {
+      error = std::string("\"") + key + "\" must be " + std::to_string(n) + " numbers";
+      return false;
+    }
+    out[i] = (*it)[i].get<float>();
+  }
+  return true;
+}
+
+std::shared_ptr<Sprite> LoadSprite(const std::string& path, Resources& r) {
+  auto tex = r.LoadResource<Texture>(path);
+  if (!tex) return nullptr;  // already reported
+  auto sprite = std::make_shared<Sprite>(tex);
+  const std::string meta = r.ResolveFile(path, {".sprite.json"});
+  if (meta.empty()) return sprite;
+  std::string text, error;
+  if (!Resources::ReadFile(meta, text)) {
+    r.ReportError(path, "cannot read " + meta);
+    return nullptr;
+  }
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    r.ReportError(path, meta + ": not a JSON object");
+    return nullptr;
+  }
+  if (!ReadNumbers(doc, "rect", &sprite->rect.x, 4, error) ||
+      !ReadNumbers(doc, "pivot", &sprite->pivot.x, 2, error) ||
+      !ReadNumbers(doc, "border", &sprite->border.x, 4, error)) {
+    r.ReportError(path, meta + ": " + error);
+    return nullptr;
+  }
+  if (auto p = doc.find("pixelsPerUnit"); p != doc.end()) {
+    if (!p->is_number() || p->get<float>() <= 0) {
+      r.ReportError(path, meta + ": \"pixelsPerUnit\" must be a number above 0");
+      return nullptr;
+    }
+    sprite->pixelsPerUnit = p->get<float>();
+  }
+  return sprite;
+}
+
+std::shared_ptr<Shader> LoadShader(const std::string& path, Resources& r) {
+  std::string file, text, error;
+  if (!ReadResource(r, path, {".shader.json"}, file, text)) return nullptr;
+  auto shader = std::make_shared<Shader>();
+  if (!ParseShaderJson(text, file, *shader, error)) {
+    r.ReportError(path, error);
+    return nullptr;
+  }
+  ShaderLibrary::Register(shader);
+  return shader;
+}
+
+std::shared_ptr<Material> LoadMaterial(const std::string& path, Resources& r) {
+  std::string file, text, error;
+  if (!ReadResource(r, path, {".mat.json"}, file, text)) return nullptr;
+  // A shader that is not built in is loaded by its resource path first.
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_object() && doc.contains("shader") && doc["shader"].is_string()) {
+    const std::string shaderName = doc["shader"].get<std::string>();
+    if (!ShaderLibrary::Find(shaderName)) r.LoadResource<Shader>(shaderName);
+  }
+  auto material = std::make_shared<Material>();
+  const bool ok = ParseMaterialJson(text, file, *material, error, [&](const std::string& texPath) {
+    return std::shared_ptr<const Texture>(r.LoadResource<Texture>(texPath));
+  });
+  if (!ok) {
+    r.ReportError(path, error);
+    return nullptr;
+  }
+  return material;
+}
+
+}  // namespace
+
+void RegisterRenderLoaders(Resources& resources) {
+  resources.RegisterLoader<Mesh>(LoadMesh);
+  resources.RegisterLoader<Texture>(LoadTexture);
+  resources.RegisterLoader<Sprite>(LoadSprite);
+  resources.RegisterLoader<Shader>(LoadShader);
+  resources.RegisterLoader<Material>(LoadMaterial);
+}
+
+RenderModule::RenderModule(RenderBackend* backend) : _backend(backend) {}
+
+void RenderModule::OnAttach(Engine& engine) {
+  _engine = &engine;
+  RegisterRenderComponents();
+  RegisterRenderLoaders(engine.resources());
+  RenderSettings::SetAmbient(AmbientData{});
+}
+
+void RenderModule::OnDetach(Engine&) { _engine = nullptr; }
+
+void RenderModule::Render() {
+  _lastItems = 0;
+  _lastStats = {};
+  if (_backend == nullptr || _engine == nullptr) return;
+  const InputState& in = _engine->input();
+  const int w = std::max(1, in.ScreenWidth()), h = std::max(1, in.ScreenHeight());
+  const Vec2 screen(w, h);
+
+  RenderFrame frame;
+  frame.ambient = RenderSettings::Ambient();
+  frame.time = Time::time();
+  bool haveDirectional = false, haveSpot = false;
+  for (Light* l : Light::allLights()) {
+    if (!l->isActiveAndEnabled()) continue;
+    Transform* t = l->transform();
+    if (l->lightType() == LightType::Directional && !haveDirectional) {
+      haveDirectional = true;
+      frame.directional = {true, t->forward(), l->color(), l->intensity(),
+                           l->shadows() != LightShadows::None, l->shadowStrength()};
+    } else if (l->lightType() == LightType::Spot && !haveSpot) {
+      haveSpot = true;
+      frame.spot = {true, t->position(), t->forward(), l->color(), l->intensity(), l->range(),
+                    l->spotAngle()};
+    }
+  }
+  const std::vector<Camera*> cameras = Camera::allCameras();
+  if (cameras.empty()) {
+    // Nothing looks at the scene: show the clear colour rather than last frame's picture.
+    frame.camera.backgroundColor = Color::Black();
+    _backend->Render(frame, w, h);
+    return;
+  }
+  for (Camera* cam : cameras) {
+    frame.queue.Clear();
+    frame.camera = cam->View();
+    RenderContext ctx{frame.camera, screen, frame.queue};
+    const uint32_t mask = cam->cullingMask();
+    for (Renderer* r : Renderer::allRenderers()) {
+      if (!r->isActiveAndEnabled()) continue;
+      if ((mask & (1u << r->layer())) == 0) continue;
+      r->Collect(ctx);
+    }
+    _lastItems += frame.queue.Size();
+    _backend->Render(frame, w, h);
+    const RenderStats s = _backend->LastStats();
+    _lastStats.drawCalls += s.drawCalls;
+    _lastStats.triangles += s.triangles;
+    _lastStats.shadowDrawCalls += s.shadowDrawCalls;
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,44 @@
+#pragma once
+// The render module: each frame, for every enabled camera in depth order, gathers the enabled
+// renderers on the camera's layers, the first enabled directional and spot lights and the
+// ambient colours, and hands the frame to the back end. Attaching it also registers the render
+// components and the resource loaders (meshes, textures, sprites, materials, shaders), so a
+// headless engine adds it too (with no back end it registers everything and draws nothing).
+//
+//   engine.AddModule(std::make_unique<RenderModule>(&device.GetRenderer()), module_order::Render);
+
+#include "engine/core/EngineModule.h"
+#include "engine/render/RenderBackend.h"
+
+namespace eng {
+
+class Resources;
+
+// Loaders for Mesh ("Primitive/<Cube|Sphere|...>", or <path>.mesh.json), Texture (<path>.png
+// or .jpg), Sprite (an image, with <path>.sprite.json beside it when present), Material
+// (<path>.mat.json) and Shader (<path>.shader.json; loaded shaders join the ShaderLibrary).
+void RegisterRenderLoaders(Resources& resources);
+
+class RenderModule final : public EngineModule {
+ public:
+  // `backend` may be null (headless): nothing is gathered or drawn.
+  explicit RenderModule(RenderBackend* backend = nullptr);
+
+  std::string_view name() const override { return "render"; }
+  void OnAttach(Engine& engine) override;
+  void OnDetach(Engine& engine) override;
+  void Render() override;
+
+  RenderBackend* backend() const { return _backend; }
+  // Items queued over all cameras in the last frame, and the back end's counts.
+  size_t lastItemCount() const { return _lastItems; }
+  RenderStats lastStats() const { return _lastStats; }
+
+ private:
+  RenderBackend* _backend;
+  Engine* _engine = nullptr;
+  size_t _lastItems = 0;
+  RenderStats _lastStats;
+};
+
+}  // namespace eng

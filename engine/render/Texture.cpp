@@ -1,0 +1,139 @@
+#include "engine/render/Texture.h"
+
+#define STBI_MAX_DIMENSIONS 8192
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace eng {
+
+namespace {
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+}  // namespace
+
+Texture::Texture(int width, int height, Color fill) {
+  _width = std::max(0, width);
+  _height = std::max(0, height);
+  _pixels.resize(size_t(_width) * _height * 4);
+  const uint8_t px[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
+  for (size_t i = 0; i < _pixels.size(); i += 4) std::memcpy(&_pixels[i], px, 4);
+}
+
+void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgbaBottomUp) {
+  _width = width;
+  _height = height;
+  _pixels = std::move(rgbaBottomUp);
+  _pixels.resize(size_t(std::max(0, width)) * std::max(0, height) * 4);
+  MarkChanged();
+}
+
+void Texture::SetPixel(int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+  uint8_t* p = &_pixels[(size_t(y) * _width + x) * 4];
+  p[0] = ToByte(c.r);
+  p[1] = ToByte(c.g);
+  p[2] = ToByte(c.b);
+  p[3] = ToByte(c.a);
+  MarkChanged();
+}
+
+Color Texture::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
+  const uint8_t* p = &_pixels[(size_t(y) * _width + x) * 4];
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+std::shared_ptr<const Texture> WhiteTexture() {
+  static const std::shared_ptr<const Texture> white = [] {
+    auto t = std::make_shared<Texture>(1, 1, Color::White());
+    t->name = "White";
+    return t;
+  }();
+  return white;
+}
+
+bool DecodeImage(const uint8_t* data, size_t size, const std::string& source, Texture& out,
+                 std::string& error) {
+  if (size > size_t(1) << 30) {
+    error = source + ": image file too large";
+    return false;
+  }
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
+  if (pixels == nullptr) {
+    error = source + ": cannot decode image (" + stbi_failure_reason() + ")";
+    return false;
+  }
+  // stb_image gives the top row first; textures keep the bottom row first.
+  std::vector<uint8_t> rows(size_t(w) * h * 4);
+  const size_t stride = size_t(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&rows[size_t(y) * stride], pixels + size_t(h - 1 - y) * stride, stride);
+  stbi_image_free(pixels);
+  out.SetPixels(w, h, std::move(rows));
+  if (out.name.empty()) out.name = source;
+  return true;
+}
+
+bool LoadImageFile(const std::string& path, Texture& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot open the file";
+    return false;
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return DecodeImage(bytes.data(), bytes.size(), path, out, error);
+}
+
+Vec4 Sprite::PixelRect() const {
+  if (rect.z > 0 && rect.w > 0) return rect;
+  if (!texture) return {0, 0, 1, 1};
+  return {0, 0, float(texture->Width()), float(texture->Height())};
+}
+
+Vec2 Sprite::WorldSize() const {
+  const Vec4 r = PixelRect();
+  const float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f;
+  return {r.z / ppu, r.w / ppu};
+}
+
+Vec4 Sprite::UvRect() const {
+  if (!texture || texture->Width() == 0 || texture->Height() == 0) return {0, 0, 1, 1};
+  const Vec4 r = PixelRect();
+  const float w = float(texture->Width()), h = float(texture->Height());
+  return {r.x / w, r.y / h, (r.x + r.z) / w, (r.y + r.w) / h};
+}
+
+Image::Pixel Image::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
+  const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+  return {p[0], p[1], p[2], p[3]};
+}
+
+bool WritePng(const std::string& path, const Image& image, std::string& error) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgba.size() != size_t(image.width) * image.height * 4) {
+    error = path + ": no image to write";
+    return false;
+  }
+  const int stride = image.width * 4;
+  // Start at the top row and walk up the buffer with a negative stride.
+  const uint8_t* top = image.rgba.data() + size_t(image.height - 1) * stride;
+  if (!stbi_write_png(path.c_str(), image.width, image.height, 4, top, -stride)) {
+    error = path + ": cannot write the PNG file";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace eng

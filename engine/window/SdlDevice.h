@@ -1,0 +1,75 @@
+#pragma once
+// The windowed back end: an SDL2 window with an OpenGL 3.3 core context, events into the
+// input state (screen pixels with the origin at the bottom-left), frame pacing, and the GL
+// renderer that draws into the window.
+
+#include "engine/platform/Device.h"
+#include "engine/render/RenderBackend.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct WindowOptions {
+  int width = 540;
+  int height = 960;
+  std::string title = "Velmora";
+  bool resizable = true;
+  bool highDpi = true;
+  bool hidden = false;  // benchmarks and tests may render without showing the window
+  bool vsync = false;
+};
+
+class SdlDevice final : public Device {
+ public:
+  // Null, with the reason in `error`, when SDL video or a GL 3.3 core context is unavailable.
+  static std::unique_ptr<SdlDevice> Create(const WindowOptions& options, std::string& error);
+  ~SdlDevice() override;
+  SdlDevice(const SdlDevice&) = delete;
+  SdlDevice& operator=(const SdlDevice&) = delete;
+
+  bool IsHeadless() const override { return false; }
+  AppEvent PollEvents(InputState& input) override;
+  float BeginFrame(int targetFrameRate) override;
+  void Present() override;
+
+  RenderBackend& GetRenderer() { return *_renderer; }
+  // Size of the drawing surface in pixels (larger than the window on high-dpi screens).
+  int DrawableWidth() const { return _drawableW; }
+  int DrawableHeight() const { return _drawableH; }
+  bool Paused() const { return _paused; }
+  // Writes the frame shown by a later Present to `path` as PNG: the next one when
+  // `presentsToSkip` is 0. The result is logged and kept in ScreenshotResult().
+  void RequestScreenshot(std::string path, int presentsToSkip = 0);
+  bool ScreenshotPending() const { return !_screenshotPath.empty(); }
+  // False until a requested screenshot was written (and again after a failed one).
+  bool ScreenshotResult() const { return _screenshotOk; }
+  void SetTitle(const std::string& title);
+
+ private:
+  SdlDevice() = default;
+  void UpdateSizes();
+  int TouchSlot(int64_t sdlFinger);
+
+  void* _window = nullptr;   // SDL_Window
+  void* _context = nullptr;  // SDL_GLContext
+  std::unique_ptr<RenderBackend> _renderer;
+  int _windowW = 0, _windowH = 0, _drawableW = 0, _drawableH = 0;
+  float _dpi = 96.0f;
+  bool _paused = false;
+  uint64_t _lastFrame = 0;
+  bool _firstFrame = true;
+  struct TrackedTouch {
+    int64_t sdlId;
+    Touch touch;
+  };
+  std::vector<TrackedTouch> _touches;
+  std::string _screenshotPath;
+  int _screenshotSkip = 0;
+  bool _screenshotOk = false;
+};
+
+}  // namespace eng
