@@ -8,9 +8,15 @@ template <typename T>
 class Singleton {
  public:
   static T& instance() {
-    static T* inst = nullptr;  // created on first use, never destroyed before exit
-    if (inst == nullptr) inst = new T();
-    return *inst;
+    if (_inst == nullptr) _inst = new T();  // created on first use, never destroyed before exit
+    return *_inst;
+  }
+
+  // Drops the instance; the next access makes a fresh one. For tests that need a system in
+  // its initial state: game code keeps its systems for the whole process.
+  static void DestroyInstance() {
+    delete _inst;
+    _inst = nullptr;
   }
 
  protected:
@@ -18,6 +24,9 @@ class Singleton {
   ~Singleton() = default;
   Singleton(const Singleton&) = delete;
   Singleton& operator=(const Singleton&) = delete;
+
+ private:
+  static inline T* _inst = nullptr;
 };
 
 }  // namespace velmora

@@ -1,0 +1,340 @@
+#include "game/core/GL_Game.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "engine/log/Log.h"
+#include "game/core/GL_GameEvent.h"
+#include "game/core/GL_Time.h"
+#include "game/core/GameTables.h"
+#include "game/core/standin/GL_Character.h"
+#include "game/core/standin/GL_Import.h"
+#include "game/core/standin/GL_SceneManager.h"
+#include "game/core/standin/Systems.h"
+#include "game/core/standin/UI_Diplomats.h"
+#include "game/data/save/GL_CoreData.h"
+#include "game/services/GL_AD_Logic.h"
+#include "game/services/GL_Analytics_Logic.h"
+#include "game/services/GL_SDK.h"
+#include "game/services/GL_PushLogic.h"
+#include "game/services/MC_ABTest.h"
+#include "game/services/MC_FirebaseEventInterface.h"
+
+namespace velmora {
+
+const char* GameStateName(EGameState state) {
+  switch (state) {
+    case EGameState::None: return "None";
+    case EGameState::GameMain: return "GameMain";
+    case EGameState::SelectLevel: return "SelectLevel";
+    case EGameState::Playing: return "Playing";
+    case EGameState::GamePassing: return "GamePassing";
+    case EGameState::Revive: return "Revive";
+    case EGameState::Pause: return "Pause";
+    case EGameState::Settlement: return "Settlement";
+    case EGameState::SettlementSucceed: return "SettlementSucceed";
+    case EGameState::Loading: return "Loading";
+    case EGameState::AgeVerification: return "AgeVerification";
+  }
+  return "?";
+}
+
+namespace {
+
+bool IsPlayEnd(EGameState state) {
+  return state == EGameState::GameMain || state == EGameState::Revive ||
+         state == EGameState::SettlementSucceed;
+}
+
+}  // namespace
+
+// --- start-up ----------------------------------------------------------------------------
+
+// The save owner reaches the systems it reports to through hooks; they are connected here,
+// before the save is read (a new player is reported while reading).
+void GL_Game::WireCoreDataHooks(GL_CoreData& coreData) {
+  CoreDataHooks& hooks = coreData.Hooks();
+  hooks.audioOnOff = [](bool on) { GL_AudioPlayback::instance().AudioOnOff(on); };
+  hooks.bgmOnOff = [](bool on, bool fade) { GL_AudioPlayback::instance().BGMOnOff(on, fade); };
+  hooks.sendNewUser = [] { GL_Analytics_Logic::instance().SendLogEvent(EAnalyticsType::NewUser, 0); };
+}
+
+void GL_Game::Awake() {
+  PersistentSingleton<GL_Game>::Awake();
+  eng::Time::SetTargetFrameRate(kTargetFrameRate);
+  if (!LoadGameTables()) {
+    // Every system reads the tables; a game without them would fail in a hundred places.
+    eng::Log::Error("~~~Game start-up stopped: the data tables did not load");
+    return;
+  }
+  GL_Time::instance().Init();
+  GL_CoreData& coreData = GL_CoreData::instance();
+  WireCoreDataHooks(coreData);
+  coreData.LoadArchivedData();
+  coreData.CheckLoginDayNumber();
+  GL_AD_Logic::instance().Init();
+  UI_Diplomats& diplomats = UI_Diplomats::instance();
+  diplomats.Init();
+  SetGameState(diplomats.IsShowAgeLimit() ? EGameState::AgeVerification : EGameState::Loading);
+}
+
+void GL_Game::Init() {
+  MC_ABTest::instance().RequestABTest();
+  GL_Camera::instance().Init();
+  GL_SceneManager& sceneManager = GL_SceneManager::instance();
+  sceneManager.Init();
+  GL_Character::instance().Init();
+  GL_Character2::instance().Init();
+  GL_ItemSystem::instance().Init();
+  GL_NewbieGuide::instance().Init();
+  GL_SkinSystem::instance().Init();
+  GL_RewardSystem::instance().Init();
+  GL_SkillSystem::instance().Init();
+  GL_TrailingSystem::instance().Init();
+  sceneManager.InitRepeatLevel();  // needs the skills' guide levels
+  GL_PushLogic::instance().Init();
+  GL_SignInSystem::instance().Init();
+  GL_TaskSystem::instance().Init();
+  SetGameState(EGameState::GameMain);
+  GL_AudioPlayback::instance().Init();
+  PlayAudio(EAudioType::BGM, true);
+  AudioSettingsInit();
+  MC_FirebaseEventInterface::instance().GameInit();
+  eng::Log::Error("~~~Game Initialize success");
+}
+
+// --- transitions -------------------------------------------------------------------------
+
+void GL_Game::SetGameState(EGameState value) {
+  const EGameState old = _gameState;
+  if (value == old) return;
+  // The level being left, before GameMain's entry actions switch back to Normal: a level end is
+  // reported for the level that was played.
+  const ELevelType playedType = GL_SceneManager::instance().CurLevelType();
+  RunEntryActions(value, old);
+  _lastGameState = old;
+  _gameState = value;
+  GL_GameEvent::instance().SendEvent(EEventID::GameState, MakeEventParam(value), false);
+
+  MC_FirebaseEventInterface& firebase = MC_FirebaseEventInterface::instance();
+  if (value == EGameState::Playing && IsPlayEnd(old)) {
+    firebase.LevelStart(GL_SceneManager::instance().CurLevelType());
+  } else if (old == EGameState::Playing && (IsPlayEnd(value) || value == EGameState::GamePassing)) {
+    // Reaching the exit is the level's win: the success state always follows it.
+    const bool won = value == EGameState::SettlementSucceed || value == EGameState::GamePassing;
+    firebase.levelEnd(playedType, won ? "success" : "fail");
+  }
+}
+
+void GL_Game::SetCharacters(ECharacterState state) {
+  GL_Character::instance().SetCharacterState(state);
+  GL_Character2::instance().SetCharacterState(state);
+}
+
+void GL_Game::PlayIdleCharacters() {
+  GL_Character& first = GL_Character::instance();
+  if (first.CharacterState() == ECharacterState::Idle) first.SetCharacterState(ECharacterState::Playing);
+  GL_Character2& second = GL_Character2::instance();
+  if (second.CharacterState() == ECharacterState::Idle) second.SetCharacterState(ECharacterState::Playing);
+}
+
+void GL_Game::RunEntryActions(EGameState newState, EGameState oldState) {
+  GL_ItemSystem& items = GL_ItemSystem::instance();
+  switch (newState) {
+    case EGameState::GameMain: {
+      GL_SceneManager& sceneManager = GL_SceneManager::instance();
+      UI_Diplomats::instance()._exitGameInPlot = sceneManager.CurLevelType() != ELevelType::Normal;
+      items.ClearEffect();
+      GL_TrailingSystem::instance().StopTryOutTrailing();
+      sceneManager.SelectLevelType(ELevelType::Normal);
+      sceneManager.RefreshLevel();
+      SetCharacters(ECharacterState::Spawn);
+      break;
+    }
+    case EGameState::SelectLevel:
+      SetCharacters(ECharacterState::Spawn);
+      break;
+    case EGameState::Playing:
+      if (oldState == EGameState::Pause) break;  // resuming
+      if (oldState != EGameState::GamePassing) GL_CoreData::instance().StartNewGame();
+      GL_AD_Logic::instance().AddGameNumberAD();
+      items.ClearEffect();
+      SetCharacters(ECharacterState::Spawn);
+      break;
+    case EGameState::Settlement:
+      items.ClearEffect();
+      break;
+    case EGameState::SettlementSucceed:
+      items.ClearEffect();
+      GL_SkillSystem::instance().CheckUnlockSkill();
+      break;
+    default:
+      break;
+  }
+}
+
+// --- operations --------------------------------------------------------------------------
+
+void GL_Game::CharacterDead() {
+  if (_gameState != EGameState::Playing) return;
+  SetCharacters(ECharacterState::Dead);
+  SetGameState(EGameState::Revive);
+  GL_SceneManager& sceneManager = GL_SceneManager::instance();
+  if (sceneManager.CurLevelType() != ELevelType::Normal) {
+    GL_Analytics_Logic::instance().SendLogEvent(EAnalyticsType::LevelDeath, 0);
+  } else {
+    GL_Analytics_Logic::instance().SendLogEvent(EAnalyticsType::LevelDeath,
+                                                std::to_string(sceneManager._curLevelIndex + 1));
+  }
+}
+
+void GL_Game::CharacterReviveSucceed() {
+  const ELevelType type = GL_SceneManager::instance().CurLevelType();
+  if (type != ELevelType::Normal) SelectLevelTypeToPlay(type);
+  else SetGameState(EGameState::GameMain);
+}
+
+void GL_Game::GamePassing() { SetGameState(EGameState::GamePassing); }
+
+void GL_Game::GamePass() { GL_SceneManager::instance().GamePass(); }
+
+void GL_Game::CheckChestRoom() {
+  GL_CoreData& coreData = GL_CoreData::instance();
+  if (coreData.CardNumber() >= kChestRoomKeys &&
+      coreData.OpenRewardNumber() < GL_RewardSystem::instance().ChestRoomCount()) {
+    UI_Diplomats& diplomats = UI_Diplomats::instance();
+    diplomats.CloseAllNormalUI();
+    diplomats.ShowUI("ChestRoom");
+    return;
+  }
+  GameContinue();
+}
+
+void GL_Game::GameContinue() {
+  GL_AD_Logic::instance().CheckRateUs();
+  SetGameState(EGameState::GameMain);
+}
+
+void GL_Game::SelectLevelTypeToPlay(ELevelType type) {
+  GL_SceneManager& sceneManager = GL_SceneManager::instance();
+  sceneManager.SelectLevelType(type);
+  sceneManager.RefreshLevel();
+  SetGameState(EGameState::Playing);
+  PlayIdleCharacters();
+}
+
+void GL_Game::CheckPlotTips() {
+  GL_SceneManager& sceneManager = GL_SceneManager::instance();
+  GL_CoreData& coreData = GL_CoreData::instance();
+  if (sceneManager._curLevelIndex < MC_ABTest::instance().PlotUnlockLevel()) return;
+  if (sceneManager.isPlotUnlocked && coreData.ArchivedData()._isPlotTips) return;
+  coreData.ArchivedData()._isPlotTips = true;
+  coreData.SaveData();
+  UI_Diplomats::instance().ShowUI("PlotTips");
+}
+
+void GL_Game::StartSettlement() { SetGameState(EGameState::Settlement); }
+
+void GL_Game::GamePause(bool set) {
+  if (set) {
+    // A second pause must not overwrite the state to return to with Pause itself.
+    if (_gameState == EGameState::Pause) return;
+    _tempState = _gameState;
+    SetGameState(EGameState::Pause);
+  } else {
+    // Ending a pause that never began must not jump to a stale saved state.
+    if (_gameState != EGameState::Pause) return;
+    SetGameState(_tempState);
+  }
+}
+
+GL_Sound* GL_Game::PlayAudio(EAudioType type, bool isBGM) {
+  GL_Sound* clip = GL_GameData::instance().GetAudioClip(type);
+  if (clip == nullptr) return nullptr;
+  GL_AudioPlayback& playback = GL_AudioPlayback::instance();
+  if (isBGM) {
+    _bgm = playback.Play2D_BGM(clip, EAudioType::BGM);
+    return _bgm;
+  }
+  return playback.Play2D(clip);
+}
+
+GL_Sound* GL_Game::PlayAudio(GL_Sound* audio) {
+  if (audio == nullptr) return nullptr;
+  return GL_AudioPlayback::instance().Play2D(audio);
+}
+
+void GL_Game::AudioSettingsInit() {
+  GL_CoreData& coreData = GL_CoreData::instance();
+  coreData.BGMAudioOn(coreData.ArchivedData()._isAudioBGM);
+  coreData.AudioOn(coreData.ArchivedData()._isAudio);
+}
+
+// --- the frame driver --------------------------------------------------------------------
+
+void GL_Game::Update() { DoFrame(eng::Time::deltaTime()); }
+void GL_Game::FixedUpdate() { DoFixedStep(eng::Time::fixedDeltaTime()); }
+void GL_Game::LateUpdate() { DoAfterFrame(eng::Time::deltaTime()); }
+
+void GL_Game::DoFrame(float dt) {
+  // None: the start-up stopped before its first transition; nothing is initialised to drive.
+  if (_gameState == EGameState::None || _gameState == EGameState::Loading ||
+      _gameState == EGameState::AgeVerification) {
+    return;
+  }
+  GL_Import& import = GL_Import::instance();
+  import.DoUpdate();
+  Gl_EffectManager::instance().DoUpdate(dt);
+  GL_SkillSystem::instance().DoUpdate(dt);
+  switch (_gameState) {
+    case EGameState::GamePassing:
+      GL_Character::instance().DoUpdate(dt);
+      GL_Character2::instance().DoUpdate(dt);
+      break;
+    case EGameState::Playing:
+      GL_Character::instance().DoUpdate(dt);
+      GL_Character2::instance().DoUpdate(dt);
+      GL_SceneManager::instance().DoUpdate(dt);
+      GL_ItemSystem::instance().DoUpdate(dt);
+      break;
+    case EGameState::GameMain:
+      if (import.PrimaryPointerHeld() && !import.GetFingers(true).empty()) {
+        SetGameState(EGameState::Playing);
+        PlayIdleCharacters();
+      }
+      break;
+    default:
+      break;
+  }
+  GL_CoreData::instance().RealSaveData();
+}
+
+void GL_Game::DoFixedStep(float fixedDt) {  // GameMain and Playing only
+  if (_gameState == EGameState::GameMain || _gameState == EGameState::Playing) {
+    GL_SceneManager::instance().DoFixedUpdate(fixedDt);
+  }
+}
+
+void GL_Game::DoAfterFrame(float dt) {
+  if (_gameState != EGameState::Playing) return;
+  GL_Character::instance().DoLateUpdate(dt);
+  GL_Character2::instance().DoLateUpdate(dt);
+}
+
+// --- start-up components -----------------------------------------------------------------
+
+void GL_LoadingBefore::Start() {
+  eng::Engine::Get().scenes().LoadSceneAsync(kLoadingScene, eng::LoadSceneMode::Single);
+}
+
+void Set60Fps::Start() { eng::Time::SetTargetFrameRate(60); }
+
+void RegisterCoreComponents() {
+  eng::RegisterComponent<GL_Game>("GL_Game");
+  eng::RegisterComponent<GL_GameEvent>("GL_GameEvent");
+  eng::RegisterComponent<GL_LoadingBefore>("GL_LoadingBefore");
+  eng::RegisterComponent<Set60Fps>("Set60Fps");
+  eng::RegisterComponent<GL_SDK>("GL_SDK");
+}
+
+}  // namespace velmora

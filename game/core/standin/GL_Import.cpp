@@ -1,0 +1,47 @@
+#include "game/core/standin/GL_Import.h"
+
+#include "engine/core/Engine.h"
+
+namespace velmora {
+
+void GL_Import::Track(int index, bool held, const eng::Vec2& position) {
+  for (Finger& f : _fingers) {
+    if (f.Index != index) continue;
+    if (held && !f.Set) f.StartedOverGui = _isOverGui && _isOverGui(position);  // a new press
+    f.Set = held;
+    return;
+  }
+  if (!held) return;
+  _fingers.push_back({index, true, _isOverGui && _isOverGui(position)});
+}
+
+void GL_Import::DoUpdate() {
+  ++_updateCount;
+  eng::Engine* engine = eng::Engine::Current();
+  if (engine == nullptr) return;
+  const eng::InputState& input = engine->input();
+  std::vector<int> seen;
+  for (const eng::Touch& touch : input.Touches()) {
+    const bool held = touch.phase != eng::TouchPhase::Ended && touch.phase != eng::TouchPhase::Canceled;
+    Track(touch.fingerId, held, touch.position);
+    seen.push_back(touch.fingerId);
+  }
+  for (Finger& f : _fingers) {  // touches that are no longer reported are up
+    if (f.Index == kMouseIndex) continue;
+    bool reported = false;
+    for (int id : seen) reported = reported || id == f.Index;
+    if (!reported) f.Set = false;
+  }
+  Track(kMouseIndex, input.GetMouseButton(0), input.MousePosition());
+  _primaryHeld = input.GetMouseButton(0) || input.TouchCount() > 0;
+}
+
+const std::vector<Finger>& GL_Import::GetFingers(bool ignoreIfStartedOverGui) {
+  _tempFingers.clear();
+  for (const Finger& f : _fingers) {
+    if (f.Set && !(ignoreIfStartedOverGui && f.StartedOverGui)) _tempFingers.push_back(f);
+  }
+  return _tempFingers;
+}
+
+}  // namespace velmora

@@ -1,0 +1,35 @@
+#pragma once
+// Stand-in for the UI coordinator: listens for game states on the bus, as the real one does, and
+// keeps the form requests it gets instead of opening forms. For Loading it "opens the loading
+// form" "Test": a GL_LoadingForm object that finishes the start-up on the next frame (unless
+// `_openLoadingForm` is off, for tests that drive the start-up themselves).
+#include <string>
+#include <vector>
+
+#include "game/core/Singleton.h"
+#include "game/core/EventParam.h"
+
+namespace velmora {
+
+enum class EGameState : int32_t;
+
+class UI_Diplomats : public Singleton<UI_Diplomats> {
+ public:
+  // Registers the GameState handler (once).
+  void Init();
+  // Whether the age gate runs before loading (the gate's own rules come with it).
+  bool IsShowAgeLimit() const { return _showAgeLimit; }
+  void ShowUI(const std::string& name) { _requests.push_back("show " + name); }
+  void CloseAllNormalUI() { _requests.push_back("close normal"); }
+
+  void OnGameState(const EventParamPtr& param);
+
+  bool _exitGameInPlot = false;
+  bool _showAgeLimit = false;
+  bool _openLoadingForm = true;
+  bool _registered = false;
+  std::vector<EGameState> _statesReceived;
+  std::vector<std::string> _requests;
+};
+
+}  // namespace velmora
