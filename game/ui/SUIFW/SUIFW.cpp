@@ -1,6 +1,8 @@
 #include "game/ui/SUIFW/SUIFW.h"
 
 #include "engine/core/Core.h"
+#include "engine/render/Components.h"
+#include "engine/ui/UIModule.h"
 #include "game/ui/SUIFW/EventTriggerListener.h"
 #include "game/ui/SUIFW/UIType.h"
 #include "game/ui/SUIFW/Widget_LocalizationTextByID.h"
@@ -9,6 +11,8 @@
 namespace velmora::SUIFW {
 
 void RegisterSUIFWComponents() {
+  eng::RegisterRenderComponents();
+  eng::ui::RegisterUIComponents();
   RegisterUIWidgetComponents();
   eng::RegisterComponent<EventTriggerListener>("EventTriggerListener");
   eng::RegisterComponent<Widget_LocalizationTextByID>("Widget_LocalizationTextByID");
