@@ -11,6 +11,7 @@ namespace velmora::SUIFW {
 
 UIMaskMgr& UIMaskMgr::GetInstance() {
   if (!_instance) {
+    UIManager::GetInstance();  // the mask lives on the manager's canvas
     eng::GameObject* object = eng::GameObject::Create(kObjectName);
     _instance = object->AddComponent<UIMaskMgr>();
     _instance->StartUp();
