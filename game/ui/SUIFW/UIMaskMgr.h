@@ -4,13 +4,10 @@
 // behind it.
 
 #include "engine/core/Core.h"
+#include "engine/render/Components.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "game/ui/SUIFW/UIType.h"
-
-namespace eng {
-class Camera;
-}
 
 namespace velmora::SUIFW {
 

@@ -5,11 +5,8 @@
 #include <string>
 
 #include "engine/core/Core.h"
+#include "engine/render/Components.h"
 #include "engine/ui/RectTransform.h"
-
-namespace eng {
-class Camera;
-}
 
 namespace velmora {
 
