@@ -44,9 +44,10 @@ struct Scene {
       m->SetColor(Color(0.3f + 0.08f * i, 0.9f - 0.1f * i, 0.5f));
       materials.push_back(std::move(m));
     }
-    const int side = int(std::ceil(std::sqrt(float(count))));
+    // A portrait level: 16 columns across, as many rows as it takes, all in view.
+    const int cols = 16, rows = (count + cols - 1) / cols;
     for (int i = 0; i < count; ++i) {
-      const float x = (i % side - side / 2) * 1.2f, z = (i / side - side / 2) * 1.2f;
+      const float x = (i % cols - cols / 2) * 1.2f, z = (i / cols - rows / 2) * 1.2f;
       objects.push_back({GetPrimitive(shapes[i % 5]).get(),
                          {materials[i % materials.size()].get(),
                           math::TRS({x, 0.5f, z}, math::FromEuler({0, i * 13.0f, 0}), Vec3(0.6f))}});
@@ -70,8 +71,8 @@ struct Scene {
   }
 
   void Fill(RenderFrame& f) {
-    f.camera.position = {0, 22, -18};
-    f.camera.rotation = math::LookRotation(Vec3(0, -22, 18));
+    f.camera.position = {0, 40, -26};
+    f.camera.rotation = math::LookRotation(Vec3(0, -40, 26));
     f.ambient = {Color(0.5f, 0.5f, 0.55f), Color(0.3f, 0.3f, 0.3f), Color(0.1f, 0.1f, 0.1f)};
     f.directional.enabled = true;
     f.directional.direction = math::FromEuler({50, -30, 0}) * math::kForward;
@@ -108,6 +109,7 @@ void BM_RenderFrame(benchmark::State& state) {
   }
   state.counters["draws"] = r.LastStats().drawCalls;
   state.counters["triangles"] = r.LastStats().triangles;
+  state.counters["culled"] = r.LastStats().culled;
   state.SetLabel(std::to_string(device->DrawableWidth()) + "x" + std::to_string(device->DrawableHeight()) +
                  (shadows ? " shadows" : ""));
 }
@@ -129,8 +131,8 @@ void BM_EngineFrame(benchmark::State& state) {
       std::make_unique<RenderModule>(&device->GetRenderer()), module_order::Render));
   Scene scene(500);
   GameObject* cam = GameObject::Create("Camera");
-  cam->transform()->SetLocalPosition({0, 22, -18});
-  cam->transform()->SetForward({0, -22, 18});
+  cam->transform()->SetLocalPosition({0, 40, -26});
+  cam->transform()->SetForward({0, -40, 26});
   cam->AddComponent<Camera>();
   GameObject::Create("Sun")->AddComponent<Light>();
   for (auto& [mesh, mm] : scene.objects) {
@@ -145,6 +147,7 @@ void BM_EngineFrame(benchmark::State& state) {
     device->GetRenderer().Finish();
   }
   state.counters["items"] = double(module->lastItemCount());
+  state.counters["draws"] = module->lastStats().drawCalls;
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

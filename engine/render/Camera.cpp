@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -33,6 +34,19 @@ Vec3 CameraView::ScreenToWorldPoint(const Vec3& screen, Vec2 screenSize) const {
   if (std::abs(along) < 1e-7f) return ray.origin;
   const float t = (screen.z - glm::dot(ray.origin - position, f)) / along;
   return ray.GetPoint(t);
+}
+
+CameraView ScreenSpaceView(int width, int height) {
+  CameraView v;
+  v.orthographic = true;
+  v.orthographicSize = std::max(1, height) * 0.5f;
+  v.position = {std::max(1, width) * 0.5f, std::max(1, height) * 0.5f, -100.0f};
+  v.rotation = Quat(1, 0, 0, 0);
+  v.nearClip = 1.0f;
+  v.farClip = 1000.0f;
+  v.clearColor = false;
+  v.clearDepth = true;
+  return v;
 }
 
 ViewRay CameraView::ScreenPointToRay(Vec2 screen, Vec2 screenSize) const {

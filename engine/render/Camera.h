@@ -38,6 +38,11 @@ struct CameraView {
   ViewRay ScreenPointToRay(Vec2 screen, Vec2 screenSize) const;
 };
 
+// An orthographic view in screen pixels for overlays (UI canvases): world x, y are pixels from
+// the bottom-left, z = 0 is the screen plane (items at larger z are farther); it clears depth
+// and stencil but not colour, so it draws over the 3D frame.
+CameraView ScreenSpaceView(int width, int height);
+
 struct DirectionalLightData {
   bool enabled = false;
   Vec3 direction{0, -1, 0};  // where the light travels

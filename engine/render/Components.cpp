@@ -29,6 +29,10 @@ std::vector<Renderer*>& RendererList() {
   static std::vector<Renderer*> list;
   return list;
 }
+std::vector<MirrorReflection*>& MirrorList() {
+  static std::vector<MirrorReflection*> list;
+  return list;
+}
 AmbientData& CurrentAmbient() {
   static AmbientData ambient;
   return ambient;
@@ -55,6 +59,7 @@ void RegisterRenderComponents() {
   RegisterComponent<MeshRenderer>("MeshRenderer");
   RegisterComponent<SpriteRenderer>("SpriteRenderer");
   RegisterComponent<LineRenderer>("LineRenderer");
+  RegisterComponent<MirrorReflection>("MirrorReflection");
 }
 
 // ---- Camera ----
@@ -331,5 +336,30 @@ void LineRenderer::Collect(RenderContext& context) {
                                                            : _materials[0].get();
   context.queue.Add(Item(_mesh, *m, Mat4(1.0f)));
 }
+
+}  // namespace eng
+
+namespace eng {
+
+// ---- MirrorReflection ----
+
+void MirrorReflection::Reflect(Reflector& r) {
+  r.field("_textureSize", &MirrorReflection::_textureSize)
+      .field("_clipPlaneOffset", &MirrorReflection::_clipPlaneOffset)
+      .field("_reflectLayers", &MirrorReflection::_reflectLayers)
+      .field("_disablePixelLights", &MirrorReflection::_disablePixelLights);
+}
+
+const std::vector<MirrorReflection*>& MirrorReflection::allMirrors() { return MirrorList(); }
+void MirrorReflection::OnEnable() { AddTo(MirrorList(), this); }
+void MirrorReflection::OnDisable() { RemoveFrom(MirrorList(), this); }
+
+const std::shared_ptr<Texture>& MirrorReflection::Target() {
+  const int size = std::clamp(_textureSize, 16, 4096);
+  if (!_target || _target->Width() != size) _target = Texture::CreateRenderTarget(size, size);
+  return _target;
+}
+
+Renderer* MirrorReflection::surface() const { return gameObject()->GetComponent<Renderer>(); }
 
 }  // namespace eng

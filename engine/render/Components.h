@@ -270,6 +270,42 @@ class LineRenderer final : public Renderer {
   std::vector<Vec3> _scratch;
 };
 
+// A planar mirror: each frame, before a camera draws, the scene on `_reflectLayers` is drawn
+// into a texture from the camera mirrored in the object's XZ plane (its up axis is the mirror's
+// normal), without what lies behind the plane (moved `_clipPlaneOffset` along the normal). The
+// renderer on the same object gets the texture as "_ReflectionTex" on its private materials;
+// the "MirrorSurface" shader shows it. `_disablePixelLights` draws the reflection with ambient
+// light only.
+class MirrorReflection final : public Component {
+ public:
+  static void Reflect(Reflector& r);  // "_textureSize", "_clipPlaneOffset", "_reflectLayers",
+                                      // "_disablePixelLights"
+  static const std::vector<MirrorReflection*>& allMirrors();
+
+  int textureSize() const { return _textureSize; }
+  void SetTextureSize(int size) { _textureSize = size; }
+  float clipPlaneOffset() const { return _clipPlaneOffset; }
+  uint32_t reflectLayers() const { return static_cast<uint32_t>(_reflectLayers); }
+  void SetReflectLayers(uint32_t mask) { _reflectLayers = static_cast<int64_t>(mask); }
+  bool disablePixelLights() const { return _disablePixelLights; }
+  void SetDisablePixelLights(bool on) { _disablePixelLights = on; }
+
+  // The texture of the current size (made or remade on demand), and the renderer it feeds.
+  const std::shared_ptr<Texture>& Target();
+  Renderer* surface() const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  int _textureSize = 256;
+  float _clipPlaneOffset = 0.07f;
+  int64_t _reflectLayers = 0xFFFFFFFF;
+  bool _disablePixelLights = true;
+  std::shared_ptr<Texture> _target;
+};
+
 // Shared default materials of the renderers ("Sprite" and "Line" shaders, white).
 std::shared_ptr<Material> DefaultSpriteMaterial();
 std::shared_ptr<Material> DefaultLineMaterial();

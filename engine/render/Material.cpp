@@ -121,7 +121,11 @@ bool ParseMaterialJson(const std::string& text, const std::string& source, Mater
   auto shader = ShaderLibrary::Find(shaderIt->get<std::string>());
   if (!shader) return fail("unknown shader \"" + shaderIt->get<std::string>() + "\"");
   Material m(shader);
-  m.name = doc.value("name", source);
+  m.name = source;
+  if (auto n = doc.find("name"); n != doc.end()) {
+    if (!n->is_string()) return fail("\"name\" must be a string");
+    m.name = n->get<std::string>();
+  }
   if (auto q = doc.find("renderQueue"); q != doc.end()) {
     if (!q->is_number_integer()) return fail("\"renderQueue\" must be an integer");
     m.SetRenderQueue(q->get<int>());

@@ -13,6 +13,7 @@ struct RenderStats {
   int drawCalls = 0;
   int triangles = 0;
   int shadowDrawCalls = 0;
+  int culled = 0;  // items wholly outside the camera's view, not drawn
 };
 
 class RenderBackend {

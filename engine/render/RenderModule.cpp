@@ -165,6 +165,8 @@ void RenderModule::Render() {
   _lastItems = 0;
   _lastStats = {};
   if (_backend == nullptr || _engine == nullptr) return;
+  // Minimised or in the background: nothing is shown (and a phone has no surface to draw on).
+  if (_engine->paused()) return;
   const InputState& in = _engine->input();
   const int w = std::max(1, in.ScreenWidth()), h = std::max(1, in.ScreenHeight());
   const Vec2 screen(w, h);
@@ -193,16 +195,51 @@ void RenderModule::Render() {
     _backend->Render(frame, w, h);
     return;
   }
-  for (Camera* cam : cameras) {
-    frame.queue.Clear();
-    frame.camera = cam->View();
-    RenderContext ctx{frame.camera, screen, frame.queue};
-    const uint32_t mask = cam->cullingMask();
+  auto gather = [&](RenderFrame& f, uint32_t mask, const Renderer* skip) {
+    RenderContext ctx{f.camera, screen, f.queue};
     for (Renderer* r : Renderer::allRenderers()) {
-      if (!r->isActiveAndEnabled()) continue;
+      if (r == skip || !r->isActiveAndEnabled()) continue;
       if ((mask & (1u << r->layer())) == 0) continue;
       r->Collect(ctx);
     }
+  };
+  for (Camera* cam : cameras) {
+    const CameraView view = cam->View();
+    const uint32_t mask = cam->cullingMask();
+    for (MirrorReflection* mirror : MirrorReflection::allMirrors()) {
+      Renderer* surface = mirror->surface();
+      if (!mirror->isActiveAndEnabled() || !surface || !surface->isActiveAndEnabled()) continue;
+      if ((mask & (1u << surface->layer())) == 0) continue;
+      Transform* t = mirror->transform();
+      const Vec3 normal = t->up();
+      // Seen from behind, a mirror shows nothing.
+      if (glm::dot(view.position - t->position(), normal) <= 0) continue;
+      RenderFrame reflection;
+      reflection.camera = view;
+      reflection.camera.clearColor = true;
+      reflection.camera.clearDepth = true;
+      reflection.ambient = frame.ambient;
+      reflection.time = frame.time;
+      if (!mirror->disablePixelLights()) {
+        reflection.directional = frame.directional;
+        reflection.spot = frame.spot;
+      }
+      reflection.directional.shadows = false;
+      reflection.mirrored = true;
+      reflection.mirror = ReflectionMatrix(t->position(), normal);
+      const Vec3 onPlane = t->position() + normal * mirror->clipPlaneOffset();
+      reflection.clipPlane = Vec4(normal, -glm::dot(normal, onPlane));
+      const std::shared_ptr<Texture>& target = mirror->Target();
+      reflection.target = target.get();
+      gather(reflection, mask & mirror->reflectLayers(), surface);
+      _backend->Render(reflection, w, h);
+      for (const auto& m : surface->materials()) {
+        if (m && m->GetTexture("_ReflectionTex") != target) m->SetTexture("_ReflectionTex", target);
+      }
+    }
+    frame.queue.Clear();
+    frame.camera = view;
+    gather(frame, mask, nullptr);
     _lastItems += frame.queue.Size();
     _backend->Render(frame, w, h);
     const RenderStats s = _backend->LastStats();

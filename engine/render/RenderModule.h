@@ -1,7 +1,8 @@
 #pragma once
 // The render module: each frame, for every enabled camera in depth order, gathers the enabled
 // renderers on the camera's layers, the first enabled directional and spot lights and the
-// ambient colours, and hands the frame to the back end. Attaching it also registers the render
+// ambient colours, and hands the frame to the back end. While the application is paused
+// (minimised, in the background) nothing is drawn. Attaching it also registers the render
 // components and the resource loaders (meshes, textures, sprites, materials, shaders), so a
 // headless engine adds it too (with no back end it registers everything and draws nothing).
 //

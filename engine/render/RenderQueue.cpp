@@ -4,6 +4,17 @@
 
 namespace eng {
 
+Mat4 ReflectionMatrix(const Vec3& point, const Vec3& normal) {
+  const Vec3 n = math::SafeNormalize(normal);
+  const float d = -glm::dot(n, point);
+  Mat4 m(1.0f);
+  for (int c = 0; c < 3; ++c) {
+    for (int r = 0; r < 3; ++r) m[c][r] = (c == r ? 1.0f : 0.0f) - 2.0f * n[c] * n[r];
+  }
+  m[3] = Vec4(-2.0f * d * n, 1.0f);
+  return m;
+}
+
 void RenderQueue::Add(const DrawItem& item) {
   if (item.mesh == nullptr || item.material == nullptr || !item.material->GetShader()) return;
   if (item.mesh->GetSubMesh(item.subMesh).indexCount == 0) return;

@@ -67,6 +67,16 @@ struct RenderFrame {
   float time = 0;
   // False keeps the items in the order they were added (UI canvases, drawn in hierarchy order).
   bool sortQueue = true;
+  // Draw into this render target instead of the screen.
+  const Texture* target = nullptr;
+  // A planar reflection: world positions go through `mirror` before the camera's view, and
+  // fragments behind `clipPlane` (dot(clipPlane, (p, 1)) < 0) are dropped.
+  bool mirrored = false;
+  Mat4 mirror{1.0f};
+  Vec4 clipPlane{0, 0, 0, 1};
 };
+
+// The reflection across the plane through `point` with unit `normal`.
+Mat4 ReflectionMatrix(const Vec3& point, const Vec3& normal);
 
 }  // namespace eng

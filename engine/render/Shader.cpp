@@ -44,6 +44,12 @@ in vec2 v_UV;
 in vec4 v_Color;
 in vec3 v_Local;
 layout(location = 0) out vec4 o_Color;
+uniform vec4 u_ClipPlane;
+uniform vec2 u_ScreenSize;
+// Reflections drop what lies behind the mirror.
+void Clip() {
+  if (dot(u_ClipPlane, vec4(v_WorldPos, 1.0)) < 0.0) discard;
+}
 )";
 
 // Ambient from three colours by the normal's height, one directional light with an optional
@@ -97,6 +103,7 @@ const char* kLitBody = R"(
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 void main() {
+  Clip();
   vec4 albedo = _Color * texture(_MainTex, v_UV) * v_Color;
   vec3 n = normalize(v_Normal);
   if (!gl_FrontFacing) n = -n;
@@ -109,6 +116,7 @@ uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform float _Cutoff;
 void main() {
+  Clip();
   vec4 c = _Color * texture(_MainTex, v_UV) * v_Color;
   if (c.a < _Cutoff) discard;
   o_Color = c;
@@ -124,6 +132,7 @@ uniform vec4 _Color;
 uniform float _SightAngle;
 uniform vec4 _SightDepthBuffer[64];
 void main() {
+  Clip();
   vec2 p = vec2(v_Local.x, -v_Local.z);
   float r = length(p) * 2.0;
   if (r > 1.0) discard;
@@ -134,6 +143,19 @@ void main() {
   float cut = _SightDepthBuffer[i / 4][i - (i / 4) * 4];
   if (cut >= 0.0 && r > cut) discard;
   o_Color = _Color * v_Color;
+}
+)";
+
+// A mirror: the reflection rendered from the mirrored camera, looked up at this pixel's place
+// on the screen, blended over the surface colour by _Reflectivity.
+const char* kMirrorBody = R"(
+uniform vec4 _Color;
+uniform sampler2D _ReflectionTex;
+uniform float _Reflectivity;
+void main() {
+  Clip();
+  vec4 reflection = texture(_ReflectionTex, gl_FragCoord.xy / max(u_ScreenSize, vec2(1.0)));
+  o_Color = vec4(mix(_Color.rgb * v_Color.rgb, reflection.rgb, _Reflectivity), _Color.a);
 }
 )";
 
@@ -176,6 +198,12 @@ struct Registry {
       auto s = std::make_shared<Shader>(*Make("ParticleAdditive", kUnlitBody,
                                               BlendMode::Additive, kQueueTransparent, false));
       s->cull = CullMode::Off;
+      add(s);
+    }
+    {
+      auto s = std::make_shared<Shader>(*Make("MirrorSurface", kMirrorBody, BlendMode::Opaque,
+                                              kQueueGeometry, false));
+      s->defaults.push_back({"_Reflectivity", Vec4(0.8f)});
       add(s);
     }
     {

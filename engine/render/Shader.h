@@ -54,7 +54,7 @@ struct Shader : public Resource, public ShaderDesc {
 };
 
 // Built-in names: "Lit", "Unlit", "Transparent", "Sprite", "Line", "Particle",
-// "ParticleAdditive", "SightCone".
+// "ParticleAdditive", "SightCone", "MirrorSurface".
 class ShaderLibrary {
  public:
   static std::shared_ptr<const Shader> Find(const std::string& name);

@@ -1,6 +1,6 @@
 #include "engine/render/Texture.h"
 
-#define STBI_MAX_DIMENSIONS 8192
+#define STBI_MAX_DIMENSIONS 4096
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -27,6 +27,14 @@ Texture::Texture(int width, int height, Color fill) {
   _pixels.resize(size_t(_width) * _height * 4);
   const uint8_t px[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
   for (size_t i = 0; i < _pixels.size(); i += 4) std::memcpy(&_pixels[i], px, 4);
+}
+
+std::shared_ptr<Texture> Texture::CreateRenderTarget(int width, int height) {
+  auto t = std::make_shared<Texture>();
+  t->_width = std::clamp(width, 1, 4096);
+  t->_height = std::clamp(height, 1, 4096);
+  t->_renderTarget = true;
+  return t;
 }
 
 void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgbaBottomUp) {

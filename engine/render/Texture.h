@@ -22,6 +22,9 @@ class Texture : public Resource {
   Texture(int width, int height, Color fill = Color::White());
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
+  // A texture the GPU draws into (reflections); it has no CPU pixels.
+  static std::shared_ptr<Texture> CreateRenderTarget(int width, int height);
+  bool IsRenderTarget() const { return _renderTarget; }
 
   std::string name;
   TextureFilter filter = TextureFilter::Bilinear;
@@ -44,6 +47,7 @@ class Texture : public Resource {
 
  private:
   int _width = 0, _height = 0;
+  bool _renderTarget = false;
   std::vector<uint8_t> _pixels;
   uint64_t _version = 1;
 };
@@ -51,7 +55,7 @@ class Texture : public Resource {
 // A white 1x1 texture: what an unset "_MainTex" samples.
 std::shared_ptr<const Texture> WhiteTexture();
 
-// PNG (or any format stb_image reads) from a file or from memory. At most 8192 pixels a side.
+// PNG (or any format stb_image reads) from a file or from memory. At most 4096 pixels a side.
 bool LoadImageFile(const std::string& path, Texture& out, std::string& error);
 bool DecodeImage(const uint8_t* data, size_t size, const std::string& source, Texture& out,
                  std::string& error);

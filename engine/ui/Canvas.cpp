@@ -32,6 +32,8 @@ void Canvas::Reflect(Reflector& r) {
 void Canvas::OnEnable() {
   _enableOrder = ++gEnableCounter;
   Registry().push_back(this);
+  // Rectangles made under a new root canvas in the middle of a frame see the screen at once.
+  if (isRootCanvas()) UpdateLayout();
 }
 
 void Canvas::OnDisable() {
@@ -42,14 +44,17 @@ void Canvas::OnDisable() {
 const std::vector<Canvas*>& Canvas::All() { return Registry(); }
 
 bool Canvas::isRootCanvas() const {
-  const Transform* p = transform()->parent();
-  return !p || !p->gameObject()->GetComponentInParent<Canvas>();
+  for (const Transform* t = transform()->parent(); t; t = t->parent()) {
+    if (!t->gameObject()->activeInHierarchy()) continue;
+    if (FindExact<Canvas>(*t->gameObject())) return false;
+  }
+  return true;
 }
 
 Canvas* Canvas::rootCanvas() {
   Canvas* root = this;
   for (const Transform* t = transform()->parent(); t; t = t->parent()) {
-    if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) root = c;
+    if (auto* c = FindExact<Canvas>(*t->gameObject()); c && c->enabled()) root = c;
   }
   return root;
 }
@@ -133,9 +138,10 @@ namespace {
 template <typename F>
 void ForGroups(const GameObject& object, F&& f) {
   for (const Transform* t = object.transform(); t; t = t->parent()) {
+    const TypeInfo* type = &TypeOf<CanvasGroup>();
     for (Component* c : t->gameObject()->components()) {
-      auto* g = dynamic_cast<CanvasGroup*>(c);
-      if (!g || !g->enabled()) continue;
+      if (&c->type() != type || !c->enabled()) continue;
+      auto* g = static_cast<CanvasGroup*>(c);
       f(*g);
       if (g->ignoreParentGroups) return;
     }

@@ -46,24 +46,25 @@ StencilState StencilForMaskClear(int d) {
 
 namespace {
 
+const UISlots* SlotsOf(GameObject& o) {
+  const RectTransform* rt = RectTransform::Of(o);
+  return rt ? &rt->slots() : nullptr;
+}
+
 Graphic* GraphicOf(GameObject& o) {
-  for (Component* c : o.components()) {
-    if (auto* g = dynamic_cast<Graphic*>(c); g && g->enabled()) return g;
-  }
-  return nullptr;
+  const UISlots* s = SlotsOf(o);
+  return s && s->graphic && s->graphic->enabled() ? s->graphic : nullptr;
 }
 
 Mask* MaskOf(GameObject& o) {
-  for (Component* c : o.components()) {
-    if (auto* m = dynamic_cast<Mask*>(c); m && m->enabled()) return m;
-  }
-  return nullptr;
+  const UISlots* s = SlotsOf(o);
+  return s && s->mask && s->mask->enabled() ? s->mask : nullptr;
 }
 
 bool OwnUnit(GameObject& o, const Canvas& unit) {
   if (&o == unit.gameObject()) return false;
-  auto* c = o.GetComponent<Canvas>();
-  return c && c->enabled() && c->overrideSorting;
+  const UISlots* s = SlotsOf(o);
+  return s && s->canvas && s->canvas->enabled() && s->canvas->overrideSorting;
 }
 
 void Collect(GameObject& o, const Canvas& unit, std::vector<Graphic*>& out) {
@@ -73,12 +74,16 @@ void Collect(GameObject& o, const Canvas& unit, std::vector<Graphic*>& out) {
 }
 
 float GroupAlpha(GameObject& o, float parent) {
-  for (Component* c : o.components()) {
-    if (auto* g = dynamic_cast<CanvasGroup*>(c); g && g->enabled()) {
-      parent = (g->ignoreParentGroups ? 1.0f : parent) * g->alpha;
-    }
+  const UISlots* s = SlotsOf(o);
+  if (!s || !s->canvasGroup) {
+    if (s) return parent;
+    const CanvasGroup* g = FindExact<CanvasGroup>(o);  // a group on an object without a rectangle
+    if (!g || !g->enabled()) return parent;
+    return (g->ignoreParentGroups ? 1.0f : parent) * g->alpha;
   }
-  return parent;
+  const CanvasGroup* g = s->canvasGroup;
+  if (!g->enabled()) return parent;
+  return (g->ignoreParentGroups ? 1.0f : parent) * g->alpha;
 }
 
 struct Builder {
@@ -178,10 +183,18 @@ void AppendCanvas(Canvas& canvas, DrawList& out) {
 }
 
 void BuildDrawList(DrawList& out) {
-  out.Clear();
   static thread_local std::vector<Canvas*> canvases;
   Canvas::SortedDrawCanvases(canvases);
-  for (Canvas* c : canvases) AppendCanvas(*c, out);
+  // A label laid out later in the pass may grow a glyph page, which moves the texture
+  // coordinates of every label emitted before it: build again (the second pass only re-lays
+  // out the stale labels, as their layouts carry the old atlas generation).
+  const GlyphAtlas* atlas = UIGlyphAtlas();
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const uint64_t generation = atlas ? atlas->Generation() : 0;
+    out.Clear();
+    for (Canvas* c : canvases) AppendCanvas(*c, out);
+    if (!atlas || atlas->Generation() == generation) break;
+  }
 }
 
 // ---- CPU drawing ----

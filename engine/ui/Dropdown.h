@@ -21,7 +21,7 @@ struct OptionData {
   std::shared_ptr<Sprite> image;
 };
 
-class Dropdown final : public Selectable, public IPointerClickHandler {
+class Dropdown : public Selectable, public IPointerClickHandler {
  public:
   static void Reflect(Reflector& r);
 
@@ -40,8 +40,9 @@ class Dropdown final : public Selectable, public IPointerClickHandler {
   void ClearOptions();
   void RefreshShownValue();
 
-  void Show();
-  void Hide();
+  // Virtual so a game drop-down can adjust the list after it opens.
+  virtual void Show();
+  virtual void Hide();
   bool IsExpanded() const { return static_cast<bool>(_list); }
   GameObject* list() const { return _list.Get(); }
 

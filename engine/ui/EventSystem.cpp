@@ -189,6 +189,7 @@ void EventSystem::ProcessRelease(PointerEventData& data, GameObject* over) {
   data.rawPointerPress = nullptr;
   data.dragging = false;
   data.pointerDrag = nullptr;
+  data.pointerPressRaycast = {};
   // The mouse keeps hovering; its enter/exit follows the new hit.
   if (data.pointerId == -1) HandleEnterExit(data, over);
 }

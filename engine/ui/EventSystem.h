@@ -26,6 +26,7 @@ namespace eng::ui {
 class Canvas;
 class Graphic;
 
+// The pointers are valid for the frame of the cast (objects are destroyed at its end).
 struct RaycastResult {
   GameObject* gameObject = nullptr;
   Graphic* graphic = nullptr;

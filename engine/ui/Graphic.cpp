@@ -91,14 +91,14 @@ bool Graphic::Raycast(Vec2 p) const {
   const RectTransform* rt = rectTransform();
   if (!rt || !rt->ContainsScreenPoint(p)) return false;
   for (const Transform* t = transform(); t; t = t->parent()) {
+    const RectTransform* r = RectTransform::Of(*t->gameObject());
+    if (!r) continue;
+    const UISlots& s = r->slots();
+    if (s.mask && s.mask->enabled() && s.graphic && r != rt && !r->ContainsScreenPoint(p)) return false;
+    if (!s.hasRaycastFilter) continue;
     for (Component* c : t->gameObject()->components()) {
       if (!c->enabled()) continue;
-      if (auto* f = dynamic_cast<const RaycastFilter*>(c)) {
-        if (!f->IsRaycastLocationValid(p)) return false;
-      } else if (auto* m = dynamic_cast<const Mask*>(c)) {
-        const auto* mr = m->GetComponent<RectTransform>();
-        if (m->graphic() && mr && !mr->ContainsScreenPoint(p)) return false;
-      }
+      if (auto* f = dynamic_cast<const RaycastFilter*>(c); f && !f->IsRaycastLocationValid(p)) return false;
     }
   }
   return true;
@@ -128,7 +128,7 @@ void Graphic::AddQuad(std::vector<UIVertex>& out, Vec2 mn, Vec2 mx, Vec2 uvMin, 
 void Image::Reflect(Reflector& r) {
   Graphic::Reflect(r);
   r.field("sprite", &Image::_sprite)
-      .field("type", &Image::type)
+      .field("imageType", &Image::type)  // "type" names the component in templates
       .field("preserveAspect", &Image::preserveAspect)
       .field("fillCenter", &Image::fillCenter)
       .field("fillMethod", &Image::fillMethod)
@@ -279,8 +279,8 @@ void RadialFan(Vec2 center, float startDeg, float sweepDeg, std::vector<Vec2>& o
 
 void Image::Filled(std::vector<UIVertex>& out, Rect r, Vec4 uv) const {
   r = Fit(r);
-  const float f = _fillAmount;
-  if (f <= 0) return;
+  const float f = std::clamp(_fillAmount, 0.0f, 1.0f);  // templates write the field directly
+  if (!(f > 0)) return;
   if (fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical) {
     const int a = fillMethod == FillMethod::Horizontal ? 0 : 1;
     Vec2 mn = r.min(), mx = r.max();
@@ -334,7 +334,16 @@ void Image::Filled(std::vector<UIVertex>& out, Rect r, Vec4 uv) const {
   }
 }
 
+Image::Built Image::Snapshot() const {
+  Built b{type, preserveAspect, fillCenter, fillClockwise, fillMethod, fillOrigin, pixelsPerUnitMultiplier,
+          _sprite ? _sprite->rect : Vec4(0), _sprite ? _sprite->border : Vec4(0)};
+  return b;
+}
+
+bool Image::NeedsRebuild() { return !(Snapshot() == _built); }
+
 void Image::PopulateMesh(std::vector<UIVertex>& out, const Rect& rect) {
+  _built = Snapshot();
   const Vec4 uv = _sprite ? _sprite->UvRect() : Vec4(0, 0, 1, 1);
   switch (type) {
     case ImageType::Sliced: Sliced(out, rect, uv); break;
@@ -356,7 +365,10 @@ TextureSource RawImage::textureSource() const {
   return {};
 }
 
+bool RawImage::NeedsRebuild() { return uvRect != _builtUv; }
+
 void RawImage::PopulateMesh(std::vector<UIVertex>& out, const Rect& r) {
+  _builtUv = uvRect;
   AddQuad(out, r.min(), r.max(), {uvRect.x, uvRect.y}, {uvRect.x + uvRect.z, uvRect.y + uvRect.w},
           _color);
 }

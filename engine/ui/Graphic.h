@@ -94,7 +94,7 @@ class Graphic : public Component {
   float crossFadeAlpha() const { return _fadeAlpha; }
   void SetCrossFadeAlpha(float a) { _fadeAlpha = a; }
 
-  RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
+  RectTransform* rectTransform() const { return RectTransform::Of(*gameObject()); }
   Canvas* canvas() const { return GetComponentInParent<Canvas>(); }
 
   // The vertex list in local space, after mesh effects; rebuilt when marked dirty, when the
@@ -165,8 +165,21 @@ class Image : public Graphic {
 
  protected:
   void PopulateMesh(std::vector<UIVertex>& out, const Rect& rect) override;
+  // The public settings are plain fields: a change to any of them is noticed here.
+  bool NeedsRebuild() override;
 
  private:
+  struct Built {
+    ImageType type;
+    bool preserveAspect, fillCenter, clockwise;
+    FillMethod method;
+    int origin;
+    float ppu;
+    Vec4 spriteRect, border;
+    bool operator==(const Built&) const = default;
+  };
+  Built Snapshot() const;
+  Built _built{};
   void Simple(std::vector<UIVertex>& out, Rect r, Vec4 uv) const;
   void Sliced(std::vector<UIVertex>& out, const Rect& r, Vec4 uv) const;
   void Filled(std::vector<UIVertex>& out, Rect r, Vec4 uv) const;
@@ -185,6 +198,10 @@ class RawImage : public Graphic {
 
  protected:
   void PopulateMesh(std::vector<UIVertex>& out, const Rect& rect) override;
+  bool NeedsRebuild() override;
+
+ private:
+  Vec4 _builtUv{-1, -1, -1, -1};
 };
 
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };

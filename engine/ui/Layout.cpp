@@ -44,11 +44,11 @@ void LayoutElement::Reflect(Reflector& r) {
 
 namespace {
 const LayoutElement* ElementOf(const RectTransform& r) {
-  auto* e = r.GetComponent<LayoutElement>();
+  const LayoutElement* e = r.slots().element;
   return e && e->enabled() ? e : nullptr;
 }
 const LayoutGroup* GroupOf(const RectTransform& r) {
-  auto* g = r.GetComponent<LayoutGroup>();
+  const LayoutGroup* g = r.slots().layoutGroup;
   return g && g->enabled() ? g : nullptr;
 }
 }  // namespace
@@ -68,16 +68,13 @@ float LayoutUtility::GetPreferredSize(const RectTransform& r, int axis) {
     const float v = axis == 0 ? e->preferredWidth : e->preferredHeight;
     if (v >= 0) return std::max(best, v);
   }
-  for (Component* c : r.gameObject()->components()) {
-    if (!c->enabled()) continue;
-    if (auto* t = dynamic_cast<const Text*>(c)) {
-      best = std::max(best, axis == 0 ? t->preferredWidth() : t->preferredHeight());
-    } else if (auto* img = dynamic_cast<const Image*>(c)) {
-      best = std::max(best, img->preferredSize()[axis]);
-    } else if (auto* g = dynamic_cast<const LayoutGroup*>(c)) {
-      best = std::max(best, g->PreferredSize(axis));
-    }
+  const UISlots& s = r.slots();
+  if (const Text* t = s.text; t && t->enabled()) {
+    best = std::max(best, axis == 0 ? t->preferredWidth() : t->preferredHeight());
+  } else if (const Image* img = s.image; img && img->enabled()) {
+    best = std::max(best, img->preferredSize()[axis]);
   }
+  if (const LayoutGroup* g = GroupOf(r)) best = std::max(best, g->PreferredSize(axis));
   return best;
 }
 
@@ -96,16 +93,18 @@ void LayoutGroup::Reflect(Reflector& r) {
   r.field("padding", &LayoutGroup::padding).field("childAlignment", &LayoutGroup::childAlignment);
 }
 
-void LayoutGroup::Children(std::vector<RectTransform*>& out) const {
+const std::vector<RectTransform*>& LayoutGroup::Children() const {
+  std::vector<RectTransform*>& out = _children;
   out.clear();
   for (Transform* c : transform()->children()) {
     GameObject* o = c->gameObject();
     if (!o->activeSelf()) continue;
-    auto* rt = o->GetComponent<RectTransform>();
+    auto* rt = RectTransform::Of(*o);
     if (!rt) continue;
     if (const LayoutElement* e = ElementOf(*rt); e && e->ignoreLayout) continue;
     out.push_back(rt);
   }
+  return out;
 }
 
 float LayoutGroup::AlignmentOnAxis(int axis) const {
@@ -114,7 +113,7 @@ float LayoutGroup::AlignmentOnAxis(int axis) const {
 }
 
 float LayoutGroup::StartOffset(int axis, float requiredWithoutPadding) const {
-  const RectTransform* rt = GetComponent<RectTransform>();
+  const RectTransform* rt = RectTransform::Of(*gameObject());
   const float available = rt ? rt->size()[axis] : 0.0f;
   const float required =
       requiredWithoutPadding + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
@@ -168,8 +167,7 @@ HorizontalOrVerticalLayoutGroup::Totals HorizontalOrVerticalLayoutGroup::Calc(in
   const float pad = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
   Totals t{pad, pad, 0};
   const bool across = _vertical != (axis == 1);
-  std::vector<RectTransform*> kids;
-  Children(kids);
+  const std::vector<RectTransform*>& kids = Children();
   for (const RectTransform* c : kids) {
     float mn, pf, fx;
     ChildSizes(*c, axis, mn, pf, fx);
@@ -196,15 +194,14 @@ float HorizontalOrVerticalLayoutGroup::PreferredSize(int axis) const { return Ca
 float HorizontalOrVerticalLayoutGroup::FlexibleSize(int axis) const { return Calc(axis).flexible; }
 
 void HorizontalOrVerticalLayoutGroup::SetLayout(int axis) {
-  const RectTransform* rt = GetComponent<RectTransform>();
+  const RectTransform* rt = RectTransform::Of(*gameObject());
   if (!rt) return;
   const float size = rt->size()[axis];
   const bool control = axis == 0 ? childControlWidth : childControlHeight;
   const bool across = _vertical != (axis == 1);
   const float pad = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
   const float align = AlignmentOnAxis(axis);
-  std::vector<RectTransform*> kids;
-  Children(kids);
+  const std::vector<RectTransform*>& kids = Children();
   if (across) {
     const float inner = size - pad;
     for (RectTransform* c : kids) {
@@ -269,13 +266,17 @@ void GridLayoutGroup::CellCounts(int n, int& cols, int& rows) const {
   } else {
     const RectTransform* rt = GetComponent<RectTransform>();
     const Vec2 s = rt ? rt->size() : Vec2(0);
+    // How many cells fit; a cell with no size (or a negative spacing eating it) fits n times.
+    auto fit = [n](float room, float step) {
+      if (!(step > 0.001f)) return std::max(1, n);
+      const float k = std::floor(room / step);
+      return std::clamp(k > 1e9f ? n : static_cast<int>(std::max(k, 1.0f)), 1, std::max(1, n));
+    };
     if (startAxis == StartAxis::Horizontal) {
-      const float w = s.x - static_cast<float>(padding.horizontal()) + spacing.x + 0.001f;
-      cols = std::max(1, static_cast<int>(std::floor(w / (cellSize.x + spacing.x))));
+      cols = fit(s.x - static_cast<float>(padding.horizontal()) + spacing.x + 0.001f, cellSize.x + spacing.x);
       rows = (n + cols - 1) / cols;
     } else {
-      const float h = s.y - static_cast<float>(padding.vertical()) + spacing.y + 0.001f;
-      rows = std::max(1, static_cast<int>(std::floor(h / (cellSize.y + spacing.y))));
+      rows = fit(s.y - static_cast<float>(padding.vertical()) + spacing.y + 0.001f, cellSize.y + spacing.y);
       cols = (n + rows - 1) / rows;
     }
   }
@@ -283,8 +284,7 @@ void GridLayoutGroup::CellCounts(int n, int& cols, int& rows) const {
 }
 
 float GridLayoutGroup::MinSize(int axis) const {
-  std::vector<RectTransform*> kids;
-  Children(kids);
+  const std::vector<RectTransform*>& kids = Children();
   const int n = static_cast<int>(kids.size());
   int count = 1;
   if (axis == 0) {
@@ -296,8 +296,7 @@ float GridLayoutGroup::MinSize(int axis) const {
 }
 
 float GridLayoutGroup::PreferredSize(int axis) const {
-  std::vector<RectTransform*> kids;
-  Children(kids);
+  const std::vector<RectTransform*>& kids = Children();
   const int n = static_cast<int>(kids.size());
   int cols = 0, rows = 0;
   if (axis == 0 && constraint == Constraint::Flexible) {
@@ -312,8 +311,7 @@ float GridLayoutGroup::PreferredSize(int axis) const {
 }
 
 void GridLayoutGroup::SetLayout(int axis) {
-  std::vector<RectTransform*> kids;
-  Children(kids);
+  const std::vector<RectTransform*>& kids = Children();
   const int n = static_cast<int>(kids.size());
   if (n == 0) return;
   int cols, rows;
@@ -359,7 +357,7 @@ void ContentSizeFitter::Reflect(Reflector& r) {
 
 void ContentSizeFitter::SetLayout(int axis) {
   const FitMode mode = axis == 0 ? horizontalFit : verticalFit;
-  RectTransform* rt = GetComponent<RectTransform>();
+  RectTransform* rt = RectTransform::Of(*gameObject());
   if (!rt || mode == FitMode::Unconstrained) return;
   const float s = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis)
                                            : LayoutUtility::GetPreferredSize(*rt, axis);
@@ -369,21 +367,17 @@ void ContentSizeFitter::SetLayout(int axis) {
 // ---- the pass ----
 
 namespace {
-void Visit(RectTransform& node, int axis) {
+void Visit(RectTransform& node, int axis, bool active) {
   node.Apply();
   GameObject* o = node.gameObject();
-  if (o->activeInHierarchy()) {
-    for (Component* c : o->components()) {
-      if (!c->enabled()) continue;
-      if (auto* f = dynamic_cast<ContentSizeFitter*>(c)) f->SetLayout(axis);
-    }
-    for (Component* c : o->components()) {
-      if (!c->enabled()) continue;
-      if (auto* g = dynamic_cast<LayoutGroup*>(c)) g->SetLayout(axis);
-    }
+  active = active && o->activeSelf();
+  if (active) {
+    const UISlots& s = node.slots();
+    if (s.fitter && s.fitter->enabled()) s.fitter->SetLayout(axis);
+    if (s.layoutGroup && s.layoutGroup->enabled()) s.layoutGroup->SetLayout(axis);
   }
   for (Transform* child : node.transform()->children()) {
-    if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) Visit(*rt, axis);
+    if (auto* rt = RectTransform::Of(*child->gameObject())) Visit(*rt, axis, active);
   }
 }
 }  // namespace
@@ -391,8 +385,9 @@ void Visit(RectTransform& node, int axis) {
 void LayoutTree(RectTransform& root) {
   const bool was = RectTransform::InLayoutPass();
   RectTransform::SetInLayoutPass(true);
-  Visit(root, 0);
-  Visit(root, 1);
+  const bool active = root.gameObject()->activeInHierarchy();
+  Visit(root, 0, active);
+  Visit(root, 1, active);
   RectTransform::SetInLayoutPass(was);
 }
 

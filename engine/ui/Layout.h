@@ -46,14 +46,18 @@ class LayoutGroup : public Component {
   // Places and sizes the children along one axis.
   virtual void SetLayout(int axis) = 0;
 
-  // Active children that take part in layout, in child order.
-  void Children(std::vector<RectTransform*>& out) const;
+  // Active children that take part in layout, in child order. The list is reused by the next
+  // call on this group.
+  const std::vector<RectTransform*>& Children() const;
 
  protected:
   float StartOffset(int axis, float requiredWithoutPadding) const;
   float AlignmentOnAxis(int axis) const;
   static void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size);
   static void SetChildAlongAxis(RectTransform& child, int axis, float pos);
+
+ private:
+  mutable std::vector<RectTransform*> _children;
 };
 
 // Horizontal or vertical row of children.

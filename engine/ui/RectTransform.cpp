@@ -1,5 +1,9 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+
 namespace eng::ui {
 
 void RectTransform::Reflect(Reflector& r) {
@@ -12,7 +16,33 @@ void RectTransform::Reflect(Reflector& r) {
 
 RectTransform* RectTransform::parentRect() const {
   const Transform* p = transform()->parent();
-  return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+  return p ? Of(*p->gameObject()) : nullptr;
+}
+
+const UISlots& RectTransform::slots() const {
+  const auto& list = gameObject()->components();
+  bool same = _seen && list.size() == _seenIds.size();
+  for (size_t i = 0; same && i < list.size(); ++i) same = list[i]->InstanceId() == _seenIds[i];
+  if (same) return _slots;
+  _seen = true;
+  _seenIds.clear();
+  for (const Component* c : list) _seenIds.push_back(c->InstanceId());
+  _slots = {};
+  for (Component* c : list) {
+    if (auto* g = dynamic_cast<Graphic*>(c); g && !_slots.graphic) {
+      _slots.graphic = g;
+      _slots.text = dynamic_cast<Text*>(g);
+      _slots.image = dynamic_cast<Image*>(g);
+    }
+    if (auto* m = dynamic_cast<Mask*>(c); m && !_slots.mask) _slots.mask = m;
+    if (auto* l = dynamic_cast<LayoutGroup*>(c); l && !_slots.layoutGroup) _slots.layoutGroup = l;
+    if (auto* f = dynamic_cast<ContentSizeFitter*>(c); f && !_slots.fitter) _slots.fitter = f;
+    if (auto* e = dynamic_cast<LayoutElement*>(c); e && !_slots.element) _slots.element = e;
+    if (auto* cg = dynamic_cast<CanvasGroup*>(c); cg && !_slots.canvasGroup) _slots.canvasGroup = cg;
+    if (auto* cv = dynamic_cast<Canvas*>(c); cv && !_slots.canvas) _slots.canvas = cv;
+    if (dynamic_cast<RaycastFilter*>(c)) _slots.hasRaycastFilter = true;
+  }
+  return _slots;
 }
 
 void RectTransform::Sync() const {
@@ -76,7 +106,7 @@ void RectTransform::Apply() {
 void RectTransform::ApplyTree() {
   Apply();
   for (Transform* c : transform()->children()) {
-    if (auto* rt = c->gameObject()->GetComponent<RectTransform>()) rt->ApplyTree();
+    if (auto* rt = Of(*c->gameObject())) rt->ApplyTree();
   }
 }
 
@@ -186,6 +216,13 @@ Vec2 RectTransform::LocalToScreenPoint(Vec2 local) const {
 
 bool RectTransform::ScreenPointToLocal(Vec2 screen, Vec2& local) const {
   const Transform* t = transform();
+  const Mat4& m = t->localToWorldMatrix();
+  // Rectangles that are only moved and scaled in the screen's plane (the usual case): no
+  // inverse matrix needed.
+  if (m[0][1] == 0 && m[1][0] == 0 && m[0][2] == 0 && m[1][2] == 0 && m[0][0] != 0 && m[1][1] != 0) {
+    local = {(screen.x - m[3][0]) / m[0][0], (screen.y - m[3][1]) / m[1][1]};
+    return true;
+  }
   const Vec3 n = t->forward();
   const Vec3 o = t->position();
   if (std::abs(n.z) < 1e-6f) return false;

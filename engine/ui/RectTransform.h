@@ -13,6 +13,41 @@
 
 namespace eng::ui {
 
+class Canvas;
+class CanvasGroup;
+class ContentSizeFitter;
+class Graphic;
+class Image;
+class LayoutElement;
+class LayoutGroup;
+class Mask;
+class Text;
+
+// The UI components of one object, looked up once and again only when its component list
+// changes (the per-frame passes would otherwise cast every component of every object).
+struct UISlots {
+  Graphic* graphic = nullptr;  // the first graphic
+  Text* text = nullptr;
+  Image* image = nullptr;
+  Mask* mask = nullptr;
+  LayoutGroup* layoutGroup = nullptr;
+  ContentSizeFitter* fitter = nullptr;
+  LayoutElement* element = nullptr;
+  CanvasGroup* canvasGroup = nullptr;
+  Canvas* canvas = nullptr;
+  bool hasRaycastFilter = false;
+};
+
+// The first component of exactly type T (a final class) on the object; no casts.
+template <typename T>
+T* FindExact(const GameObject& object) {
+  const TypeInfo* type = &TypeOf<T>();
+  for (Component* c : object.components()) {
+    if (&c->type() == type) return static_cast<T*>(c);
+  }
+  return nullptr;
+}
+
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
   Vec2 min() const { return {x, y}; }
@@ -82,6 +117,10 @@ class RectTransform final : public Component {
   void DriveSize(Vec2 size);
   bool drivenByCanvas() const { return _driven; }
 
+  // The RectTransform of an object, or null.
+  static RectTransform* Of(const GameObject& object) { return FindExact<RectTransform>(object); }
+  const UISlots& slots() const;
+
   // Bumped by every change of any rectangle; caches of sizes compare against it.
   static uint64_t LayoutVersion() { return s_version; }
   static void BumpVersion() { ++s_version; }
@@ -108,6 +147,10 @@ class RectTransform final : public Component {
   bool _driven = false;
   Vec2 _drivenSize{0, 0};
   mutable uint64_t _sizeVersion = ~0ull;
+  mutable UISlots _slots;
+  // Instance ids (never reused) of the components the slots were taken from.
+  mutable std::vector<uint32_t> _seenIds;
+  mutable bool _seen = false;
   mutable Vec2 _cachedSize{0, 0};
 
   static inline uint64_t s_version = 1;

@@ -161,7 +161,7 @@ void ScrollRect::Step(float dt) {
         if (std::abs(speed) < 1) speed = 0;
         _velocity[a] = speed;
       } else if (inertia) {
-        _velocity[a] *= std::pow(decelerationRate, dt);
+        _velocity[a] *= std::pow(std::clamp(decelerationRate, 0.0f, 1.0f), dt);
         if (std::abs(_velocity[a]) < 1) _velocity[a] = 0;
         position[a] += _velocity[a] * dt;
       } else {

@@ -223,6 +223,11 @@ void Toggle::Set(bool on, bool notify) {
   if (notify) onValueChanged.Invoke(_isOn);
 }
 
+void Toggle::UpdateVisual() {
+  Selectable::UpdateVisual();
+  UpdateMark();
+}
+
 void Toggle::UpdateMark() {
   if (Graphic* m = graphic.Get()) m->SetCrossFadeAlpha(_isOn ? 1.0f : 0.0f);
 }

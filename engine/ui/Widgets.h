@@ -81,7 +81,7 @@ class Selectable : public Component,
   void OnPointerExit(PointerEventData& e) override;
 
   // Applies the tint for the current state now (selectables also do it every frame).
-  void UpdateVisual();
+  virtual void UpdateVisual();
 
  protected:
   void Awake() override;
@@ -143,6 +143,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
   void SetGroup(ToggleGroup* g);
 
   void OnPointerClick(PointerEventData& e) override;
+  void UpdateVisual() override;
 
  protected:
   void OnEnable() override;

@@ -45,6 +45,23 @@ int MapButton(uint8_t button) {
 }  // namespace
 
 std::unique_ptr<SdlDevice> SdlDevice::Create(const WindowOptions& options, std::string& error) {
+  std::unique_ptr<SdlDevice> d = Open(options, error);
+  if (d || options.gles) return d;
+  // No desktop GL 3.3 core: the same shaders run on GLES 3.0.
+  WindowOptions es = options;
+  es.gles = true;
+  std::string esError;
+  d = Open(es, esError);
+  if (d) {
+    Log::Info("~~~", error, "; drawing through GLES 3.0 instead");
+    error.clear();
+  } else {
+    error += "; " + esError;
+  }
+  return d;
+}
+
+std::unique_ptr<SdlDevice> SdlDevice::Open(const WindowOptions& options, std::string& error) {
   // Mouse stays mouse and touch stays touch; the game has its own mouse fallback.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -52,10 +69,12 @@ std::unique_ptr<SdlDevice> SdlDevice::Create(const WindowOptions& options, std::
     error = std::string("SDL video: ") + SDL_GetError();
     return nullptr;
   }
-  std::unique_ptr<SdlDevice> d(new SdlDevice());
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  std::unique_ptr<SdlDevice> d(new SdlDevice());  // from here on its destructor cleans up
+  const char* kind = options.gles ? "GLES 3.0 context" : "GL 3.3 core context";
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -70,23 +89,23 @@ std::unique_ptr<SdlDevice> SdlDevice::Create(const WindowOptions& options, std::
                                         SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
   if (window == nullptr) {
     error = std::string("SDL window: ") + SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
   }
   d->_window = window;
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (context == nullptr) {
-    error = std::string("GL 3.3 core context: ") + SDL_GetError();
-    return nullptr;  // the destructor closes the window
+    error = std::string(kind) + ": " + SDL_GetError();
+    return nullptr;
   }
   d->_context = context;
-  if (epoxy_gl_version() < 33 || epoxy_is_desktop_gl() == 0) {
-    error = Log::Join("GL 3.3 core context: got version ", epoxy_gl_version() / 10, ".",
-                      epoxy_gl_version() % 10);
+  const bool desktop = epoxy_is_desktop_gl() != 0;
+  const int version = epoxy_gl_version();
+  if (desktop == options.gles || version < (options.gles ? 30 : 33)) {
+    error = Log::Join(kind, ": got ", desktop ? "GL " : "GLES ", version / 10, ".", version % 10);
     return nullptr;
   }
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-  d->_renderer = std::make_unique<GlRenderer>(false);
+  d->_renderer = std::make_unique<GlRenderer>(options.gles);
   d->UpdateSizes();
   return d;
 }

@@ -21,11 +21,14 @@ struct WindowOptions {
   bool highDpi = true;
   bool hidden = false;  // benchmarks and tests may render without showing the window
   bool vsync = false;
+  // A GLES 3.0 context instead of GL 3.3 core (phones; tests of the shaders' GLES subset).
+  bool gles = false;
 };
 
 class SdlDevice final : public Device {
  public:
-  // Null, with the reason in `error`, when SDL video or a GL 3.3 core context is unavailable.
+  // Null, with the reason in `error`, when SDL video or a GL 3.3 core context is unavailable
+  // (a GLES 3.0 context is tried before giving up).
   static std::unique_ptr<SdlDevice> Create(const WindowOptions& options, std::string& error);
   ~SdlDevice() override;
   SdlDevice(const SdlDevice&) = delete;
@@ -51,6 +54,7 @@ class SdlDevice final : public Device {
 
  private:
   SdlDevice() = default;
+  static std::unique_ptr<SdlDevice> Open(const WindowOptions& options, std::string& error);
   void UpdateSizes();
   int TouchSlot(int64_t sdlFinger);
 

@@ -53,6 +53,8 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& out, std::st
       if (!number(16, 16384, out.window.height)) return false;
     } else if (arg == "--hidden") {
       out.window.hidden = true;
+    } else if (arg == "--gles") {
+      out.window.gles = true;
     } else {
       out.rest.push_back(arg);
     }

@@ -5,6 +5,7 @@
 //   --screenshot FILE  write the last rendered frame to FILE as PNG (implies at least 1 frame)
 //   --width W --height H   window size (540 x 960 by default)
 //   --hidden           do not show the window (still renders)
+//   --gles             draw through a GLES 3.0 context instead of GL 3.3 core
 
 #include "engine/platform/Input.h"
 #include "engine/render/RenderBackend.h"

@@ -19,6 +19,7 @@ struct GlMesh final : GpuResource {
   std::weak_ptr<bool> alive;
   GLuint vao = 0, vbo = 0, ibo = 0;
   size_t vboBytes = 0, iboBytes = 0;
+  bool valid = true;
   ~GlMesh() override {
     if (alive.expired()) return;
     glDeleteBuffers(1, &vbo);
@@ -30,8 +31,12 @@ struct GlMesh final : GpuResource {
 struct GlTexture final : GpuResource {
   std::weak_ptr<bool> alive;
   GLuint id = 0;
+  GLuint fbo = 0, depth = 0;  // render targets
   ~GlTexture() override {
-    if (!alive.expired()) glDeleteTextures(1, &id);
+    if (alive.expired()) return;
+    glDeleteTextures(1, &id);
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (depth) glDeleteRenderbuffers(1, &depth);
   }
 };
 
@@ -64,6 +69,25 @@ layout(location = 0) out vec4 o_Color;
 void main() { o_Color = vec4(1.0); }
 )";
 
+// False when the mesh's bounds lie wholly outside one plane of the view volume.
+bool InView(const Mat4& modelViewProj, const Bounds& b) {
+  int outside[6] = {0, 0, 0, 0, 0, 0};
+  for (int c = 0; c < 8; ++c) {
+    const Vec4 p = modelViewProj * Vec4((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y,
+                                        (c & 4) ? b.max.z : b.min.z, 1.0f);
+    outside[0] += p.x < -p.w;
+    outside[1] += p.x > p.w;
+    outside[2] += p.y < -p.w;
+    outside[3] += p.y > p.w;
+    outside[4] += p.z < -p.w;
+    outside[5] += p.z > p.w;
+  }
+  for (int n : outside) {
+    if (n == 8) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct GlRenderer::Program {
@@ -79,7 +103,7 @@ struct GlRenderer::Program {
   GLint uSpotPos = -1, uSpotDir = -1, uSpotColor = -1, uSpotRange = -1, uSpotCosOuter = -1,
         uSpotCosInner = -1;
   GLint uShadowMatrix = -1, uShadowOn = -1, uShadowStrength = -1, uShadowMap = -1;
-  GLint uTime = -1, uCameraPos = -1;
+  GLint uTime = -1, uCameraPos = -1, uClipPlane = -1, uScreenSize = -1;
   // Material uniforms: every active uniform whose name starts with '_'.
   struct Uniform {
     std::string name;
@@ -160,6 +184,8 @@ std::unique_ptr<GlRenderer::Program> Link(const std::string& prefix, const Shade
   p->uShadowMap = loc("u_ShadowMap");
   p->uTime = loc("u_Time");
   p->uCameraPos = loc("u_CameraPos");
+  p->uClipPlane = loc("u_ClipPlane");
+  p->uScreenSize = loc("u_ScreenSize");
   GLint count = 0;
   glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
   int unit = 0;
@@ -208,7 +234,7 @@ GlRenderer::Program* GlRenderer::GetProgram(const std::shared_ptr<const Shader>&
   return raw;
 }
 
-void GlRenderer::BindMesh(const Mesh& mesh) {
+bool GlRenderer::BindMesh(const Mesh& mesh) {
   auto* gm = dynamic_cast<GlMesh*>(mesh.gpu.resource.get());
   if (gm == nullptr) {
     auto fresh = std::make_shared<GlMesh>();
@@ -234,8 +260,25 @@ void GlRenderer::BindMesh(const Mesh& mesh) {
   } else {
     glBindVertexArray(gm->vao);
   }
-  if (mesh.gpu.uploadedVersion == mesh.Version()) return;
+  if (mesh.gpu.uploadedVersion == mesh.Version()) return gm->valid;
+  mesh.gpu.uploadedVersion = mesh.Version();
+  // Meshes filled by code each frame are checked here: an index past the vertices would make
+  // the driver read outside the buffer.
   const size_t n = mesh.positions.size();
+  gm->valid = true;
+  for (uint32_t i : mesh.indices) {
+    if (i >= n) {
+      gm->valid = false;
+      break;
+    }
+  }
+  for (const SubMesh& s : mesh.submeshes) {
+    if (uint64_t(s.indexStart) + s.indexCount > mesh.indices.size()) gm->valid = false;
+  }
+  if (!gm->valid) {
+    Log::Error("~~~mesh \"", mesh.name, "\" not drawn: ", mesh.Validate());
+    return false;
+  }
   _scratch.resize(n * 12);
   for (size_t i = 0; i < n; ++i) {
     float* v = &_scratch[i * 12];
@@ -262,7 +305,7 @@ void GlRenderer::BindMesh(const Mesh& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, ibytes, mesh.indices.data(), usage);
     gm->iboBytes = ibytes;
   }
-  mesh.gpu.uploadedVersion = mesh.Version();
+  return true;
 }
 
 unsigned GlRenderer::BindTexture(const Texture& texture) {
@@ -276,6 +319,18 @@ unsigned GlRenderer::BindTexture(const Texture& texture) {
     texture.gpu.uploadedVersion = 0;
   }
   glBindTexture(GL_TEXTURE_2D, gt->id);
+  if (texture.IsRenderTarget()) {
+    if (texture.gpu.uploadedVersion != texture.Version()) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      texture.gpu.uploadedVersion = texture.Version();
+    }
+    return gt->id;
+  }
   if (texture.gpu.uploadedVersion != texture.Version()) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool empty = texture.Width() <= 0 || texture.Height() <= 0;
@@ -371,9 +426,9 @@ void GlRenderer::ApplyStencil(const StencilState& s, bool colorWrite) {
 }
 
 void GlRenderer::SetFrameUniforms(Program& p, const RenderFrame& f) {
-  const float aspect = _height > 0 ? float(_width) / _height : 1.0f;
-  const Mat4 vp = f.camera.ViewProjection(aspect);
-  glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, glm::value_ptr(vp));
+  glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, glm::value_ptr(_viewProj));
+  glUniform4f(p.uClipPlane, f.clipPlane.x, f.clipPlane.y, f.clipPlane.z, f.clipPlane.w);
+  glUniform2f(p.uScreenSize, float(_targetW), float(_targetH));
   auto rgb = [](const Color& c, float k = 1.0f) { return Vec3(c.r, c.g, c.b) * k; };
   auto set3 = [](GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); };
   set3(p.uCameraPos, f.camera.position);
@@ -534,7 +589,7 @@ void GlRenderer::RenderShadowMap(const RenderFrame& f) {
     const Shader& s = *item.material->GetShader();
     if (!item.castShadows || !s.castsShadows || item.material->RenderQueue() >= kQueueTransparent)
       continue;
-    BindMesh(*item.mesh);
+    if (!BindMesh(*item.mesh)) continue;
     glUniformMatrix4fv(_depthProgram->uModel, 1, GL_FALSE, glm::value_ptr(item.model));
     const SubMesh sm = item.mesh->GetSubMesh(item.subMesh);
     glDrawElements(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
@@ -548,16 +603,51 @@ void GlRenderer::RenderShadowMap(const RenderFrame& f) {
   _shadowOn = true;
 }
 
+bool GlRenderer::BindTarget(const Texture* target, int width, int height) {
+  if (target == nullptr) {
+    _width = _targetW = std::max(1, width);
+    _height = _targetH = std::max(1, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, _width, _height);
+    return true;
+  }
+  if (!target->IsRenderTarget()) return false;
+  glActiveTexture(GL_TEXTURE0);
+  BindTexture(*target);
+  auto* gt = static_cast<GlTexture*>(target->gpu.resource.get());
+  if (!gt->fbo) {
+    glGenFramebuffers(1, &gt->fbo);
+    glGenRenderbuffers(1, &gt->depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, gt->depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, target->Width(), target->Height());
+    glBindFramebuffer(GL_FRAMEBUFFER, gt->fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gt->id, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, gt->depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      _shaderErrors.push_back("~~~render target framebuffer incomplete");
+      return false;
+    }
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);  // never sample the texture being drawn into
+  glBindFramebuffer(GL_FRAMEBUFFER, gt->fbo);
+  _targetW = target->Width();
+  _targetH = target->Height();
+  glViewport(0, 0, _targetW, _targetH);
+  return true;
+}
+
 void GlRenderer::Render(RenderFrame& frame, int width, int height) {
   ++_frame;
   _stats = {};
-  _width = std::max(1, width);
-  _height = std::max(1, height);
   if (frame.sortQueue) frame.queue.Sort(frame.camera.position, frame.camera.Forward());
   RenderShadowMap(frame);
-
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, _width, _height);
+  if (!BindTarget(frame.target, width, height)) return;
+  // Target textures keep the screen's shape, so the reflection lines up with the screen.
+  const float aspect = frame.target ? float(std::max(1, width)) / std::max(1, height)
+                                    : float(_targetW) / _targetH;
+  _viewProj = frame.camera.ViewProjection(aspect) * (frame.mirrored ? frame.mirror : Mat4(1.0f));
+  glFrontFace(frame.mirrored ? GL_CW : GL_CCW);
   GLbitfield clear = 0;
   if (frame.camera.clearColor) {
     const Color& c = frame.camera.backgroundColor;
@@ -579,6 +669,10 @@ void GlRenderer::Render(RenderFrame& frame, int width, int height) {
 
   Program* current = nullptr;
   for (const DrawItem& item : frame.queue.Items()) {
+    if (!InView(_viewProj * item.model, item.mesh->GetBounds())) {
+      ++_stats.culled;
+      continue;
+    }
     Program* p = GetProgram(item.material->GetShader());
     if (p->failed) continue;
     if (p != current) {
@@ -604,7 +698,7 @@ void GlRenderer::Render(RenderFrame& frame, int width, int height) {
       glUniformMatrix3fv(p->uNormalMatrix, 1, GL_FALSE, glm::value_ptr(nm));
     }
     if (p->uShadowOn >= 0 && _shadowOn) glUniform1f(p->uShadowOn, item.receiveShadows ? 1.0f : 0.0f);
-    BindMesh(*item.mesh);
+    if (!BindMesh(*item.mesh)) continue;
     const SubMesh sm = item.mesh->GetSubMesh(item.subMesh);
     glDrawElements(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(size_t(sm.indexStart) * sizeof(uint32_t)));
@@ -613,8 +707,15 @@ void GlRenderer::Render(RenderFrame& frame, int width, int height) {
   }
   glBindVertexArray(0);
   ApplyStencil(StencilState{}, true);
+  glFrontFace(GL_CCW);
+  if (frame.target) glBindFramebuffer(GL_FRAMEBUFFER, 0);
   // Material uniforms may change between frames in place; re-bind next frame.
   for (auto& [s, p] : _programs) p->lastMaterial = nullptr;
+  for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+    if (std::find(_glErrors.begin(), _glErrors.end(), e) != _glErrors.end()) continue;
+    _glErrors.push_back(e);
+    Log::Error("~~~GL error 0x", std::hex, e, " while drawing a frame");
+  }
 }
 
 bool GlRenderer::ReadPixels(Image& out) {

@@ -27,6 +27,8 @@ class GlRenderer final : public RenderBackend {
 
   // Shaders that failed to compile or link, with the driver's message (each logged once).
   const std::vector<std::string>& ShaderErrors() const { return _shaderErrors; }
+  // GL errors seen at the end of frames (each code logged once); empty when all is well.
+  const std::vector<unsigned>& GlErrors() const { return _glErrors; }
   // Side length of the directional light's shadow map.
   void SetShadowMapSize(int size) { _shadowSize = size; }
 
@@ -34,20 +36,25 @@ class GlRenderer final : public RenderBackend {
 
  private:
   Program* GetProgram(const std::shared_ptr<const Shader>& shader);
-  void BindMesh(const Mesh& mesh);
+  // False when the mesh cannot be drawn (indices past its vertices).
+  bool BindMesh(const Mesh& mesh);
   unsigned BindTexture(const Texture& texture);
   void ApplyState(const Shader& shader);
   void SetFrameUniforms(Program& p, const RenderFrame& frame);
   void SetMaterialUniforms(Program& p, const Material& m);
   void RenderShadowMap(const RenderFrame& frame);
+  bool BindTarget(const Texture* target, int width, int height);
 
   bool _gles;
   std::shared_ptr<bool> _alive;
   std::map<const Shader*, std::unique_ptr<Program>> _programs;
   std::unique_ptr<Program> _depthProgram;
   std::vector<std::string> _shaderErrors;
+  std::vector<unsigned> _glErrors;
   RenderStats _stats;
-  int _width = 0, _height = 0;
+  int _width = 0, _height = 0;      // the screen, as last drawn
+  int _targetW = 1, _targetH = 1;   // what the current frame draws into
+  Mat4 _viewProj{1.0f};
   uint64_t _frame = 0;
   // Shadow map.
   int _shadowSize = 1024;

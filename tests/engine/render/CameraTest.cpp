@@ -71,5 +71,16 @@ TEST(CameraTest, OrthographicKeepsSizeWithDistance) {
   EXPECT_NEAR(glm::dot(a.direction, b.direction), 1.0f, 1e-5f);  // parallel rays
 }
 
+TEST(CameraTest, ScreenSpaceViewMapsPixelsToPixels) {
+  const CameraView v = ScreenSpaceView(540, 960);
+  for (const Vec2 p : {Vec2(0, 0), Vec2(540, 960), Vec2(100, 700)}) {
+    const Vec3 s = v.WorldToScreenPoint({p.x, p.y, 5}, kScreen);
+    EXPECT_NEAR(s.x, p.x, 1e-3f);
+    EXPECT_NEAR(s.y, p.y, 1e-3f);
+  }
+  EXPECT_FALSE(v.clearColor);
+  EXPECT_TRUE(v.clearDepth);
+}
+
 }  // namespace
 }  // namespace eng

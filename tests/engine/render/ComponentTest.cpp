@@ -26,6 +26,9 @@ class TestDevice final : public Device {
 class RecordingBackend final : public RenderBackend {
  public:
   struct Frame {
+    const Texture* target;
+    bool mirrored;
+    Vec4 clipPlane;
     CameraView camera;
     AmbientData ambient;
     DirectionalLightData directional;
@@ -37,7 +40,8 @@ class RecordingBackend final : public RenderBackend {
   bool IsHeadless() const override { return false; }
   void Render(RenderFrame& f, int, int) override {
     f.queue.Sort(f.camera.position, f.camera.Forward());
-    frames.push_back({f.camera, f.ambient, f.directional, f.spot, f.queue.Items()});
+    frames.push_back({f.target, f.mirrored, f.clipPlane, f.camera, f.ambient, f.directional, f.spot,
+                      f.queue.Items()});
   }
   bool ReadPixels(Image&) override { return false; }
   RenderStats LastStats() const override { return {}; }
@@ -186,6 +190,17 @@ TEST_F(RenderComponentTest, LightsAndAmbientOfTheFrame) {
   engine.RunFrame();
   EXPECT_FALSE(backend.frames[0].directional.enabled);
   EXPECT_FALSE(backend.frames[0].spot.enabled);
+}
+
+TEST_F(RenderComponentTest, NothingIsDrawnWhilePaused) {
+  AddCamera("Main", 0);
+  Cube("Box");
+  engine.SetPaused(true);
+  engine.RunFrame();
+  EXPECT_TRUE(backend.frames.empty());
+  engine.SetPaused(false);
+  engine.RunFrame();
+  EXPECT_EQ(backend.frames.size(), 1u);
 }
 
 TEST_F(RenderComponentTest, WithoutCameraTheFrameIsClearedBlack) {
@@ -354,6 +369,39 @@ TEST_F(RenderComponentTest, MainCameraAndScreenMaths) {
   const ViewRay ray = main->ScreenPointToRay({270, 480});
   EXPECT_NEAR(ray.direction.z, 1.0f, 1e-5f);
   EXPECT_EQ(Camera::allCameras().front(), other);  // lower depth first
+}
+
+TEST_F(RenderComponentTest, MirrorDrawsItsReflectionFirstWithoutItself) {
+  AddCamera("Main", 0)->transform()->SetLocalPosition({0, 5, -10});
+  GameObject* mirror = Cube("Mirror");
+  mirror->transform()->SetLocalPosition({0, 1, 0});
+  auto* m = mirror->AddComponent<MirrorReflection>();
+  m->SetTextureSize(128);
+  Cube("Thing");
+  engine.RunFrame();
+  ASSERT_EQ(backend.frames.size(), 2u);
+  const auto& reflection = backend.frames[0];
+  EXPECT_TRUE(reflection.mirrored);
+  EXPECT_EQ(reflection.target, m->Target().get());
+  EXPECT_EQ(m->Target()->Width(), 128);
+  EXPECT_EQ(reflection.items.size(), 1u);  // the mirror does not reflect itself
+  EXPECT_FALSE(reflection.directional.enabled);
+  // The clip plane keeps what is above the mirror (y > 1 + offset).
+  EXPECT_GT(glm::dot(reflection.clipPlane, Vec4(0, 2, 0, 1)), 0.0f);
+  EXPECT_LT(glm::dot(reflection.clipPlane, Vec4(0, 1, 0, 1)), 0.0f);
+  const auto& main = backend.frames[1];
+  EXPECT_FALSE(main.mirrored);
+  EXPECT_EQ(main.target, nullptr);
+  EXPECT_EQ(main.items.size(), 2u);
+  // The mirror's own (private) material shows the texture.
+  EXPECT_EQ(mirror->GetComponent<MeshRenderer>()->sharedMaterial()->GetTexture("_ReflectionTex"),
+            m->Target());
+  EXPECT_EQ(shared->GetTexture("_ReflectionTex"), nullptr);
+  // Seen from below, a mirror facing up reflects nothing.
+  Camera::main()->transform()->SetLocalPosition({0, -5, -10});
+  backend.frames.clear();
+  engine.RunFrame();
+  EXPECT_EQ(backend.frames.size(), 1u);
 }
 
 TEST(RenderModuleTest, HeadlessModuleRegistersButDrawsNothing) {

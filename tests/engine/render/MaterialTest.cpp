@@ -126,6 +126,7 @@ TEST(MaterialJsonTest, RejectsBrokenFilesWithTheReason) {
        "cannot load texture \"Texture/Missing\""},
       {R"({"shader": "Lit", "properties": {"_V": [1, "a"]}})", "vector parts"},
       {R"({"shader": "Lit", "properties": {"_V": true}})", "property \"_V\": expected"},
+      {R"({"shader": "Lit", "name": 7})", "\"name\" must be a string"},
   };
   for (const Case& c : cases) {
     Material m;
@@ -133,6 +134,31 @@ TEST(MaterialJsonTest, RejectsBrokenFilesWithTheReason) {
     EXPECT_FALSE(ParseMaterialJson(c.text, "Material/Bad", m, error)) << c.text;
     EXPECT_NE(error.find("Material/Bad: "), std::string::npos) << error;
     EXPECT_NE(error.find(c.fragment), std::string::npos) << c.text << " -> " << error;
+  }
+}
+
+TEST(MaterialJsonTest, TruncatedAndCorruptedFilesFailCleanly) {
+  const std::string good = R"({"shader": "SightCone", "renderQueue": 3001, "properties": {
+    "_Color": "#FF000080", "_SightAngle": 60, "_V": [1, 2, 3], "_SightDepthBuffer": {"array": [1, -1]}}})";
+  const char swaps[] = {'9', '-', '"', ']', '}', '{', ',', '#', '\0'};
+  for (size_t i = 0; i <= good.size(); ++i) {
+    std::vector<std::string> texts = {good.substr(0, i)};
+    if (i < good.size()) {
+      for (char c : swaps) {
+        std::string t = good;
+        t[i] = c;
+        texts.push_back(t);
+      }
+    }
+    for (const std::string& t : texts) {
+      Material m;
+      Shader sh;
+      std::string error;
+      if (!ParseMaterialJson(t, "Material/Fuzz", m, error)) {
+        EXPECT_FALSE(error.empty());
+      }
+      ParseShaderJson(t, "Shader/Fuzz", sh, error);
+    }
   }
 }
 

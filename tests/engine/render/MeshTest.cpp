@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace eng {
 namespace {
@@ -118,6 +120,55 @@ TEST(MeshJsonTest, RejectsBrokenFilesWithTheReason) {
   std::string error;
   EXPECT_FALSE(LoadMeshFile("/nonexistent/mesh.json", m, error));
   EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+// Every prefix and a sweep of single-byte changes of good files: each must parse or fail with a
+// message, never crash or leave a mesh that fails its own check.
+TEST(MeshJsonTest, TruncatedAndCorruptedFilesFailCleanly) {
+  const std::string good = R"({"positions": [0,0,0, 1,0,0, 0,1,0], "uvs": [0,0, 1,0, 0,1],
+    "colors": [1,0,0,1, 0,1,0,1, 0,0,1,1], "indices": [0,2,1],
+    "submeshes": [{"start": 0, "count": 3}]})";
+  const char swaps[] = {'9', '-', '"', ']', '}', ',', '.', 'e', '\0'};
+  for (size_t i = 0; i <= good.size(); ++i) {
+    std::vector<std::string> texts = {good.substr(0, i)};
+    if (i < good.size()) {
+      for (char c : swaps) {
+        std::string t = good;
+        t[i] = c;
+        texts.push_back(t);
+      }
+    }
+    for (const std::string& t : texts) {
+      Mesh m;
+      std::string error;
+      if (ParseMeshJson(t, "Mesh/Fuzz", m, error)) {
+        EXPECT_EQ(m.Validate(), "") << t;
+      } else {
+        EXPECT_FALSE(error.empty());
+      }
+    }
+  }
+}
+
+TEST(ImageTest, TruncatedPngFailsCleanly) {
+  Image image;
+  image.width = 3;
+  image.height = 2;
+  image.rgba.assign(3 * 2 * 4, 200);
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("velmora_trunc_" + std::to_string(::getpid()) + ".png")).string();
+  std::string error;
+  ASSERT_TRUE(WritePng(path, image, error));
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(path.c_str());
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    Texture t;
+    DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), n, "Image/Cut", t, error);
+  }
+  Texture t;
+  EXPECT_TRUE(DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "Image/Whole", t, error));
+  EXPECT_EQ(t.Width(), 3);
 }
 
 TEST(MeshTest, ChangesBumpTheVersionAndBounds) {

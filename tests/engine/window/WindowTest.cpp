@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -33,6 +34,10 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c) {
 
 class WindowTest : public ::testing::Test {
  protected:
+  void TearDown() override {
+    const auto& errors = static_cast<GlRenderer&>(gDevice->GetRenderer()).GlErrors();
+    EXPECT_TRUE(errors.empty()) << "GL error 0x" << std::hex << (errors.empty() ? 0 : errors[0]);
+  }
   int W() const { return gDevice->DrawableWidth(); }
   int H() const { return gDevice->DrawableHeight(); }
   Vec2 Screen() const { return Vec2(W(), H()); }
@@ -90,6 +95,8 @@ TEST_F(WindowTest, LitBoxOnFloorWithAmbientAndDirectionalLight) {
   floor.SetColor(Color(0.5f, 0.5f, 0.5f));
   f.queue.Add(*GetPrimitive(PrimitiveType::Plane), floor, At({0, 0, 0}, {}, Vec3(6)));
   f.queue.Add(*GetPrimitive(PrimitiveType::Cube), red, At({0, 0.5f, 0}));
+  f.queue.Add(*GetPrimitive(PrimitiveType::Cube), red, At({0, 12, -14}));  // behind the camera
+  f.queue.Add(*GetPrimitive(PrimitiveType::Cube), red, At({30, 0, 0}));    // far to the right
   Draw(f);
   // Top face: red * (sky 0.2 + sun 0.6) = 0.8; front face (facing -z, towards the camera):
   // red * equator 0.1; floor: 0.5 * 0.8 = 0.4; beyond the floor: the clear colour.
@@ -102,6 +109,7 @@ TEST_F(WindowTest, LitBoxOnFloorWithAmbientAndDirectionalLight) {
   EXPECT_GT(right.x, W() / 2.0f);
   EXPECT_TRUE(static_cast<GlRenderer&>(gDevice->GetRenderer()).ShaderErrors().empty());
   EXPECT_EQ(gDevice->GetRenderer().LastStats().drawCalls, 2);
+  EXPECT_EQ(gDevice->GetRenderer().LastStats().culled, 2);
 }
 
 TEST_F(WindowTest, DirectionalShadowDarkensTheFloorBehindABox) {
@@ -283,7 +291,7 @@ TEST_F(WindowTest, ResizedWindowReportsItsNewSize) {
   SDL_Window* window = SDL_GL_GetCurrentWindow();
   SDL_SetWindowSize(window, 400, 700);
   InputState input;
-  for (int i = 0; i < 20 && input.ScreenWidth() != 400; ++i) {
+  for (int i = 0; i < 100 && input.ScreenWidth() != 400; ++i) {
     SDL_Delay(10);
     input.BeginFrame();
     gDevice->PollEvents(input);
@@ -295,12 +303,32 @@ TEST_F(WindowTest, ResizedWindowReportsItsNewSize) {
   Draw(f);
   EXPECT_EQ(_image.width, 400);
   SDL_SetWindowSize(window, 540, 960);
-  for (int i = 0; i < 20 && gDevice->DrawableWidth() != 540; ++i) {
+  for (int i = 0; i < 100 && gDevice->DrawableWidth() != 540; ++i) {
     SDL_Delay(10);
     input.BeginFrame();
     gDevice->PollEvents(input);
   }
   EXPECT_EQ(gDevice->DrawableWidth(), 540);
+}
+
+TEST_F(WindowTest, MeshWithIndicesPastItsVerticesIsNotDrawn) {
+  RenderFrame f = Frame();
+  Material m("Unlit");
+  Mesh bad = MakePrimitive(PrimitiveType::Cube);
+  bad.name = "Broken";
+  bad.indices[4] = 999;
+  bad.MarkChanged();
+  f.queue.Add(bad, m, At({0, 1, 0}));
+  LogCapture log;
+  Draw(f);
+  EXPECT_EQ(gDevice->GetRenderer().LastStats().drawCalls, 0);
+  EXPECT_TRUE(log.Contains("~~~mesh \"Broken\" not drawn: index 4 is 999"));
+  Draw(f);
+  EXPECT_EQ(log.Count("not drawn"), 1u);  // once per change, not every frame
+  bad.indices[4] = 0;
+  bad.MarkChanged();
+  Draw(f);
+  EXPECT_EQ(gDevice->GetRenderer().LastStats().drawCalls, 1);
 }
 
 TEST_F(WindowTest, EveryBuiltInShaderCompilesAndABrokenOneIsReported) {
@@ -462,6 +490,56 @@ TEST_F(WindowTest, EngineSceneOfComponentsInTheScreenshot) {
   EXPECT_RGB(at(conePoint(192, 0.6f)), (Rgb{51, 51, 51}));
 }
 
+TEST_F(WindowTest, MirrorShowsWhatIsAboveIt) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("velmora_mirror_" + std::to_string(::getpid()) + ".png")).string();
+  CameraView view;
+  {
+    Engine engine(*gDevice);
+    engine.AddModule(std::make_unique<RenderModule>(&gDevice->GetRenderer()), module_order::Render);
+    GameObject* camObj = GameObject::Create("Main Camera");
+    camObj->transform()->SetLocalPosition({0, 3, -6});
+    camObj->transform()->SetForward({0, -3, 6});
+    Camera* cam = camObj->AddComponent<Camera>();
+    cam->SetBackgroundColor(Color(0, 0, 0.25f));
+    GameObject* mirror = GameObject::Create("Mirror");
+    mirror->transform()->SetLocalScale(Vec3(10));
+    auto* surface = mirror->AddComponent<MeshRenderer>();
+    surface->SetMesh(std::make_shared<Mesh>(MakePrimitive(PrimitiveType::Plane)));
+    auto glass = std::make_shared<Material>("MirrorSurface");
+    glass->SetFloat("_Reflectivity", 1.0f);
+    surface->SetSharedMaterial(glass);
+    mirror->AddComponent<MirrorReflection>()->SetTextureSize(512);
+    GameObject* box = GameObject::Create("Box");
+    box->transform()->SetLocalPosition({0, 1.5f, 2});
+    auto* r = box->AddComponent<MeshRenderer>();
+    r->SetMesh(std::make_shared<Mesh>(MakePrimitive(PrimitiveType::Cube)));
+    auto red = std::make_shared<Material>("Unlit");
+    red->SetColor(Color(1, 0, 0));
+    r->SetSharedMaterial(red);
+    RunOptions options;
+    options.frames = 2;
+    options.screenshot = path;
+    ASSERT_EQ(RunEngineWindowed(engine, *gDevice, options), 0);
+    view = cam->View();
+    EXPECT_EQ(glass->GetTexture("_ReflectionTex"), nullptr);  // only the private copy gets it
+    EXPECT_NE(surface->sharedMaterial()->GetTexture("_ReflectionTex"), nullptr);
+  }
+  Texture shot;
+  std::string error;
+  ASSERT_TRUE(LoadImageFile(path, shot, error)) << error;
+  std::remove(path.c_str());
+  auto at = [&](Vec3 world) {
+    const Vec3 s = view.WorldToScreenPoint(world, Screen());
+    const Color c = shot.GetPixel(int(s.x), int(s.y));
+    return Rgb{int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)};
+  };
+  // The box's mirror image centre (0, -1.5, 2) is seen through the mirror at z = -2/3.
+  EXPECT_RGB(at({0, 0, -2.0f / 3}), (Rgb{255, 0, 0}));
+  EXPECT_RGB(at({0, 1.5f, 2}), (Rgb{255, 0, 0}));          // the box itself
+  EXPECT_RGB(at({1.5f, 0, -1}), (Rgb{0, 0, 64}));          // the empty sky, reflected
+}
+
 TEST(RunOptionsTest, ParsesFramesScreenshotAndSize) {
   struct Case {
     std::vector<const char*> args;
@@ -498,9 +576,14 @@ TEST(RunOptionsTest, ParsesFramesScreenshotAndSize) {
 
 // Platform events in, input state out: pixels with the origin at the bottom-left.
 TEST_F(WindowTest, EventsBecomeInputState) {
+  // Park the real pointer outside the window so no real motion mixes with the events below.
+  SDL_WarpMouseGlobal(1279, 1023);
+  SDL_Delay(50);
   InputState input;
-  input.BeginFrame();
-  gDevice->PollEvents(input);  // drain
+  for (int i = 0; i < 5; ++i) {
+    input.BeginFrame();
+    gDevice->PollEvents(input);  // drain
+  }
   SDL_Window* window = SDL_GL_GetCurrentWindow();
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window, &ww, &wh);
@@ -620,10 +703,14 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   eng::WindowOptions options;
   options.title = "Velmora window test";
+  // The same tests over a GLES 3.0 context check that the shaders stay within GLES.
+  const char* gles = std::getenv("VELMORA_TEST_GLES");
+  options.gles = gles != nullptr && std::string(gles) == "1";
   std::string error;
   auto device = eng::SdlDevice::Create(options, error);
   if (!device) {
-    std::cout << "SKIPPED: no GL 3.3 core context can be made: " << error << std::endl;
+    std::cout << "SKIPPED: no " << (options.gles ? "GLES 3.0" : "GL 3.3 core")
+              << " context can be made: " << error << std::endl;
     return 77;
   }
   eng::gDevice = device.get();
