@@ -9,6 +9,13 @@ namespace eng {
 
 enum class AppEvent { None, Quit, Pause, Resume };
 
+// The drawable surface in pixels and its density.
+struct ScreenInfo {
+  int width = 1080;
+  int height = 1920;
+  float dpi = 400.0f;
+};
+
 class Device {
  public:
   virtual ~Device() = default;
@@ -23,6 +30,9 @@ class Device {
   virtual float BeginFrame(int targetFrameRate) = 0;
   // After rendering: show the frame.
   virtual void Present() = 0;
+  // Current screen size and dpi. Back ends report their own; the default is the portrait
+  // reference screen.
+  virtual ScreenInfo Screen() const { return {}; }
 };
 
 }  // namespace eng

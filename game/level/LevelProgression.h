@@ -137,6 +137,7 @@ class LevelProgression {
 
   const SLevelInfo& CurLevelInfo() const { return *_curLevelInfo; }
   const std::shared_ptr<SLevelInfo>& CurLevelInfoPtr() const { return _curLevelInfo; }
+  const LevelTableData& Tables() const { return _tables; }
   const SLevelUnlockInfo& ArchiveInfo() const { return *_archiveInfo; }
   const ::velmora::PlotPackageDic& PlotPackageArchiveInfo() const { return *_plotPackageArchiveInfo; }
   const std::vector<std::shared_ptr<SLevelInfo>>& LevelList() const { return _levelList; }

@@ -12,6 +12,8 @@ namespace velmora::level_random {
 // GL_Tools::ListRandom over positions: each position, first to last, swaps with a uniformly
 // drawn one.
 void Shuffle(std::vector<size_t>& order);
+// A uniform whole number in [min, max); min when the range is empty.
+int32_t Range(int32_t min, int32_t max);
 // GL_Tools::SeedRandom, for repeatable runs.
 void Seed(uint32_t seed);
 

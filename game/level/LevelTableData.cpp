@@ -31,7 +31,10 @@ LevelTableData LevelTableData::From(const DataModule::DataModuleManager& manager
     data.plotPackages.push_back(std::move(pack));
   }
   for (const auto& [key, row] : manager.TableSkillData_Dictionary()) data.skillUnlockLevels.push_back(row.UnlockLevel);
-  for (const auto& [key, row] : manager.TableSkinData_Dictionary()) data.skinUids.insert(row.Uid);
+  for (const auto& [key, row] : manager.TableSkinData_Dictionary()) {
+    data.skinUids.insert(row.Uid);
+    if (!row.SkinPrefab.empty()) data.skinFirstPrefab[row.Uid] = row.SkinPrefab.front();
+  }
   if (const auto* global = manager.TableGlobalVariableData_Dictionary().Find(1)) data.moneyBoxPrice = global->MoneyBoxPrice;
   return data;
 }

@@ -51,6 +51,7 @@ struct LevelTableData {
   std::vector<PlotPackageRow> plotPackages;               // document order
   std::vector<int32_t> skillUnlockLevels;                 // UnlockLevel of every skill
   std::set<int32_t> skinUids;                             // Uid of every skin
+  std::unordered_map<int32_t, std::string> skinFirstPrefab;  // skin Uid -> its first SkinPrefab
   int32_t moneyBoxPrice = 0;                              // global row 1
 
   // Copies the tables of `manager` (which must be loaded).

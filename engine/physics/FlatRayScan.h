@@ -1,0 +1,85 @@
+#pragma once
+// Many rays from one point in one plane — the guards' cones of sight — answered on the
+// obstacles' cross-sections with that plane instead of through the general 3D query.
+//
+// Build() gathers, once per scan, every solid collider within range whose shape meets the plane
+// and turns it into a 2D piece: half-planes for boxes (exact convex cross-section), a circle for
+// spheres and upright capsules, a 3D capsule test for tilted ones, and front-facing segments for
+// mesh triangles. Each piece also gets the angular interval it covers as seen from the origin,
+// so a fan of rays tests each piece only on the slices it can cut. The answers are those of
+// PhysicsWorld::Raycast: triggers are not in it, a collider containing the origin is skipped and
+// mesh back faces do not stop a ray.
+
+#include "engine/physics/PhysicsWorld.h"
+
+#include <vector>
+
+namespace eng::physics {
+
+struct FlatHit {
+  ColliderId collider;
+  float distance = 0.0f;
+  Vec3 point{0.0f};
+  Vec3 normal{0.0f};
+};
+
+class FlatRayScan {
+ public:
+  // The plane passes through `origin`; its axes are frame's x (angle 0) and z (angle 90°), its
+  // normal frame's y. Only colliders within `range` of the origin are kept.
+  void Build(const PhysicsWorld& world, const Vec3& origin, const Quat& frame, float range, uint32_t layerMask);
+
+  // Direction of a ray at `angle` (radians) in the plane: frame * (cos a, 0, sin a).
+  Vec3 Direction(float angle) const;
+
+  // Nearest hit along the ray at `angle`, up to maxDistance (at most the built range).
+  bool Cast(float angle, float maxDistance, FlatHit& hit) const;
+
+  // Rays at start + i * step for i in [0, count): distances[i] is the hit distance or -1;
+  // colliders (optional) receives the collider hit, or an invalid id.
+  void CastFan(float startAngle, float step, int count, float maxDistance, float* distances,
+               ColliderId* colliders = nullptr) const;
+
+  size_t PieceCount() const { return _pieces.size(); }
+  const Vec3& Origin() const { return _origin; }
+
+ private:
+  enum class Kind : uint8_t { HalfPlanes, Circle, Capsule, Segment };
+  struct HalfPlane {
+    float nx, ny, c;  // inside where nx * x + ny * y <= c (origin at 0)
+    Vec3 normal;      // the face's world normal
+  };
+  struct Piece {
+    Kind kind;
+    uint32_t collider;
+    uint32_t generation;
+    float angleLo, angleHi;  // covered directions; full = true covers all
+    bool full = false;
+    // HalfPlanes
+    uint32_t firstPlane = 0, planeCount = 0;
+    // Circle: centre (plane coords x, y), radius; sphere centre in plane coords for the normal.
+    float cx = 0, cy = 0, r = 0;
+    Vec3 sphereCenter{0.0f};
+    bool cylinder = false;
+    // Capsule (plane coords, x = along axis 0, y = height, z = along axis 90°) / Segment
+    Vec3 a{0.0f}, b{0.0f};
+    Vec3 normal{0.0f};  // segment: the triangle's world normal
+    float fx = 0, fy = 0;  // segment: normal in plane coords (front test)
+  };
+
+  bool CastPiece(const Piece& p, float dx, float dy, float maxT, float& t, Vec3& normal) const;
+  void AddAngles(Piece& p, const float* xs, const float* ys, int n);
+  void AddBox(const ShapeInstance& s);
+  void AddSphere(const ShapeInstance& s);
+  void AddCapsule(const ShapeInstance& s);
+  void AddMesh(const ShapeInstance& s);
+
+  Vec3 _origin{0.0f};
+  Vec3 _u{1, 0, 0}, _v{0, 0, 1}, _w{0, 1, 0};  // plane axes (angle 0, angle 90°) and normal
+  float _range = 0.0f;
+  std::vector<Piece> _pieces;
+  std::vector<HalfPlane> _planes;
+  std::vector<ShapeInstance> _shapes;
+};
+
+}  // namespace eng::physics
