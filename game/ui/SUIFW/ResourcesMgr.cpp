@@ -32,10 +32,10 @@ std::shared_ptr<eng::Resource> ResourcesMgr::LoadResource(const std::type_info& 
   return resource;
 }
 
-eng::GameObject* ResourcesMgr::LoadAsset(const std::string& path, bool cache) {
+eng::GameObject* ResourcesMgr::LoadAsset(const std::string& path, bool cache, eng::Transform* parent) {
   auto tmpl = LoadResource<eng::Template>(path, cache);
   if (!tmpl) return nullptr;
-  eng::GameObject* clone = eng::Object::Instantiate(*tmpl);
+  eng::GameObject* clone = eng::Object::Instantiate(*tmpl, parent);
   if (clone == nullptr) {
     eng::Log::Error(eng::detail::DemangledName(typeid(eng::GameObject)), "/LoadAsset()/克隆资源不成功，请检查。 path=", path);
     return nullptr;

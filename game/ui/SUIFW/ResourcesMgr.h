@@ -23,9 +23,9 @@ class ResourcesMgr : public eng::Component {
     return std::static_pointer_cast<T>(LoadResource(typeid(T), path, cache));
   }
   std::shared_ptr<eng::Resource> LoadResource(const std::type_info& type, const std::string& path, bool cache);
-  // A new instance of the template at `path`, named "<template root>(Clone)"; null (logged)
-  // when the template is missing or the instance fails.
-  eng::GameObject* LoadAsset(const std::string& path, bool cache);
+  // A new instance of the template at `path` (under `parent`, if given), named
+  // "<template root>(Clone)"; null (logged) when the template is missing or the instance fails.
+  eng::GameObject* LoadAsset(const std::string& path, bool cache, eng::Transform* parent = nullptr);
 
   size_t CacheCount() const { return _ht.size(); }
 

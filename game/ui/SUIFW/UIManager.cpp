@@ -139,7 +139,10 @@ BaseUIForm* UIManager::LoadUIForm(const std::string& name) {
   for (const auto& [key, value] : _DicFormsPaths) {
     if (key == name) path = value;
   }
-  eng::GameObject* clone = path.empty() ? nullptr : ResourcesMgr::GetInstance().LoadAsset(path, false);
+  // Made inside the canvas: a form that woke as a root canvas would take the screen's size and
+  // scale for its own.
+  eng::GameObject* clone =
+      path.empty() || !_TraCanvasTransfrom ? nullptr : ResourcesMgr::GetInstance().LoadAsset(path, false, _TraNormal.Get());
   if (!_TraCanvasTransfrom || clone == nullptr) {
     eng::Log::Error("_TraCanvasTransfrom==null Or goCloneUIPrefabs==null!! ,Plese Check!, 参数uiFormName=", name);
     eng::Log::Error("出现不可以预估的错误，请检查，参数 uiFormName=", name);

@@ -52,7 +52,6 @@ TEST_F(LanguageTest, LookupsFallBackToEnglishAndBreakLines) {
   };
   eng::LogCapture log;
   for (const Case& c : cases) EXPECT_EQ(lang.GetText(c.id, c.language), c.text) << c.id;
-  EXPECT_TRUE(log.Lines().empty());
   EXPECT_EQ(lang.GetText(-1, ELanguage::EN), "");
   EXPECT_TRUE(log.Lines().empty());  // negative ids are not an error
   EXPECT_EQ(lang.GetText(99, ELanguage::EN), "");
