@@ -187,6 +187,37 @@ TEST_F(WidgetTest, FormsPlayTheirShowAnimationsWithEndCallbacks) {
   EXPECT_FALSE(Form("ShowOnly")->IsShow());
 }
 
+TEST_F(WidgetTest, AnimationRecordsInTemplatesAreCheckedAndCopied) {
+  WriteFile("UITest/Anim.json", R"({"name": "Anim", "components": [{"type": "RectTransform"},
+      {"type": "UIAnim", "str": "show", "list": [{"rectT": "Panel", "style": "scale", "isHide": true,
+        "MoveData": [{"dir": "Bottom", "timer": 0.5, "offset": 30}], "ScaleData": [{"timer": 0.25, "startScale": 0.5}]}]}],
+      "children": [{"name": "Panel", "components": [{"type": "RectTransform"}]}]})");
+  WriteFile("UITest/BadDir.json", R"({"name": "Bad", "components": [
+      {"type": "UIAnim", "list": [{"MoveData": [{"dir": "Sideways"}]}]}]})");
+  WriteFile("UITest/BadKey.json", R"({"name": "Bad", "components": [
+      {"type": "UIAnim", "list": [{"rect": "Panel"}]}]})");
+  auto tmpl = eng::Resources::Load<eng::Template>("UITest/Anim");
+  ASSERT_NE(tmpl, nullptr);
+  eng::GameObject* copy = eng::Object::Instantiate(*tmpl);
+  auto* anim = copy->GetComponent<UIAnim>();
+  ASSERT_EQ(anim->list.size(), 1u);
+  const UI_AnimData& d = anim->list[0];
+  EXPECT_EQ(d.rectT.Get(), copy->transform()->Find("Panel")->gameObject()->GetComponent<RectTransform>());
+  EXPECT_EQ(d.style, UI_Anim_Style::scale);
+  EXPECT_TRUE(d.isHide);
+  ASSERT_EQ(d.MoveData.size(), 1u);
+  EXPECT_EQ(d.MoveData[0].dir, EDirection::Bottom);
+  EXPECT_FLOAT_EQ(d.MoveData[0].offset, 30);
+  ASSERT_EQ(d.ScaleData.size(), 1u);
+  EXPECT_FLOAT_EQ(d.ScaleData[0].startScale, 0.5f);
+  EXPECT_FLOAT_EQ(d.ScaleData[0].targetScale, 1);  // left out: the default
+  eng::LogCapture log;
+  EXPECT_EQ(eng::Resources::Load<eng::Template>("UITest/BadDir"), nullptr);
+  EXPECT_TRUE(log.Contains("no enum value named \"Sideways\""));
+  EXPECT_EQ(eng::Resources::Load<eng::Template>("UITest/BadKey"), nullptr);
+  EXPECT_TRUE(log.Contains("unknown key \"rect\""));
+}
+
 // ---- ScrollViweCenterOnChild ----
 
 class CenterOnChildTest : public WidgetTest {
