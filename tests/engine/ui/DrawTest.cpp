@@ -422,3 +422,33 @@ TEST_F(UITest, ReplacingAGraphicIsSeenByTheDrawPass) {
 
 }  // namespace
 }  // namespace eng::ui::test
+
+namespace eng::ui::test {
+namespace {
+
+TEST_F(UITest, TiledImagesRepeatTheSpriteAndCutTheLastTiles) {
+  auto tex = std::make_shared<Texture>(40, 20, Color::White());
+  Canvas* canvas = MakeCanvas();
+  Image* img = MakeImage("Floor", canvas, {100, 50});
+  img->SetSprite(std::make_shared<Sprite>(tex));
+  img->type = ImageType::Tiled;
+  const auto& mesh = img->GetMesh();
+  ASSERT_EQ(mesh.size(), 3u * 3u * 6u);  // 100 / 40 and 50 / 20: three by three, cut at the end
+  float area = 0;
+  float maxU = 0;
+  for (size_t i = 0; i + 2 < mesh.size(); i += 3) {
+    const Vec2 a = mesh[i].position, b = mesh[i + 1].position, c = mesh[i + 2].position;
+    area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    maxU = std::max(maxU, mesh[i].uv.x);
+  }
+  EXPECT_NEAR(area, 100 * 50, 0.01f);
+  EXPECT_NEAR(maxU, 1.0f, 1e-5f);
+  // The last column shows half the sprite: u from 0 to 0.5.
+  EXPECT_NEAR(mesh[2 * 6 + 1].uv.x, 0.5f, 1e-5f);
+  // A tiny sprite over a huge rectangle is stretched instead of making a million quads.
+  img->rectTransform()->SetSizeDelta({100000, 100000});
+  EXPECT_EQ(img->GetMesh().size(), 6u);
+}
+
+}  // namespace
+}  // namespace eng::ui::test

@@ -306,3 +306,25 @@ TEST_F(UITest, RotatedAndScaledRectanglesConvertScreenPoints) {
 
 }  // namespace
 }  // namespace eng::ui::test
+
+namespace eng::ui::test {
+namespace {
+
+TEST_F(UITest, ACanvasWithoutARectangleGetsOneSizedToTheScreen) {
+  SetScreen(1242, 2688);
+  GameObject* o = GameObject::Create("Bare");
+  auto* canvas = o->AddComponent<Canvas>();
+  RectTransform* rt = RectTransform::Of(*o);
+  ASSERT_NE(rt, nullptr);
+  EXPECT_NEAR(rt->size().x, 1080, 0.01f);
+  EXPECT_NEAR(rt->size().y, 2688 / 1.15f, 0.01f);
+  EXPECT_EQ(o->transform()->position(), Vec3(621, 1344, 0));
+  // The screen changing size is picked up by the next layout.
+  SetScreen(1080, 1920);
+  Frames(1);
+  EXPECT_NEAR(rt->size().y, 1920, 0.01f);
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f);
+}
+
+}  // namespace
+}  // namespace eng::ui::test
