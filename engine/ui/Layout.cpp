@@ -368,7 +368,8 @@ void ContentSizeFitter::SetLayout(int axis) {
 
 namespace {
 void Visit(RectTransform& node, int axis, bool active) {
-  node.Apply();
+  // Sizes come from anchors and size deltas, so positions are written once, in the last pass.
+  if (axis == 1) node.Apply();
   GameObject* o = node.gameObject();
   active = active && o->activeSelf();
   if (active) {
