@@ -32,6 +32,8 @@ void Canvas::Reflect(Reflector& r) {
 void Canvas::OnEnable() {
   _enableOrder = ++gEnableCounter;
   Registry().push_back(this);
+  // Rectangles made under a new root canvas in the middle of a frame see the screen at once.
+  if (isRootCanvas()) UpdateLayout();
 }
 
 void Canvas::OnDisable() {

@@ -90,8 +90,9 @@ class CanvasGroup final : public Component {
 };
 
 // Present so forms can add one, as they expect a caster next to their canvas. The event system
-// casts against every canvas; a disabled caster takes its canvas (and the canvases inside it
-// that have none) out of the cast.
+// casts against every canvas; a disabled caster takes its canvas (and the nested canvases drawn
+// with it) out of the cast. Graphics turned away from the screen are not hit unless
+// ignoreReversedGraphics is off.
 class GraphicRaycaster final : public Component {
  public:
   static void Reflect(Reflector& r);

@@ -151,17 +151,14 @@ struct Builder {
   }
 };
 
-// Masks and canvas groups above a nested canvas that sorts on its own still apply to it.
-void Above(const Canvas& canvas, int& depth, float& alpha) {
+// Canvas groups above a nested canvas that sorts on its own still fade it. Masks above it do
+// not clip it: their stencil bits are cleared before it draws.
+float AlphaAbove(const Canvas& canvas) {
   std::vector<GameObject*> chain;
   for (Transform* t = canvas.transform()->parent(); t; t = t->parent()) chain.push_back(t->gameObject());
-  alpha = 1;
-  depth = 0;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    alpha = GroupAlpha(**it, alpha);
-    if (GraphicOf(**it) && MaskOf(**it)) ++depth;
-  }
-  depth = std::min(depth, kMaxMaskDepth);
+  float alpha = 1;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) alpha = GroupAlpha(**it, alpha);
+  return alpha;
 }
 
 }  // namespace
@@ -173,20 +170,22 @@ void CollectCanvasGraphics(Canvas& canvas, std::vector<Graphic*>& out) {
 
 void AppendCanvas(Canvas& canvas, DrawList& out) {
   Builder b{out, &canvas};
-  int depth = 0;
-  float alpha = 1;
-  if (!canvas.isRootCanvas()) Above(canvas, depth, alpha);
-  // The nested canvas draws after its masks' stencil was cleared, so their clip cannot be
-  // used here; it is left unclipped (depth 0) rather than clipped by stale bits.
-  (void)depth;
-  b.Node(*canvas.gameObject(), 0, alpha);
+  b.Node(*canvas.gameObject(), 0, canvas.isRootCanvas() ? 1.0f : AlphaAbove(canvas));
 }
 
 void BuildDrawList(DrawList& out) {
-  out.Clear();
   static thread_local std::vector<Canvas*> canvases;
   Canvas::SortedDrawCanvases(canvases);
-  for (Canvas* c : canvases) AppendCanvas(*c, out);
+  // A label laid out later in the pass may grow a glyph page, which moves the texture
+  // coordinates of every label emitted before it: build again (the second pass only re-lays
+  // out the stale labels, as their layouts carry the old atlas generation).
+  const GlyphAtlas* atlas = UIGlyphAtlas();
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const uint64_t generation = atlas ? atlas->Generation() : 0;
+    out.Clear();
+    for (Canvas* c : canvases) AppendCanvas(*c, out);
+    if (!atlas || atlas->Generation() == generation) break;
+  }
 }
 
 // ---- CPU drawing ----

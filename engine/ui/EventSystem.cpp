@@ -22,7 +22,9 @@ void RaycastAll(Vec2 screen, std::vector<RaycastResult>& results, uint32_t layer
   Canvas::SortedDrawCanvases(canvases);
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     Canvas* canvas = *it;
-    if (auto* caster = canvas->GetComponent<GraphicRaycaster>(); caster && !caster->enabled()) continue;
+    const auto* caster = FindExact<GraphicRaycaster>(*canvas->gameObject());
+    if (caster && !caster->enabled()) continue;
+    const bool skipReversed = !caster || caster->ignoreReversedGraphics;
     CollectCanvasGraphics(*canvas, graphics);
     for (int i = static_cast<int>(graphics.size()) - 1; i >= 0; --i) {
       Graphic* g = graphics[static_cast<size_t>(i)];
@@ -30,6 +32,7 @@ void RaycastAll(Vec2 screen, std::vector<RaycastResult>& results, uint32_t layer
       GameObject* o = g->gameObject();
       if ((LayerMask::Bit(o->layer()) & layerMask) == 0) continue;
       if (!g->Raycast(screen)) continue;
+      if (skipReversed && g->transform()->forward().z < 0) continue;  // turned away from the screen
       if (!CanvasGroup::BlocksRaycastsOf(*o)) continue;
       RaycastResult r;
       r.gameObject = o;
@@ -58,6 +61,18 @@ void EventSystem::OnEnable() { Systems().push_back(this); }
 void EventSystem::OnDisable() {
   auto& s = Systems();
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  // Presses and drags in progress end here (up, end drag, exit; no click), so nothing stays
+  // pressed while no event system runs.
+  for (auto& [id, p] : _pointers) {
+    PointerEventData& d = p.data;
+    if (GameObject* o = d.pointerPress.Get()) {
+      events::Execute<IPointerUpHandler>(o, [&d](IPointerUpHandler& h) { h.OnPointerUp(d); });
+    }
+    if (GameObject* o = d.pointerDrag.Get(); o && d.dragging) {
+      events::Execute<IEndDragHandler>(o, [&d](IEndDragHandler& h) { h.OnEndDrag(d); });
+    }
+    HandleEnterExit(d, nullptr);
+  }
   _pointers.clear();
   _mouseHeld = false;
 }
@@ -128,6 +143,12 @@ void EventSystem::Process() {
     _mouseHeld = held;
     ProcessPointer(p.data, input.MousePosition(), pressed, released);
     p.held = held;
+    p.data.scrollDelta = input.MouseScrollDelta();
+    if (p.data.scrollDelta != Vec2(0)) {
+      PointerEventData& d = p.data;
+      events::ExecuteHierarchy<IScrollHandler>(d.pointerCurrentRaycast.gameObject,
+                                               [&d](IScrollHandler& h) { h.OnScroll(d); });
+    }
   }
 }
 

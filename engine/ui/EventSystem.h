@@ -8,6 +8,7 @@
 //   IPointerClickHandler                         release over the object that was pressed
 //   IInitializePotentialDragHandler              a press on something draggable
 //   IBeginDragHandler / IDragHandler / IEndDragHandler  the pointer moved past the drag threshold
+//   IScrollHandler                               the mouse wheel turned over the object
 //
 // A handler is a component that derives from the interface. Events go to the hit object, or
 // to its nearest ancestor that has an enabled component with that interface. Once a drag
@@ -57,6 +58,7 @@ class PointerEventData {
   bool useDragThreshold = true;
   int clickCount = 0;
   float clickTime = 0;
+  Vec2 scrollDelta{0, 0};     // mouse wheel this frame (notches; up is +y)
   bool IsPointerMoving() const { return delta.x != 0 || delta.y != 0; }
 };
 
@@ -69,6 +71,7 @@ struct IInitializePotentialDragHandler { virtual ~IInitializePotentialDragHandle
 struct IBeginDragHandler { virtual ~IBeginDragHandler() = default; virtual void OnBeginDrag(PointerEventData& e) = 0; };
 struct IDragHandler { virtual ~IDragHandler() = default; virtual void OnDrag(PointerEventData& e) = 0; };
 struct IEndDragHandler { virtual ~IEndDragHandler() = default; virtual void OnEndDrag(PointerEventData& e) = 0; };
+struct IScrollHandler { virtual ~IScrollHandler() = default; virtual void OnScroll(PointerEventData& e) = 0; };
 
 namespace events {
 // The object itself or its nearest ancestor with an enabled, active handler of type H.

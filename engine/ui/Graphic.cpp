@@ -236,6 +236,31 @@ void Image::Sliced(std::vector<UIVertex>& out, const Rect& r, Vec4 uv) const {
   }
 }
 
+void Image::Tiled(std::vector<UIVertex>& out, const Rect& r, Vec4 uv) const {
+  // The whole sprite repeated at its own size from the lower-left corner; the last row and
+  // column are cut (texture coordinates too). Without a sprite, or with more tiles than are
+  // worth drawing, it is stretched like a simple image.
+  constexpr int kMaxTiles = 4096;
+  const Vec2 tile = preferredSize();
+  if (!_sprite || tile.x <= 0 || tile.y <= 0 || r.width <= 0 || r.height <= 0) {
+    Simple(out, r, uv);
+    return;
+  }
+  const float nx = std::ceil(r.width / tile.x), ny = std::ceil(r.height / tile.y);
+  if (nx * ny > kMaxTiles) {
+    Simple(out, r, uv);
+    return;
+  }
+  for (float y = 0; y < r.height; y += tile.y) {
+    const float h = std::min(tile.y, r.height - y);
+    for (float x = 0; x < r.width; x += tile.x) {
+      const float w = std::min(tile.x, r.width - x);
+      AddQuad(out, {r.x + x, r.y + y}, {r.x + x + w, r.y + y + h}, {uv.x, uv.y},
+              {uv.x + (uv.z - uv.x) * (w / tile.x), uv.y + (uv.w - uv.y) * (h / tile.y)}, _color);
+    }
+  }
+}
+
 namespace {
 // Fan of triangles covering the part of the unit square swept from `center` by a ray turning
 // from `startDeg` through `sweepDeg` (negative: clockwise). Points are in unit-square space.
@@ -279,8 +304,8 @@ void RadialFan(Vec2 center, float startDeg, float sweepDeg, std::vector<Vec2>& o
 
 void Image::Filled(std::vector<UIVertex>& out, Rect r, Vec4 uv) const {
   r = Fit(r);
-  const float f = _fillAmount;
-  if (f <= 0) return;
+  const float f = std::clamp(_fillAmount, 0.0f, 1.0f);  // templates write the field directly
+  if (!(f > 0)) return;
   if (fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical) {
     const int a = fillMethod == FillMethod::Horizontal ? 0 : 1;
     Vec2 mn = r.min(), mx = r.max();
@@ -348,8 +373,8 @@ void Image::PopulateMesh(std::vector<UIVertex>& out, const Rect& rect) {
   switch (type) {
     case ImageType::Sliced: Sliced(out, rect, uv); break;
     case ImageType::Filled: Filled(out, rect, uv); break;
-    case ImageType::Simple:
-    case ImageType::Tiled: Simple(out, rect, uv); break;
+    case ImageType::Tiled: Tiled(out, rect, uv); break;
+    case ImageType::Simple: Simple(out, rect, uv); break;
   }
 }
 

@@ -182,6 +182,7 @@ class Image : public Graphic {
   Built _built{};
   void Simple(std::vector<UIVertex>& out, Rect r, Vec4 uv) const;
   void Sliced(std::vector<UIVertex>& out, const Rect& r, Vec4 uv) const;
+  void Tiled(std::vector<UIVertex>& out, const Rect& r, Vec4 uv) const;
   void Filled(std::vector<UIVertex>& out, Rect r, Vec4 uv) const;
   Rect Fit(Rect r) const;
 

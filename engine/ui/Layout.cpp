@@ -266,13 +266,17 @@ void GridLayoutGroup::CellCounts(int n, int& cols, int& rows) const {
   } else {
     const RectTransform* rt = GetComponent<RectTransform>();
     const Vec2 s = rt ? rt->size() : Vec2(0);
+    // How many cells fit; a cell with no size (or a negative spacing eating it) fits n times.
+    auto fit = [n](float room, float step) {
+      if (!(step > 0.001f)) return std::max(1, n);
+      const float k = std::floor(room / step);
+      return std::clamp(k > 1e9f ? n : static_cast<int>(std::max(k, 1.0f)), 1, std::max(1, n));
+    };
     if (startAxis == StartAxis::Horizontal) {
-      const float w = s.x - static_cast<float>(padding.horizontal()) + spacing.x + 0.001f;
-      cols = std::max(1, static_cast<int>(std::floor(w / (cellSize.x + spacing.x))));
+      cols = fit(s.x - static_cast<float>(padding.horizontal()) + spacing.x + 0.001f, cellSize.x + spacing.x);
       rows = (n + cols - 1) / cols;
     } else {
-      const float h = s.y - static_cast<float>(padding.vertical()) + spacing.y + 0.001f;
-      rows = std::max(1, static_cast<int>(std::floor(h / (cellSize.y + spacing.y))));
+      rows = fit(s.y - static_cast<float>(padding.vertical()) + spacing.y + 0.001f, cellSize.y + spacing.y);
       cols = (n + rows - 1) / rows;
     }
   }
@@ -364,7 +368,8 @@ void ContentSizeFitter::SetLayout(int axis) {
 
 namespace {
 void Visit(RectTransform& node, int axis, bool active) {
-  node.Apply();
+  // Sizes come from anchors and size deltas, so positions are written once, in the last pass.
+  if (axis == 1) node.Apply();
   GameObject* o = node.gameObject();
   active = active && o->activeSelf();
   if (active) {

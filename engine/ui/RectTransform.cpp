@@ -21,11 +21,12 @@ RectTransform* RectTransform::parentRect() const {
 
 const UISlots& RectTransform::slots() const {
   const auto& list = gameObject()->components();
-  const Component* last = list.empty() ? nullptr : list.back();
-  if (list.data() == _seenData && list.size() == _seenSize && last == _seenLast) return _slots;
-  _seenData = list.data();
-  _seenSize = list.size();
-  _seenLast = last;
+  bool same = _seen && list.size() == _seenIds.size();
+  for (size_t i = 0; same && i < list.size(); ++i) same = list[i]->InstanceId() == _seenIds[i];
+  if (same) return _slots;
+  _seen = true;
+  _seenIds.clear();
+  for (const Component* c : list) _seenIds.push_back(c->InstanceId());
   _slots = {};
   for (Component* c : list) {
     if (auto* g = dynamic_cast<Graphic*>(c); g && !_slots.graphic) {
@@ -215,6 +216,13 @@ Vec2 RectTransform::LocalToScreenPoint(Vec2 local) const {
 
 bool RectTransform::ScreenPointToLocal(Vec2 screen, Vec2& local) const {
   const Transform* t = transform();
+  const Mat4& m = t->localToWorldMatrix();
+  // Rectangles that are only moved and scaled in the screen's plane (the usual case): no
+  // inverse matrix needed.
+  if (m[0][1] == 0 && m[1][0] == 0 && m[0][2] == 0 && m[1][2] == 0 && m[0][0] != 0 && m[1][1] != 0) {
+    local = {(screen.x - m[3][0]) / m[0][0], (screen.y - m[3][1]) / m[1][1]};
+    return true;
+  }
   const Vec3 n = t->forward();
   const Vec3 o = t->position();
   if (std::abs(n.z) < 1e-6f) return false;

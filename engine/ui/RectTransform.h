@@ -148,9 +148,9 @@ class RectTransform final : public Component {
   Vec2 _drivenSize{0, 0};
   mutable uint64_t _sizeVersion = ~0ull;
   mutable UISlots _slots;
-  mutable const void* _seenData = nullptr;
-  mutable size_t _seenSize = ~size_t(0);
-  mutable const Component* _seenLast = nullptr;
+  // Instance ids (never reused) of the components the slots were taken from.
+  mutable std::vector<uint32_t> _seenIds;
+  mutable bool _seen = false;
   mutable Vec2 _cachedSize{0, 0};
 
   static inline uint64_t s_version = 1;

@@ -14,7 +14,8 @@ void ScrollRect::Reflect(Reflector& r) {
       .field("movementType", &ScrollRect::movementType)
       .field("elasticity", &ScrollRect::elasticity)
       .field("inertia", &ScrollRect::inertia)
-      .field("decelerationRate", &ScrollRect::decelerationRate);
+      .field("decelerationRate", &ScrollRect::decelerationRate)
+      .field("scrollSensitivity", &ScrollRect::scrollSensitivity);
 }
 
 RectTransform* ScrollRect::View() const {
@@ -141,6 +142,25 @@ void ScrollRect::OnEndDrag(PointerEventData& e) {
   _dragging = false;
 }
 
+void ScrollRect::OnScroll(PointerEventData& e) {
+  if (!isActiveAndEnabled() || !content) return;
+  Vec2 delta(e.scrollDelta.x, -e.scrollDelta.y);
+  // A one-way view takes the wheel's larger axis as its own.
+  if (vertical && !horizontal) {
+    if (std::abs(delta.x) > std::abs(delta.y)) delta.y = delta.x;
+    delta.x = 0;
+  }
+  if (horizontal && !vertical) {
+    if (std::abs(delta.y) > std::abs(delta.x)) delta.x = delta.y;
+    delta.y = 0;
+  }
+  Vec2 position = content->anchoredPosition() + delta * scrollSensitivity;
+  if (movementType != MovementType::Unrestricted) {
+    position += CalculateOffset(position - content->anchoredPosition());
+  }
+  SetContentPosition(position);
+}
+
 void ScrollRect::OnDisable() {
   _dragging = false;
   _velocity = {0, 0};
@@ -161,7 +181,7 @@ void ScrollRect::Step(float dt) {
         if (std::abs(speed) < 1) speed = 0;
         _velocity[a] = speed;
       } else if (inertia) {
-        _velocity[a] *= std::pow(decelerationRate, dt);
+        _velocity[a] *= std::pow(std::clamp(decelerationRate, 0.0f, 1.0f), dt);
         if (std::abs(_velocity[a]) < 1) _velocity[a] = 0;
         position[a] += _velocity[a] * dt;
       } else {

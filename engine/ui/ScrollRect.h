@@ -16,7 +16,8 @@ class ScrollRect final : public Component,
                          public IInitializePotentialDragHandler,
                          public IBeginDragHandler,
                          public IDragHandler,
-                         public IEndDragHandler {
+                         public IEndDragHandler,
+                         public IScrollHandler {
  public:
   enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
   static void Reflect(Reflector& r);
@@ -29,6 +30,7 @@ class ScrollRect final : public Component,
   float elasticity = 0.1f;
   bool inertia = true;
   float decelerationRate = 0.135f;
+  float scrollSensitivity = 60;  // canvas units per mouse wheel notch
   UIEvent<Vec2> onValueChanged;
 
   Vec2 velocity() const { return _velocity; }
@@ -48,6 +50,8 @@ class ScrollRect final : public Component,
   void OnBeginDrag(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
   void OnEndDrag(PointerEventData& e) override;
+  // The wheel moves the content (turning it towards you shows what is further down).
+  void OnScroll(PointerEventData& e) override;
 
   // One step of the release movement (LateUpdate calls it with the frame time).
   void Step(float dt);

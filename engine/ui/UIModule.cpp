@@ -84,7 +84,8 @@ class UIModule::Submitter {
     }
     _mesh.MarkChanged();
 
-    RenderFrame frame;
+    RenderFrame& frame = _frame;  // kept, so its queue's storage is reused
+    frame.queue.Clear();
     frame.sortQueue = false;
     frame.camera.orthographic = true;
     frame.camera.position = {width * 0.5f, height * 0.5f, -10.0f};
@@ -149,6 +150,7 @@ class UIModule::Submitter {
 
   Mesh _mesh;
   Material _material;
+  RenderFrame _frame;
   std::vector<std::shared_ptr<Texture>> _pages;
   std::shared_ptr<const Texture> _white;
 };

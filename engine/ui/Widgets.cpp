@@ -43,12 +43,27 @@ void Selectable::Awake() {
   if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
 }
 
-void Selectable::OnEnable() { UpdateVisual(); }
+void Selectable::OnEnable() {
+  _tinted = nullptr;  // the first tint after enabling is applied at once
+  UpdateVisual();
+}
 
 void Selectable::OnDisable() {
   _down = false;
   _inside = false;
+  _fading = false;
+  _tinted = nullptr;
   if (Graphic* g = targetGraphic.Get(); g && transition == Transition::ColorTint) g->SetTint(Color::White());
+}
+
+void Selectable::LateUpdate() {
+  UpdateVisual();
+  Graphic* g = targetGraphic.Get();
+  if (!_fading || !g) return;
+  _fadeTime += Time::unscaledDeltaTime();
+  const float t = colors.fadeDuration > 0 ? std::min(1.0f, _fadeTime / colors.fadeDuration) : 1.0f;
+  g->SetTint(Lerp(_tintFrom, _tintTo, t));
+  if (t >= 1) _fading = false;
 }
 
 void Selectable::SetInteractable(bool on) {
@@ -78,8 +93,20 @@ void Selectable::UpdateVisual() {
     case State::Disabled: c = colors.disabledColor; break;
   }
   const float m = colors.colorMultiplier;
-  g->SetTint(Color(std::min(1.0f, c.r * m), std::min(1.0f, c.g * m), std::min(1.0f, c.b * m),
-                   std::min(1.0f, c.a * m)));
+  const Color target(std::min(1.0f, c.r * m), std::min(1.0f, c.g * m), std::min(1.0f, c.b * m),
+                     std::min(1.0f, c.a * m));
+  if (g != _tinted || colors.fadeDuration <= 0 || !isActiveAndEnabled()) {
+    g->SetTint(target);
+    _tinted = g;
+    _tintTo = target;
+    _fading = false;
+    return;
+  }
+  if (target == _tintTo) return;
+  _tintFrom = g->tint();
+  _tintTo = target;
+  _fadeTime = 0;
+  _fading = true;
 }
 
 void Selectable::OnPointerDown(PointerEventData& e) {
@@ -292,13 +319,18 @@ void Slider::UpdateVisuals() {
     } else {
       mx[a] = n;
     }
-    f->SetAnchors(mn, mx);
+    if (f->anchorMin() != mn || f->anchorMax() != mx) f->SetAnchors(mn, mx);
   }
   if (RectTransform* h = handleRect.Get()) {
     Vec2 mn(0, 0), mx(1, 1);
     mn[a] = mx[a] = reversed() ? 1 - n : n;
-    h->SetAnchors(mn, mx);
+    if (h->anchorMin() != mn || h->anchorMax() != mx) h->SetAnchors(mn, mx);
   }
+}
+
+void Slider::UpdateVisual() {
+  Selectable::UpdateVisual();
+  UpdateVisuals();  // also after the fill or handle was assigned, or the range changed
 }
 
 void Slider::UpdateDrag(const PointerEventData& e) {

@@ -49,7 +49,7 @@ struct ColorBlock {
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   float colorMultiplier = 1;
-  float fadeDuration = 0.1f;
+  float fadeDuration = 0.1f;  // seconds from one state's colour to the next
 };
 
 class Selectable : public Component,
@@ -80,19 +80,26 @@ class Selectable : public Component,
   void OnPointerEnter(PointerEventData& e) override;
   void OnPointerExit(PointerEventData& e) override;
 
-  // Applies the tint for the current state now (selectables also do it every frame).
+  // Starts the tint towards the current state's colour (at once when fadeDuration is 0 or the
+  // selectable was just enabled); the fade runs in LateUpdate on unscaled time.
   virtual void UpdateVisual();
 
  protected:
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  void LateUpdate() override { UpdateVisual(); }
+  void LateUpdate() override;
 
  private:
   bool _interactable = true;
   bool _down = false;
   bool _inside = false;
+  // Colour fade of the target graphic's tint.
+  const Graphic* _tinted = nullptr;
+  Color _tintFrom = Color::White();
+  Color _tintTo = Color::White();
+  float _fadeTime = 0;
+  bool _fading = false;
 };
 
 class Button : public Selectable, public IPointerClickHandler {
@@ -181,7 +188,9 @@ class Slider : public Selectable,
   void OnInitializePotentialDrag(PointerEventData& e) override { e.useDragThreshold = false; }
   void OnDrag(PointerEventData& e) override;
 
+  // Places the fill and handle for the value (changed anchors only).
   void UpdateVisuals();
+  void UpdateVisual() override;
 
  protected:
   void OnEnable() override;

@@ -303,3 +303,152 @@ TEST_F(UITest, BestFitShrinksTextUntilItFits) {
 
 }  // namespace
 }  // namespace eng::ui::test
+
+namespace eng::ui::test {
+namespace {
+
+// Draws only where the masks above it did not (a cut-out over a darkened screen).
+class OutsideMaskImage final : public Image {
+ public:
+  void ModifyStencil(StencilState& s, int depth) const override {
+    if (depth < 1) return;
+    s.func = StencilFunc::NotEqual;
+    s.ref = static_cast<uint8_t>((1u << depth) - 1);
+    s.readMask = s.ref;
+    s.writeMask = 0;
+    s.pass = StencilOp::Keep;
+  }
+};
+
+// Lets pointers through a round hole in its middle.
+class Holed final : public Image, public RaycastFilter {
+ public:
+  bool IsRaycastLocationValid(Vec2 p) const override {
+    return glm::length(p - Vec2(540, 960)) > 50;
+  }
+};
+
+TEST_F(UITest, GraphicsCanDrawOutsideTheirMaskAndRefuseHitsInHoles) {
+  SetScreen(200, 200);
+  Canvas* canvas = MakeCanvas();
+  canvas->referenceResolution = {200, 200};
+  Image* hole = MakeImage("Hole", canvas, {100, 100});
+  hole->gameObject()->AddComponent<Mask>()->showMaskGraphic = false;
+  auto* cover = MakeRect("Cover", hole, {200, 200})->gameObject()->AddComponent<OutsideMaskImage>();
+  cover->SetColor(Color(0, 0, 0, 1));
+  eng::Image out;
+  RasterizeDrawList(Build(), 200, 200, out);
+  EXPECT_EQ(out.At(10, 10).a, 255);   // outside the mask: covered
+  EXPECT_EQ(out.At(100, 100).a, 0);   // inside: left open
+
+  SetScreen(1080, 1920);
+  Canvas* other = MakeCanvas("Other", 10);
+  MakeRect("Holed", other, {400, 400})->gameObject()->AddComponent<Holed>();
+  Layout();
+  std::vector<RaycastResult> hits;
+  RaycastAll({540 + 100, 960}, hits);
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits[0].gameObject->name(), "Holed");
+  RaycastAll({540 + 10, 960}, hits);
+  for (const auto& h : hits) EXPECT_NE(h.gameObject->name(), "Holed");
+}
+
+}  // namespace
+}  // namespace eng::ui::test
+
+#include "engine/text/Font.h"
+
+namespace eng::ui::test {
+namespace {
+
+// The same check as the window test, on the CPU rasterisation of the draw list, so it also
+// holds where no GL context exists.
+TEST_F(UITest, FourteenLanguagesPutInkOnTheCanvas) {
+  const char* lines[] = {"Start the game", "开始游戏", "開始遊戲", "ゲームを始める", "게임 시작",
+                         "Inizia a giocare", "Commencer à jouer", "Começar a jogar", "Empezar a jugar",
+                         "Spiel starten", "Начать игру", "Mulai bermain", "Oyuna başla", "ابدأ اللعبة"};
+  SetScreen(540, 960);
+  Canvas* canvas = MakeCanvas();
+  std::vector<Text*> texts;
+  for (int i = 0; i < 14; ++i) {
+    RectTransform* rt = MakeRect("Line", canvas, {700, 90}, {40 + 350, -60 - 105.0f * i});
+    rt->SetAnchors({0, 1}, {0, 1});
+    Text* t = rt->gameObject()->AddComponent<Text>();
+    t->SetFontSize(56);
+    t->alignment = TextAnchor::MiddleLeft;
+    t->SetText(lines[i]);
+    texts.push_back(t);
+  }
+  eng::Image out;
+  RasterizeDrawList(Build(), 540, 960, out);
+  for (int i = 0; i < 14; ++i) {
+    Vec3 c[4];
+    texts[size_t(i)]->rectTransform()->GetWorldCorners(c);
+    EXPECT_GT(Ink(out, int(c[0].x), int(c[0].y), int(c[2].x), int(c[2].y)), 150) << lines[i];
+    EXPECT_EQ(texts[size_t(i)]->layout().missingGlyphs, 0) << lines[i];
+  }
+  auto fonts = FontSet::LoadDefault();
+  ASSERT_NE(fonts, nullptr);
+  const TextLayout& arabic = texts.back()->layout();
+  int shaped = 0;
+  for (const GlyphQuad& q : arabic.quads) {
+    if (q.face >= 0 && q.glyph != fonts->Face(q.face).GlyphFor(arabic.text[size_t(q.charIndex)])) ++shaped;
+  }
+  EXPECT_GE(shaped, 4);
+  EXPECT_TRUE(arabic.lines[0].rightToLeft);
+}
+
+}  // namespace
+}  // namespace eng::ui::test
+
+namespace eng::ui::test {
+namespace {
+
+TEST_F(UITest, ReplacingAGraphicIsSeenByTheDrawPass) {
+  Canvas* canvas = MakeCanvas();
+  Image* img = MakeImage("Swap", canvas, {100, 100});
+  GameObject* o = img->gameObject();
+  EXPECT_EQ(Build().batches.size(), 1u);
+  Object::DestroyImmediate(img);
+  EXPECT_TRUE(Build().batches.empty());
+  Text* t = o->AddComponent<Text>();  // may reuse the image's memory
+  t->SetText("x");
+  const DrawList list = Build();
+  ASSERT_EQ(list.batches.size(), 1u);
+  EXPECT_EQ(list.batches[0].texture.kind, TextureSource::Kind::Atlas);
+  EXPECT_EQ(RectTransform::Of(*o)->slots().text, t);
+  EXPECT_EQ(RectTransform::Of(*o)->slots().image, nullptr);
+}
+
+}  // namespace
+}  // namespace eng::ui::test
+
+namespace eng::ui::test {
+namespace {
+
+TEST_F(UITest, TiledImagesRepeatTheSpriteAndCutTheLastTiles) {
+  auto tex = std::make_shared<Texture>(40, 20, Color::White());
+  Canvas* canvas = MakeCanvas();
+  Image* img = MakeImage("Floor", canvas, {100, 50});
+  img->SetSprite(std::make_shared<Sprite>(tex));
+  img->type = ImageType::Tiled;
+  const auto& mesh = img->GetMesh();
+  ASSERT_EQ(mesh.size(), 3u * 3u * 6u);  // 100 / 40 and 50 / 20: three by three, cut at the end
+  float area = 0;
+  float maxU = 0;
+  for (size_t i = 0; i + 2 < mesh.size(); i += 3) {
+    const Vec2 a = mesh[i].position, b = mesh[i + 1].position, c = mesh[i + 2].position;
+    area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    maxU = std::max(maxU, mesh[i].uv.x);
+  }
+  EXPECT_NEAR(area, 100 * 50, 0.01f);
+  EXPECT_NEAR(maxU, 1.0f, 1e-5f);
+  // The last column shows half the sprite: u from 0 to 0.5.
+  EXPECT_NEAR(mesh[2 * 6 + 1].uv.x, 0.5f, 1e-5f);
+  // A tiny sprite over a huge rectangle is stretched instead of making a million quads.
+  img->rectTransform()->SetSizeDelta({100000, 100000});
+  EXPECT_EQ(img->GetMesh().size(), 6u);
+}
+
+}  // namespace
+}  // namespace eng::ui::test

@@ -54,6 +54,11 @@ TEST_F(UITest, MasksAndDisabledRaycastersStopHits) {
   Layout();
   EXPECT_EQ(HitNames({540, 960}), (Names{"Inside", "Viewport"}));
   EXPECT_TRUE(HitNames({540 + 250, 960}).empty());  // on Inside, but outside the mask
+  // A graphic turned to face away is not hit unless the caster allows it.
+  viewport->transform()->SetLocalEulerAngles({0, 180, 0});
+  EXPECT_TRUE(HitNames({540, 960}).empty());
+  canvas->GetComponent<GraphicRaycaster>()->ignoreReversedGraphics = false;
+  EXPECT_EQ(HitNames({540, 960}), (Names{"Inside", "Viewport"}));
   canvas->GetComponent<GraphicRaycaster>()->SetEnabled(false);
   EXPECT_TRUE(HitNames({540, 960}).empty());
 }
@@ -63,6 +68,7 @@ TEST_F(UITest, ButtonClicksOnlyWhenInteractable) {
   Canvas* canvas = MakeCanvas();
   int clicks = 0;
   Button* b = MakeButton("Btn", canvas, {200, 100}, {0, 0}, &clicks);
+  b->colors.fadeDuration = 0;  // tints at once
   Frames(1);
   const Vec2 at(540, 960);
   MouseAt(at, true);
@@ -88,6 +94,41 @@ TEST_F(UITest, ButtonClicksOnlyWhenInteractable) {
   MouseAt(at, true);
   MouseAt(at, false);
   EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UITest, DisablingTheEventSystemReleasesWhatIsPressed) {
+  EventSystem* es = MakeEventSystem();
+  Canvas* canvas = MakeCanvas();
+  int clicks = 0;
+  Button* b = MakeButton("Btn", canvas, {200, 100}, {0, 0}, &clicks);
+  Frames(1);
+  MouseAt({540, 960}, true);
+  ASSERT_TRUE(b->isPointerDown());
+  es->SetEnabled(false);
+  EXPECT_FALSE(b->isPointerDown());
+  EXPECT_FALSE(b->isPointerInside());
+  MouseAt({540, 960}, false);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(EventSystem::current(), nullptr);
+}
+
+TEST_F(UITest, TintFadesToThePressedColourOverTheFadeTime) {
+  MakeEventSystem();
+  Canvas* canvas = MakeCanvas();
+  Button* b = MakeButton("Btn", canvas, {200, 100}, {0, 0}, nullptr);
+  b->colors.fadeDuration = 0.1f;  // four frames of 1/40 s
+  b->colors.highlightedColor = b->colors.normalColor;
+  b->colors.pressedColor = Color(0.2f, 0.2f, 0.2f, 1);
+  Frames(1);
+  EXPECT_EQ(b->targetGraphic->tint(), Color::White());  // applied at once when enabled
+  MouseAt({540, 960}, true);
+  const Color first = b->targetGraphic->tint();
+  EXPECT_NEAR(first.r, 1 - 0.8f * 0.25f, 1e-3f);  // a quarter of the way after one frame
+  Frames(3);
+  EXPECT_NEAR(b->targetGraphic->tint().r, 0.2f, 1e-3f);
+  MouseAt({540, 960}, false);
+  Frames(4);
+  EXPECT_NEAR(b->targetGraphic->tint().r, 1, 1e-3f);
 }
 
 TEST_F(UITest, PressThatLeavesTheButtonClicksOnlyWhenReleasedBackOnIt) {

@@ -241,3 +241,90 @@ TEST_F(UITest, TextPreferredHeightGrowsWithWrappedLines) {
 
 }  // namespace
 }  // namespace eng::ui::test
+
+namespace eng::ui::test {
+namespace {
+
+// Values a template may carry that must not break the layout or the mesh.
+TEST_F(UITest, DegenerateLayoutAndImageSettingsStayFinite) {
+  Canvas* canvas = MakeCanvas();
+  RectTransform* grid = MakeRect("Grid", canvas, {300, 300});
+  auto* g = grid->gameObject()->AddComponent<GridLayoutGroup>();
+  g->cellSize = {0, 0};
+  g->spacing = {0, 0};
+  g->constraintCount = 0;
+  for (int i = 0; i < 4; ++i) MakeRect("Cell", grid);
+  // A fill amount past the range, written straight into the field as a template would.
+  auto tmpl = Template::Parse(R"({"name": "X", "components": [{"type": "RectTransform", "sizeDelta": [100, 100]},
+                     {"type": "Image", "imageType": "Filled", "fillAmount": 7}]})", "t", engine->resources());
+  ASSERT_NE(tmpl, nullptr);
+  GameObject* x = Object::Instantiate(*tmpl, canvas->transform());
+  Layout();
+  float area = 0;
+  const auto& mesh = x->GetComponent<Image>()->GetMesh();
+  for (size_t i = 0; i + 2 < mesh.size(); i += 3) {
+    const Vec2 a = mesh[i].position, b = mesh[i + 1].position, c = mesh[i + 2].position;
+    area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+  }
+  EXPECT_NEAR(area, 100 * 100, 0.5f);  // a full fill, not seven turns
+  for (Transform* c : grid->transform()->children()) {
+    const Vec3 p = c->localPosition();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+  }
+  int cols = 0, rows = 0;
+  g->CellCounts(4, cols, rows);
+  EXPECT_GE(cols, 1);
+  EXPECT_GE(rows, 1);
+}
+
+}  // namespace
+}  // namespace eng::ui::test
+
+namespace eng::ui::test {
+namespace {
+
+TEST_F(UITest, RotatedAndScaledRectanglesConvertScreenPoints) {
+  Canvas* canvas = MakeCanvas();
+  RectTransform* rt = MakeRect("Turned", canvas, {200, 100});
+  rt->transform()->SetLocalEulerAngles({0, 0, 90});
+  rt->SetLocalScale({2, 2, 1});
+  Layout();
+  // Turned a quarter: local +x points up the screen, doubled.
+  Vec2 local;
+  ASSERT_TRUE(rt->ScreenPointToLocal({540, 960 + 100}, local));
+  EXPECT_NEAR(local.x, 50, 1e-3f);
+  EXPECT_NEAR(local.y, 0, 1e-3f);
+  EXPECT_TRUE(rt->ContainsScreenPoint({540, 960 + 190}));
+  EXPECT_FALSE(rt->ContainsScreenPoint({540 + 190, 960}));
+  // Scaled only: the fast path gives the same answer.
+  rt->transform()->SetLocalEulerAngles({0, 0, 0});
+  ASSERT_TRUE(rt->ScreenPointToLocal({540 + 100, 960 - 40}, local));
+  EXPECT_NEAR(local.x, 50, 1e-3f);
+  EXPECT_NEAR(local.y, -20, 1e-3f);
+  EXPECT_NEAR(rt->LocalToScreenPoint(local).x, 640, 1e-3f);
+}
+
+}  // namespace
+}  // namespace eng::ui::test
+
+namespace eng::ui::test {
+namespace {
+
+TEST_F(UITest, ACanvasWithoutARectangleGetsOneSizedToTheScreen) {
+  SetScreen(1242, 2688);
+  GameObject* o = GameObject::Create("Bare");
+  auto* canvas = o->AddComponent<Canvas>();
+  RectTransform* rt = RectTransform::Of(*o);
+  ASSERT_NE(rt, nullptr);
+  EXPECT_NEAR(rt->size().x, 1080, 0.01f);
+  EXPECT_NEAR(rt->size().y, 2688 / 1.15f, 0.01f);
+  EXPECT_EQ(o->transform()->position(), Vec3(621, 1344, 0));
+  // The screen changing size is picked up by the next layout.
+  SetScreen(1080, 1920);
+  Frames(1);
+  EXPECT_NEAR(rt->size().y, 1920, 0.01f);
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f);
+}
+
+}  // namespace
+}  // namespace eng::ui::test

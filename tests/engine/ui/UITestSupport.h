@@ -23,8 +23,13 @@ namespace eng::ui::test {
 
 class QuietDevice final : public Device {
  public:
+  Vec2 wheel{0, 0};  // reported (once) by the next frame's events
   bool IsHeadless() const override { return true; }
-  AppEvent PollEvents(InputState&) override { return AppEvent::None; }
+  AppEvent PollEvents(InputState& input) override {
+    input.AddScroll(wheel);
+    wheel = {0, 0};
+    return AppEvent::None;
+  }
   float BeginFrame(int) override { return 1.0f / 40.0f; }
   void Present() override {}
 };

@@ -83,6 +83,10 @@ TEST_F(UITest, SliderMovesItsFillAndHandleAndFollowsThePointer) {
   s->SetValue(3.4f);
   EXPECT_EQ(s->value(), 3);
   EXPECT_EQ(values.front(), 2.5f);
+  // A range changed in code moves the fill by the next frame, with no new value.
+  s->maxValue = 6;
+  Frames(1);
+  EXPECT_FLOAT_EQ(fill->anchorMax().x, 0.5f);
 }
 
 class ScrollTest : public UITest {
@@ -153,6 +157,22 @@ TEST_F(ScrollTest, ClampedStopsAtTheEndsAndNormalizedPositionMapsTheRange) {
   EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.5f, 1e-4f);
 }
 
+TEST_F(ScrollTest, MouseWheelScrollsWithinTheEnds) {
+  Build(ScrollRect::MovementType::Clamped);
+  scroll->scrollSensitivity = 100;
+  engine->input().SetMousePosition({540, 960});
+  auto wheel = [&](float y) {
+    device.wheel = {0, y};
+    Frames(1);
+  };
+  wheel(-2);  // towards the user: further down the list
+  EXPECT_NEAR(content->anchoredPosition().y, 200, 0.01f);
+  wheel(-10);
+  EXPECT_NEAR(content->anchoredPosition().y, 800, 0.01f);  // clamped at the bottom end
+  wheel(3);
+  EXPECT_NEAR(content->anchoredPosition().y, 500, 0.01f);
+}
+
 class DropdownTest : public UITest {
  protected:
   void Build() {
@@ -181,9 +201,8 @@ class DropdownTest : public UITest {
     item->SetAnchors({0, 1}, {1, 1});
     item->SetPivot({0.5f, 1});
     item->gameObject()->AddComponent<Image>();
-    auto* toggle = item->gameObject()->AddComponent<Toggle>();
+    item->gameObject()->AddComponent<Toggle>();
     Text* label = MakeRect("Item Label", item)->gameObject()->AddComponent<Text>();
-    (void)toggle;
     sr->content = content;
     sr->viewport = viewport;
     dropdown->templateRect = tmpl;
