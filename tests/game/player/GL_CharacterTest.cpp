@@ -171,17 +171,22 @@ TEST_F(CharacterTest, ReleaseDecaysByAFifthOfTheDifferenceEachFrame) {
   EXPECT_NEAR(glm::length(Horizontal(c->Body()->velocity())), 0.0f, 1e-4f);
 }
 
-TEST_F(CharacterTest, TouchBegunOverTheUiNeverSteers) {
+TEST_F(CharacterTest, ATouchBegunOnAButtonNeverSteers) {
+  Button();  // around (540, 1700)
   GL_Character* c = Main();
   StartPlaying();
-  GL_Import::instance();
-  Touch({540, 600});
-  GL_Import::instance().DoUpdate();
-  const_cast<Finger&>(*GL_Import::AllFingers().front()).StartedOverGui = true;  // as a button press
-  c->DoUpdate(kFrame);
-  Touch({640, 600});
+  Touch({540, 1700});
+  Step();
+  Touch({540, 1300});  // slides off the button into the play area
+  Step();
   Step();
   EXPECT_NEAR(glm::length(Horizontal(c->Body()->velocity())), 0.0f, 1e-4f);
+  Settle();
+  Touch({540, 1500});  // begun in the play area...
+  Step();
+  Touch({540, 1700});  // ...steers even over the button
+  Step();
+  EXPECT_NEAR(c->Body()->velocity().z, kFullSpeed, 1e-3f);
 }
 
 TEST_F(CharacterTest, ShowTurnsAThirdOfTheRemainingAngle) {

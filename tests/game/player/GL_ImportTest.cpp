@@ -1,6 +1,4 @@
 // Touch input: finger life cycle, over-UI presses, order, the mouse fallback and the helpers.
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Widgets.h"
 #include "tests/game/player/PlayerFixture.h"
 
 namespace velmora::test {
@@ -19,22 +17,6 @@ class ImportTest : public PlayerFixture {
     std::vector<int> ids;
     for (Finger* f : GL_Import::GetFingers(ignoreOverGui)) ids.push_back(f->Index);
     return ids;
-  }
-  // A button-sized image on the UI layer, 200 x 200 pixels around the screen point (540, 1700).
-  void Button() {
-    eng::GameObject* canvasObject = eng::GameObject::Create("Canvas");
-    canvasObject->SetLayer(eng::layers::UI);
-    canvasObject->AddComponent<eng::ui::RectTransform>();
-    canvasObject->AddComponent<eng::ui::Canvas>();
-    canvasObject->AddComponent<eng::ui::GraphicRaycaster>();
-    eng::GameObject* image = eng::GameObject::Create("Button", canvasObject->transform());
-    image->SetLayer(eng::layers::UI);
-    auto* rect = image->AddComponent<eng::ui::RectTransform>();
-    rect->SetSizeDelta({200, 200});
-    rect->SetAnchoredPosition({0, 740});
-    image->AddComponent<eng::ui::Image>();
-    eng::GameObject::Create("EventSystem")->AddComponent<eng::ui::EventSystem>();
-    eng::ui::Canvas::ForceUpdateCanvases();
   }
   void Mouse(eng::Vec2 p, bool held, int button = 0) {
     engine->input().SetMousePosition(p);

@@ -20,6 +20,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderModule.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Widgets.h"
 #include "engine/ui/UIModule.h"
 #include "game/core/GL_PoolComponents.h"
 #include "game/core/Gl_EffectManager.h"
@@ -179,6 +180,22 @@ class PlayerFixture : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine->RunFrame();
   }
 
+  // A button-sized image on the UI layer, 200 x 200 pixels around the screen point (540, 1700).
+  void Button() {
+    eng::GameObject* canvasObject = eng::GameObject::Create("Canvas");
+    canvasObject->SetLayer(eng::layers::UI);
+    canvasObject->AddComponent<eng::ui::RectTransform>();
+    canvasObject->AddComponent<eng::ui::Canvas>();
+    canvasObject->AddComponent<eng::ui::GraphicRaycaster>();
+    eng::GameObject* image = eng::GameObject::Create("Button", canvasObject->transform());
+    image->SetLayer(eng::layers::UI);
+    auto* rect = image->AddComponent<eng::ui::RectTransform>();
+    rect->SetSizeDelta({200, 200});
+    rect->SetAnchoredPosition({0, 740});
+    image->AddComponent<eng::ui::Image>();
+    eng::GameObject::Create("EventSystem")->AddComponent<eng::ui::EventSystem>();
+    eng::ui::Canvas::ForceUpdateCanvases();
+  }
   // A guard stand-in: a body "Guard" with a box on layer Guard.
   GL_GuardBase* Guard(eng::Vec3 position) {
     eng::GameObject* root = eng::GameObject::Create("Guard", rotateRoot);
