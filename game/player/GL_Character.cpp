@@ -57,6 +57,12 @@ void SetMaterial(const eng::Ref<R>& renderer, const std::shared_ptr<eng::Materia
   if (R* r = renderer.Get(); r && material) r->SetSharedMaterial(material);
 }
 
+// The main figure's looks reach the second figure when its object is active.
+void ForwardToSecond(void (CharacterCore<GL_Character2>::*look)()) {
+  GL_Character2* second = GL_Character2::Figure();
+  if (second && second->gameObject()->activeInHierarchy()) (second->*look)();
+}
+
 }  // namespace
 
 // --- Reflection ------------------------------------------------------------------------------
@@ -535,13 +541,6 @@ void CharacterCore<Self>::PlayEffectAtSelf(const std::shared_ptr<eng::Template>&
   if (e && scaled) e->transform()->SetLocalScale(self->localScale());
 }
 
-// Forwards a look to the second figure when its object is active.
-#define VELMORA_FORWARD_TO_SECOND(call)                                                    \
-  if constexpr (kIsMain) {                                                                 \
-    GL_Character2* second = GL_Character2::Figure();                                     \
-    if (second && second->gameObject()->activeInHierarchy()) second->call();               \
-  }
-
 template <typename Self>
 void CharacterCore<Self>::CharacterInvisible() {
   PlayEffectAtSelf(_effectCamouflage, false);
@@ -554,7 +553,7 @@ void CharacterCore<Self>::CharacterInvisible() {
     auto* self = static_cast<GL_Character*>(this);
     SetMaterial(self->_RendererSpaceMan, self->_MatSpaceManCamouflage);
   }
-  VELMORA_FORWARD_TO_SECOND(CharacterInvisible)
+  if constexpr (kIsMain) ForwardToSecond(&CharacterCore<GL_Character2>::CharacterInvisible);
 }
 
 template <typename Self>
@@ -565,7 +564,7 @@ void CharacterCore<Self>::CharacterInvisibleResume() {
     auto* self = static_cast<GL_Character*>(this);
     SetMaterial(self->_RendererSpaceMan, self->_MatSpaceManNormal);
   }
-  VELMORA_FORWARD_TO_SECOND(CharacterInvisibleResume)
+  if constexpr (kIsMain) ForwardToSecond(&CharacterCore<GL_Character2>::CharacterInvisibleResume);
 }
 
 template <typename Self>
@@ -574,14 +573,14 @@ void CharacterCore<Self>::CharacterReduce() {
   const float scale = Links().ReducerScale();
   this->transform()->SetLocalScale(Vec3(scale));
   if (eng::Transform* world = _rootWorld.Get(); world && scale != 0.0f) world->SetLocalScale(Vec3(1.0f / scale));
-  VELMORA_FORWARD_TO_SECOND(CharacterReduce)
+  if constexpr (kIsMain) ForwardToSecond(&CharacterCore<GL_Character2>::CharacterReduce);
 }
 
 template <typename Self>
 void CharacterCore<Self>::CharacterReduceResume() {
   this->transform()->SetLocalScale(Vec3(1.0f));
   if (eng::Transform* world = _rootWorld.Get()) world->SetLocalScale(Vec3(1.0f));
-  VELMORA_FORWARD_TO_SECOND(CharacterReduceResume)
+  if constexpr (kIsMain) ForwardToSecond(&CharacterCore<GL_Character2>::CharacterReduceResume);
 }
 
 template <typename Self>
@@ -590,7 +589,7 @@ void CharacterCore<Self>::StartCamouflage() {
   SetActiveOf(_rendererShow, false);
   _isCamouflage = true;
   PlayEffectAtSelf(_effectCamouflage, true);
-  VELMORA_FORWARD_TO_SECOND(StartCamouflage)
+  if constexpr (kIsMain) ForwardToSecond(&CharacterCore<GL_Character2>::StartCamouflage);
 }
 
 template <typename Self>
@@ -598,10 +597,8 @@ void CharacterCore<Self>::StopCamouflage() {
   SetActiveOf(_rendererCamouflage, false);
   SetActiveOf(_rendererShow, true);
   _isCamouflage = false;
-  VELMORA_FORWARD_TO_SECOND(StopCamouflage)
+  if constexpr (kIsMain) ForwardToSecond(&CharacterCore<GL_Character2>::StopCamouflage);
 }
-
-#undef VELMORA_FORWARD_TO_SECOND
 
 void GL_Character::ShowSpaceMan(bool isShow) {
   SetActiveOf(_rendererShow, !isShow);

@@ -4,10 +4,12 @@
 // turns towards the move direction. It owns the character state machine, walks into the exit
 // when it touches an exit trigger, plays the gun shot and switches its look (skin, trail,
 // invisibility, shrinking, disguise, space suit). GL_Character2 is the mirrored second figure of
-// Mirror levels: the same figure steered by the same finger, with the differences noted below.
+// Mirror levels: the same figure steered by the same finger, with its own anchor.
 //
-// Both share CharacterCore; `kIsMain` picks the main figure's extra duties (the pass timer, the
-// move direction, forwarding looks to the second figure, the space suit).
+// Both share CharacterCore; `kIsMain` picks the main figure's extra duties: the speed scale set
+// on Spawn (the second figure sets it once in Init), the pass timer for both figures, the move
+// direction `_spaceDir`, the knife rule on skins and guns, forwarding looks to the second figure,
+// the space suit. The second figure's muzzle flash points along the gun's -right axis.
 //
 // Winning and dying are the controller's: the exit reports GamePassing and, after the walk and
 // the pass timer, GamePass; a fall below -10 reports CharacterDead (PlayerLinks).
