@@ -88,9 +88,11 @@ struct World {
       eng::GameObject* g = eng::GameObject::Create("Guard", root);
       const bool front = i % 2 == 0;
       g->transform()->SetPosition({static_cast<float>(i / 2) * 0.4f - 2.0f, 1, front ? 4.0f : -3.0f});
-      g->SetLayer(eng::layers::Guard);
-      g->AddComponent<eng::BoxCollider>()->SetSize({0.3f, 2, 0.3f});
-      guards.emplace_back(g->AddComponent<GL_GuardBase>());
+      eng::GameObject* body = eng::GameObject::Create("Guard", g->transform());
+      body->SetLayer(eng::layers::Guard);
+      body->AddComponent<eng::BoxCollider>()->SetSize({0.3f, 2, 0.3f});
+      g->AddComponent<GL_GuardBase>()->_guard = body->transform();
+      guards.emplace_back(g->GetComponent<GL_GuardBase>());
     }
     first = Spawn<GL_Character>("Prefab/Character/Player", {0, 1, 0});
     if (type == ELevelType::Mirror) second = Spawn<GL_Character2>("Prefab/Character/Player2", {20, 1, 0});

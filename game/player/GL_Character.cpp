@@ -435,7 +435,7 @@ eng::Routine CharacterCore<Self>::ShootRoutine(eng::Ref<GL_GuardBase> guard) {
   do {
     GL_GuardBase* g = guard.Get();
     eng::Transform* show = _show.Get();
-    if (g && show) {
+    if (g && g->Body() && show) {
       const Vec3 to = Unit(g->Body()->position() - show->position());
       const float s = GL_Tools::AngleSigned(show->forward(), to, self->up());
       show->Rotate(self->up(), s * 0.5f, eng::Space::World);
@@ -451,9 +451,10 @@ eng::Routine CharacterCore<Self>::ShootRoutine(eng::Ref<GL_GuardBase> guard) {
     }
   }
   if (GL_GuardBase* g = guard.Get()) {
-    eng::Transform* body = g->Body();
-    const Vec3 at = body->position() + 2.0f * Unit(self->position() - body->position()) + 2.0f * body->up();
-    Play(_effectShoot2, nullptr, at);
+    if (eng::Transform* body = g->Body()) {
+      const Vec3 at = body->position() + 2.0f * Unit(self->position() - body->position()) + 2.0f * body->up();
+      Play(_effectShoot2, nullptr, at);
+    }
     g->ShootDead(self->position());
   }
   timer = 0.0f + eng::Time::deltaTime();

@@ -36,7 +36,7 @@ void MC_Knife::DoUpdata() {
   const eng::Vec3 knifePos = transform()->position();
   const eng::Vec3 knifeForward = transform()->forward();
   for (GL_GuardBase* guard : _guardScratch) {
-    if (guard == nullptr || guard->GuardState() == EGuardState::Dead) continue;
+    if (guard == nullptr || guard->GuardState() == EGuardState::Dead || guard->Body() == nullptr) continue;
     const eng::Vec3 toGuard = guard->Body()->position() - knifePos;
     isInRange = glm::length(toGuard) <= _range;
     isInAngle = eng::math::Angle(knifeForward, toGuard) <= _angle / 2.0f;
@@ -63,6 +63,7 @@ void MC_Knife::AttackGuard() {
     if (guard == nullptr) continue;
     guard->ShootDead(knifePos);
     eng::Transform* body = guard->Body();
+    if (body == nullptr) continue;
     const eng::Vec3 at =
         body->position() + 2.0f * eng::math::SafeNormalize(knifePos - body->position()) + 2.0f * body->up();
     Play(_effHit, nullptr, at);

@@ -22,8 +22,8 @@ class GL_GuardBase : public eng::Component {
     ++_shootDeadCount;
     GuardState(EGuardState::Dead);
   }
-  // The body every position and direction refers to; the guard's own object when unset.
-  eng::Transform* Body() const { return _guard ? _guard.Get() : transform(); }
+  // The body every position and direction refers to (the child "Guard"); null when unset.
+  eng::Transform* Body() const { return _guard.Get(); }
 
   eng::Ref<eng::Transform> _guard;
   EGuardState _guardState = EGuardState::Idle;
