@@ -84,6 +84,27 @@ TEST_F(CharacterTest, SpawnIdleAndDeadStates) {
   EXPECT_EQ(second->_moveCoefficient, 5.0f) << "Spawn leaves the second figure's coefficient alone";
 }
 
+TEST_F(CharacterTest, LateUpdateCopiesTheLevelRotationAndTheDeadRightThemselves) {
+  GL_Character* c = Main();
+  StartPlaying();
+  rotateRoot->SetEulerAngles({15, 0, -10});
+  c->DoLateUpdate(kFrame);
+  EXPECT_NEAR(std::fabs(glm::dot(c->_rootWorld->rotation(), rotateRoot->rotation())), 1.0f, 1e-5f);
+
+  rotateRoot->SetEulerAngles({0, 0, 0});
+  c->SetCharacterState(ECharacterState::Dead);
+  c->Body()->SetConstraints(eng::RigidbodyConstraints::None);  // sliding on after the hit
+  c->transform()->SetRotation(eng::math::AngleAxis(90, eng::math::kUp));
+  c->Body()->SetVelocity({3, 0, 0});
+  Step();
+  const float turned = eng::math::Angle(c->transform()->rotation(), eng::Quat(1, 0, 0, 0));
+  EXPECT_LT(turned, 90.0f - 5.0f);
+  EXPECT_GT(turned, 90.0f - 15.0f) << "a tenth of the way per frame";
+  c->Body()->SetVelocity({1, 0, 0});  // slow: stays as it lies
+  Step();
+  EXPECT_NEAR(eng::math::Angle(c->transform()->rotation(), eng::Quat(1, 0, 0, 0)), turned, 1e-3f);
+}
+
 TEST_F(CharacterTest, LeashAndSpeed) {
   struct Row {
     Vec2 offset;
