@@ -1,5 +1,6 @@
 #include "game/meta/MetaWiring.h"
 
+#include <string>
 #include <string_view>
 
 #include "game/data/tables/GL_ConstData.h"
@@ -7,6 +8,8 @@
 #include "game/meta/GL_SkinSystem.h"
 #include "game/meta/GL_TaskSystem.h"
 #include "game/meta/GL_TrailingSystem.h"
+#include "game/meta/MetaHooks.h"
+#include "game/services/GL_Analytics_Logic.h"
 
 namespace velmora {
 
@@ -28,6 +31,12 @@ void WireMetaToFloor(FloorHooks& hooks) {
     if (site.substr(0, GL_ConstData::CharacterPrefab.size()) == GL_ConstData::CharacterPrefab)
       site.remove_prefix(GL_ConstData::CharacterPrefab.size());
     return std::string(site);
+  };
+}
+
+void WireMetaToAnalytics() {
+  MetaHooks::Get().sendLogEvent = [](std::string_view type, int32_t value) {
+    GL_Analytics_Logic::instance().SendLogEvent(std::string(type), std::to_string(value));
   };
 }
 

@@ -7,6 +7,7 @@
 //
 //   WireMetaToLevel(GL_SceneManager::instance().Hooks());
 //   WireMetaToFloor(GL_SceneManager::instance().Floor());
+//   WireMetaToAnalytics();   // the simple log events go to GL_Analytics_Logic
 
 #include "game/level/GL_SceneManager.h"
 #include "game/level/LevelProgression.h"
@@ -15,5 +16,7 @@ namespace velmora {
 
 void WireMetaToLevel(LevelProgressionHooks& hooks);
 void WireMetaToFloor(FloorHooks& hooks);
+// MetaHooks::sendLogEvent -> GL_Analytics_Logic.SendLogEvent(type, value as text).
+void WireMetaToAnalytics();
 
 }  // namespace velmora

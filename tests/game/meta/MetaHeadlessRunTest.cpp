@@ -46,7 +46,10 @@ TEST_F(HeadlessRun, WinsLevelsUntilASkinDropsAndOpensAChestRoom) {
   bool bossSeen = false;
   while ((boughtSkin == 0 || !chestRoomOpened) && wins < 20) {
     manager->RefreshLevel();
-    bossSeen = bossSeen || manager->IsBossFloor();
+    if (manager->IsBossFloor()) {
+      bossSeen = true;
+      EXPECT_EQ(manager->MakeFloorContext().bossPrefab, "Prefab/Character/Skin08");  // the boss wears skin 8
+    }
     if (manager->CurLevelInfo()._isShowCard) manager->AddCard();  // the key pickup
     manager->GamePass();
     ++wins;
