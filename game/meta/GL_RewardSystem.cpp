@@ -23,7 +23,7 @@ void GL_RewardSystem::Init() { Init(GL_CoreData::instance(), MetaTableData::From
 
 void GL_RewardSystem::Init(GL_CoreData& coreData, const MetaTableData& tables) {
   _coreData = &coreData;
-  InstallRewardSprites(tables);
+  InstallRewardSprites(tables, _iconGold);
   ParseTable(tables);
 }
 
@@ -107,7 +107,7 @@ const SRewardItemInfo* GL_RewardSystem::OpenOneChest() {
   return item;
 }
 
-void InstallRewardSprites(const MetaTableData& tables) {
+void InstallRewardSprites(const MetaTableData& tables, const std::string& goldIcon) {
   std::unordered_map<int32_t, std::string> skinIcons;
   for (const DataModule::TableSkinData& row : tables.skins)
     if (!row.SkinIcon.empty() && skinIcons.count(row.Uid) == 0)
@@ -116,13 +116,11 @@ void InstallRewardSprites(const MetaTableData& tables) {
   for (const DataModule::TableTrailingData& row : tables.trails)
     if (trailIcons.count(row.ID) == 0) trailIcons[row.ID] = std::string(GL_ConstData::trailingIcon) + row.TrailingIcon;
 
-  SRewardData::Sprites() = [skinIcons = std::move(skinIcons), trailIcons = std::move(trailIcons)](
+  SRewardData::Sprites() = [goldIcon, skinIcons = std::move(skinIcons), trailIcons = std::move(trailIcons)](
                                ERewardType type, int32_t value) -> std::string {
     switch (type) {
-      case ERewardType::Gold: {
-        const GL_RewardSystem* chests = GL_RewardSystem::existing();
-        return chests ? chests->_iconGold : std::string();
-      }
+      case ERewardType::Gold:
+        return goldIcon;
       case ERewardType::Skin: {
         auto it = skinIcons.find(value);
         return it == skinIcons.end() ? std::string() : it->second;

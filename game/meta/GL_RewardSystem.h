@@ -69,8 +69,8 @@ class GL_RewardSystem : public SceneSingleton<GL_RewardSystem> {
   std::vector<const SRewardItemInfo*> _currRewardItemList;
 };
 
-// Installs the sprite lookup of SRewardData: the gold icon of the reward system in the scene (if
-// any), a skin's first icon, a trail's icon, from the tables.
-void InstallRewardSprites(const MetaTableData& tables);
+// Installs the sprite lookup of SRewardData: `goldIcon` for coins, a skin's first icon and a
+// trail's icon from the tables. GL_RewardSystem::Init installs it with its _iconGold.
+void InstallRewardSprites(const MetaTableData& tables, const std::string& goldIcon);
 
 }  // namespace velmora

@@ -194,7 +194,7 @@ bool GL_SkinSystem::IsShowRemind() const {
     if (skin->IsUnlocked() || !IsCoinType(skin->_unlockType)) continue;
     cheapest = std::min(cheapest, PriceOf(skin->_unlockType));
   }
-  return _coreData->MoneyNumber() >= cheapest;
+  return CoreData().MoneyNumber() >= cheapest;
 }
 
 void GL_SkinSystem::AddSkinProgress() {
@@ -265,7 +265,7 @@ void GL_SkinSystem::UnlockSkin(int32_t uid) {
 }
 
 void GL_SkinSystem::Spend(int32_t price) {
-  _coreData->AddMoneyNumber(-price, false);
+  CoreData().AddMoneyNumber(-price, false);
   const MetaHooks& hooks = MetaHooks::Get();
   if (hooks.moneyFlow) hooks.moneyFlow(0, price, "skin");
 }
@@ -275,7 +275,7 @@ const SSkinInfo* GL_SkinSystem::UnlockSkin(EUnlockType unlockType, bool isSpend)
   if (it == _skinLockDic.end() || it->second.empty()) return nullptr;
   if (isSpend) {
     int32_t price = PriceOf(unlockType);
-    if (price < 0 || _coreData->MoneyNumber() < price) return nullptr;
+    if (price < 0 || CoreData().MoneyNumber() < price) return nullptr;
     Spend(price);
   }
   SSkinInfo* info = GL_Tools::RandomList(it->second);
@@ -288,7 +288,7 @@ bool GL_SkinSystem::UnlockSkinInDisCount(int32_t skinID) {
   const SSkinInfo* found = GetSkinByUID(skinID);
   if (found == nullptr || found->IsUnlocked() || !IsCoinType(found->_unlockType)) return false;
   int32_t price = DiscountPriceOf(found->_unlockType);
-  if (price < 0 || _coreData->MoneyNumber() < price) return false;
+  if (price < 0 || CoreData().MoneyNumber() < price) return false;
   Spend(price);
   UnlockLogic(*Find(found->_uid));
   RefreshSkinInfo();

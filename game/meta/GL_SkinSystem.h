@@ -73,6 +73,7 @@ class GL_SkinSystem : public Singleton<GL_SkinSystem> {
 
  private:
   GL_SkinSystem() = default;
+  GL_CoreData& CoreData() const { return _coreData ? *_coreData : GL_CoreData::instance(); }
   SSkinInfo* Find(int32_t uid) const;
   void ParseTable();
   void UnlockLogic(SSkinInfo& info);

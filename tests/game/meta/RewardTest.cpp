@@ -69,8 +69,8 @@ TEST_F(Rewards, SettlementPaysCoinsSkinsAndTrails) {
 }
 
 TEST_F(Rewards, RewardSpritesComeFromTheTablesAndTheSceneGoldIcon) {
-  GL_RewardSystem& chests = Chests();
-  chests._iconGold = "Image/Icon/Gold";
+  GL_RewardSystem::instance()._iconGold = "Image/Icon/Gold";  // set in the scene
+  Chests();
   EXPECT_EQ(SRewardData(ERewardType::Gold, 50)._rewardSprite, "Image/Icon/Gold");
   EXPECT_EQ(SRewardData(ERewardType::Skin, 6)._rewardSprite, "Image/Icon/Skin/Skin06");
   EXPECT_EQ(SRewardData(ERewardType::Trailing, 2)._rewardSprite, "Image/Icon/Trailing/Trailing02");
