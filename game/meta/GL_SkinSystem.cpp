@@ -218,10 +218,11 @@ void GL_SkinSystem::GetDropSkinInfo() {
   const auto rowCount = static_cast<int32_t>(_tables.skinDrops.size());
   if (_archiveInfo->_SkinDropIndex > rowCount) _archiveInfo->_SkinDropIndex = rowCount;
 
-  auto lockedOf = [this](const std::vector<int32_t>& uids, std::vector<SSkinInfo*>& out) {
+  // The locked skins of `uids` in list order; with skipIncluded only those not in `out` yet.
+  auto lockedOf = [this](const std::vector<int32_t>& uids, std::vector<SSkinInfo*>& out, bool skipIncluded) {
     for (int32_t uid : uids) {
       SSkinInfo* info = Find(uid);
-      if (info != nullptr && !info->IsUnlocked() && !Contains(out, info)) out.push_back(info);
+      if (info != nullptr && !info->IsUnlocked() && !(skipIncluded && Contains(out, info))) out.push_back(info);
     }
   };
 
@@ -230,16 +231,19 @@ void GL_SkinSystem::GetDropSkinInfo() {
   if (row != _tables.skinDrops.end()) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     float r = unit(GL_Tools::Random());
-    lockedOf(r <= row->second.Chance ? row->second.DropSkinIDList1 : row->second.DropSkinIDList2, candidates);
+    lockedOf(r <= row->second.Chance ? row->second.DropSkinIDList1 : row->second.DropSkinIDList2, candidates, false);
   }
   if (candidates.empty()) {
     auto last = _tables.skinDrops.find(rowCount);
     if (last != _tables.skinDrops.end()) {
-      lockedOf(last->second.DropSkinIDList1, candidates);
-      lockedOf(last->second.DropSkinIDList2, candidates);
+      lockedOf(last->second.DropSkinIDList1, candidates, false);
+      lockedOf(last->second.DropSkinIDList2, candidates, true);
     }
   }
-  if (candidates.size() > 1) RemoveAll(candidates, _lastRandomSkin);
+  if (candidates.size() > 1) {
+    auto last = std::find(candidates.begin(), candidates.end(), _lastRandomSkin);
+    if (last != candidates.end()) candidates.erase(last);
+  }
 
   _curDropSkinInfo = candidates.empty() ? nullptr : GL_Tools::RandomList(candidates);
   if (_curDropSkinInfo != nullptr) _lastRandomSkin = _curDropSkinInfo;
