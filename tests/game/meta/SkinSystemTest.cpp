@@ -231,6 +231,20 @@ TEST_F(SkinSystem, DropRowByIndexThenTheLastRowForEveryLaterDraw) {
   EXPECT_EQ(DrawDrop(), 8);  // the only locked one left
 }
 
+TEST_F(SkinSystem, ASkinInBothDropListsLeavesTheDropListWhenUnlocked) {
+  DataModule::TableSkinDropData row;
+  row.DropSkinIDList1 = {2, 2};
+  row.DropSkinIDList2 = {2};
+  row.Chance = 1;
+  DropRows({row});
+  InitSkins();
+  EXPECT_EQ(Uids(Skins().SkinDropList()), std::vector<int>({2, 2, 2}));
+  EXPECT_EQ(DrawDrop(), 2);
+  EXPECT_EQ(DrawDrop(), 2);  // the last drawn skin is left out once, not for every copy
+  Skins().UnlockSkin(2);
+  EXPECT_TRUE(Skins().SkinDropIsAllUnlock());  // the bar stops instead of filling for nothing
+}
+
 TEST_F(SkinSystem, ChanceSplitsTheDrawBetweenTheTwoLists) {
   DataModule::TableSkinDropData row;
   row.DropSkinIDList1 = {2};
