@@ -89,14 +89,15 @@ class PropFixture : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine->RunFrame();
   }
 
-  // A kinematic body on `layer` at `position` with `colliders` unit boxes (the first on the
+  // A kinematic (or dynamic) body without gravity on `layer` at `position` with `colliders` unit boxes (the first on the
   // body's object, the others on children stacked beside it).
-  eng::GameObject* Body(const std::string& name, int layer, eng::Vec3 position, int colliders = 1) {
+  eng::GameObject* Body(const std::string& name, int layer, eng::Vec3 position, int colliders = 1,
+                        bool kinematic = true) {
     eng::GameObject* object = eng::GameObject::Create(name);
     object->SetLayer(layer);
     object->transform()->SetPosition(position);
     auto* body = object->AddComponent<eng::Rigidbody>();
-    body->SetIsKinematic(true);
+    body->SetIsKinematic(kinematic);
     body->SetUseGravity(false);
     object->AddComponent<eng::BoxCollider>()->SetSize(eng::Vec3(0.5f));
     for (int i = 1; i < colliders; ++i) {
