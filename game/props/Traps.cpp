@@ -73,7 +73,7 @@ void GL_Prop_EjectionBox::Reflect(eng::Reflector& r) {
 void GL_Prop_EjectionBox::Init() {
   if (_switch) _switch->Init(this);
   if (_box && _bracket) _box->transform()->SetPosition(_bracket->position());
-  if (_actionDur > 0.0f && _long / _actionDur > kMaxSpeed) _actionDur = _long / kMaxSpeed;
+  if (_long / _actionDur > kMaxSpeed) _actionDur = _long / kMaxSpeed;  // a zero stroke time is capped too
   _long = oldScale * _long;
 }
 
