@@ -2,6 +2,7 @@
 
 #include "game/data/save/GL_CoreData.h"
 #include "game/level/GL_SceneManager.h"
+#include "game/player/GL_Character.h"
 
 namespace velmora {
 
@@ -18,8 +19,34 @@ GL_SceneManager* Levels() {
 }
 }  // namespace
 
-IPropCharacter* MainCharacter() { return Props().mainCharacter ? Props().mainCharacter() : nullptr; }
-IPropCharacter* SecondCharacter() { return Props().secondCharacter ? Props().secondCharacter() : nullptr; }
+// The player's figures as the props see them.
+template <typename C>
+class FigureSeam final : public IPropCharacter {
+ public:
+  C* figure = nullptr;
+  eng::GameObject* CharacterObject() const override { return figure->gameObject(); }
+  float CoinRange() const override { return figure->_coinRange; }
+  void PlayAnimUseKey() override { figure->PlayAnimUseKey(); }
+  void PlayAnimGetKey() override { figure->PlayAnimGetKey(); }
+  void PlayAnimGetCoin() override { figure->PlayAnimGetCoin(); }
+  void PlayAnimGetCard() override { figure->PlayAnimGetCard(); }
+  void StartCamouflage() override { figure->StartCamouflage(); }
+  void ElectricShock() override { figure->ElectricShock(); }
+};
+
+template <typename C>
+IPropCharacter* Figure() {
+  static FigureSeam<C> seam;
+  seam.figure = C::Figure();
+  return seam.figure != nullptr ? &seam : nullptr;
+}
+
+IPropCharacter* MainCharacter() {
+  return Props().mainCharacter ? Props().mainCharacter() : Figure<GL_Character>();
+}
+IPropCharacter* SecondCharacter() {
+  return Props().secondCharacter ? Props().secondCharacter() : Figure<GL_Character2>();
+}
 
 IPropCharacter* CharacterFor(const eng::GameObject* object) {
   IPropCharacter* second = SecondCharacter();

@@ -51,7 +51,8 @@ class IRegisterEventTarget {
 };
 
 struct PropHooks {
-  // The characters. Unset: none (character reactions are skipped, coins never fly).
+  // The characters. Unset: the player's figures GL_Character / GL_Character2 (none while they
+  // do not exist: reactions are skipped, coins never fly).
   std::function<IPropCharacter*()> mainCharacter;
   std::function<IPropCharacter*()> secondCharacter;
   // GL_Game.CharacterDead. Unset: nothing (the "GameOver" line is still written).

@@ -4,6 +4,7 @@
 
 #include "game/core/Gl_EffectManager.h"
 #include "game/data/save/GL_CoreData.h"
+#include "game/player/GL_Character.h"
 #include "game/props/Pickups.h"
 #include "game/props/standin/MC_GetCurSpeed.h"
 #include "tests/game/props/PropFixture.h"
@@ -292,6 +293,40 @@ TEST_F(Pickups, AGuardTriggerFiresEveryTimeACharacterDecorationGuardOrPropEnters
     EXPECT_EQ(guard->events.size(), expected) << "layer " << layer;
     x += 10;
   }
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// With no character hooks set, the props reach the player's own figures.
+TEST_F(Pickups, ThePlayerFiguresStandBehindTheCharacterSeamByDefault) {
+  Props().mainCharacter = nullptr;
+  Props().secondCharacter = nullptr;
+  eng::GameObject* coinProp = Prop("Prefab/Prop/Coin");
+  eng::GameObject* doorProp = Prop("Prefab/Prop/LockingDoor", Vec3(10, 0, 0));
+  InitProps();
+  eng::Ref<eng::GameObject> coin = coinProp;
+  eng::GameObject* mainBody = Body("Main", eng::layers::Character, kAway);
+  auto* figure = mainBody->AddComponent<GL_Character>();
+  eng::GameObject* secondBody = Body("Second", eng::layers::Character, kAway + Vec3(3, 0, 0));
+  secondBody->AddComponent<GL_Character2>();
+  ASSERT_EQ(props::MainCharacter()->CharacterObject(), mainBody);
+  ASSERT_EQ(props::SecondCharacter()->CharacterObject(), secondBody);
+  EXPECT_EQ(props::MainCharacter()->CoinRange(), figure->_coinRange);
+  const int before = GL_CoreData::instance().MoneyNumber();
+  MoveTo(secondBody, Vec3(0, 0.3f, 0));  // the second figure does not collect coins
+  Frames(2);
+  EXPECT_TRUE(coin);
+  MoveTo(secondBody, kOnKey + Vec3(10, 0, 0));  // but takes keys
+  Frames(2);
+  EXPECT_TRUE(doorProp->GetComponent<GL_Prop_LockingDoor>()->_hasKey);
+  MoveTo(mainBody, Vec3(0, 0.3f, 0));
+  Frames(2);
+  EXPECT_FALSE(coin);
+  EXPECT_EQ(GL_CoreData::instance().MoneyNumber(), before + 1);
 }
 
 }  // namespace
