@@ -149,7 +149,7 @@ class GL_Prop_TryTrailing : public GL_PropBase {
 
 // Shared by the three waitEvent sources: the guards registered with the prop, told in
 // registration order to move towards it.
-class GL_PropEventSource : public GL_PropBase, public IRegisterEventTarget {
+class GL_PropEventSource : public GL_PropBase, public IPropEventSource {
  public:
   static void Reflect(eng::Reflector& r);
   void RegisterEventTarget(eng::Component* guard) override;

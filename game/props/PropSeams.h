@@ -43,10 +43,11 @@ class IPropGuard {
 };
 
 // A prop that releases guards waiting at waitEvent road points (decoration, glass, guard
-// trigger). `guard` is the guard's component implementing IPropGuard.
-class IRegisterEventTarget {
+// trigger). `guard` is the guard's component implementing IPropGuard. (The guards' own
+// event-source interface forwards here once both sides are in one build.)
+class IPropEventSource {
  public:
-  virtual ~IRegisterEventTarget() = default;
+  virtual ~IPropEventSource() = default;
   virtual void RegisterEventTarget(eng::Component* guard) = 0;
 };
 
