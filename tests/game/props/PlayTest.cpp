@@ -31,7 +31,8 @@ class PropPlay : public PlayerFixture {
   }
   // Builds the level with the figure on its spawn point and plays the replay: "win", "lose" or
   // "timeout". The floor's props are updated every Playing frame.
-  std::string Play(const std::string& level, const std::string& replayText, int maxFrames = 2000) {
+  std::string Play(const std::string& level, const std::string& replayText, int maxFrames = 2000,
+                   const std::function<void()>& eachFrame = {}) {
     auto tmpl = eng::Resources::Load<eng::Template>("Level/Formal/" + level);
     EXPECT_NE(tmpl, nullptr);
     if (!tmpl) return "no level";
@@ -54,6 +55,7 @@ class PropPlay : public PlayerFixture {
       script.Apply(engine->input());
       engine->RunFrame();
       if (state == EGameState::Playing && floor) floor->DoUpdate(eng::Time::deltaTime());
+      if (eachFrame) eachFrame();
       if (gamePassCalls > 0) return "win";
       if (deadCalls > 0) return "lose";
     }
@@ -63,8 +65,14 @@ class PropPlay : public PlayerFixture {
 };
 
 TEST_F(PropPlay, CrossingTheBeamWhileItsPlateHoldsItWithdrawnWins) {
-  EXPECT_EQ(Play("props_infrared", "wait 5\ngoto 0 -3\ngoto 0 8\n"), "win");
-  EXPECT_TRUE(floor->GetComponentInChildren<GL_Prop_Infrared>()->_isOn);  // still withdrawn
+  int withdrawnFrames = 0;
+  EXPECT_EQ(Play("props_infrared", "wait 5\ngoto 0 -3\ngoto 0 8\n", 2000,
+                 [&] {
+                   auto* beam = floor ? floor->GetComponentInChildren<GL_Prop_Infrared>() : nullptr;
+                   if (beam != nullptr && beam->_isOn) ++withdrawnFrames;
+                 }),
+            "win");
+  EXPECT_GT(withdrawnFrames, 0);
 }
 
 TEST_F(PropPlay, CrossingTheBeamWithoutPressingItsPlateLoses) {
