@@ -22,9 +22,11 @@ struct CapCase {
 };
 
 TEST_F(Traps, EjectionBoxCapsTheStrokeSpeedBeforeScalingTheReach) {
-  const CapCase cases[] = {{1, 0.2f, 0.2f, 4}, {2, 0.2f, 0.4f, 8}, {1, 0.1f, 0.2f, 4}, {0.5f, 0.2f, 0.2f, 2}};
+  // The last: a zero stroke time is capped like any too-fast one (no division by zero).
+  const CapCase cases[] = {{1, 0.2f, 0.2f, 4}, {2, 0.2f, 0.4f, 8}, {1, 0.1f, 0.2f, 4}, {0.5f, 0.2f, 0.2f, 2}, {1, 0, 0.2f, 4}};
+  float x = 0;
   for (const CapCase& c : cases) {
-    eng::GameObject* prop = Prop("Prefab/Prop/EjectionBox", Vec3(10 * c.reach, 0, 0));
+    eng::GameObject* prop = Prop("Prefab/Prop/EjectionBox", Vec3(x += 10, 0, 0));
     auto* box = prop->GetComponent<GL_Prop_EjectionBox>();
     box->_long = c.reach;
     box->_actionDur = c.actionDur;
