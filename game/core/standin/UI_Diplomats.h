@@ -1,8 +1,9 @@
 #pragma once
 // Stand-in for the UI coordinator: listens for game states on the bus, as the real one does, and
 // keeps the form requests it gets instead of opening forms. For Loading it "opens the loading
-// form" "Test": a GL_LoadingForm object that finishes the start-up on the next frame (unless
-// `_openLoadingForm` is off, for tests that drive the start-up themselves).
+// form" "Test": an object whose child "Root" holds the loader (GL_SceneLoading), which loads the
+// game scene and then finishes the start-up (unless `_openLoadingForm` is off, for tests that
+// drive the start-up themselves).
 #include <string>
 #include <vector>
 
