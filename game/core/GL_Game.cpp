@@ -46,6 +46,14 @@ const char* GameStateName(EGameState state) {
 
 namespace {
 
+// Mouse button 0 or a touch is held.
+bool PrimaryPointerHeld() {
+  const eng::Engine* engine = eng::Engine::Current();
+  if (engine == nullptr) return false;
+  const eng::InputState& input = engine->input();
+  return input.GetMouseButton(0) || input.TouchCount() > 0;
+}
+
 bool IsPlayEnd(EGameState state) {
   return state == EGameState::GameMain || state == EGameState::Revive ||
          state == EGameState::SettlementSucceed;
@@ -109,6 +117,7 @@ void GL_Game::Awake() {
   coreData.CheckLoginDayNumber();
   GL_AD_Logic::instance().Init();
   UI_Diplomats& diplomats = UI_Diplomats::instance();
+  if (!diplomats.Queries().curLevelType) diplomats.Queries().curLevelType = [] { return CurrentLevelType(); };
   diplomats.Init();
   SetGameState(diplomats.IsShowAgeLimit() ? EGameState::AgeVerification : EGameState::Loading);
 }
@@ -335,7 +344,7 @@ void GL_Game::DoFrame(float dt) {
       GL_ItemSystem::instance().DoUpdate(dt);
       break;
     case EGameState::GameMain:
-      if (import.PrimaryPointerHeld() && !import.GetFingers(true).empty()) {
+      if (PrimaryPointerHeld() && !GL_Import::GetFingers(true).empty()) {
         SetGameState(EGameState::Playing);
         PlayIdleCharacters();
       }

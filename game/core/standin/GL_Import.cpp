@@ -33,15 +33,15 @@ void GL_Import::DoUpdate() {
     if (!reported) f.Set = false;
   }
   Track(kMouseIndex, input.GetMouseButton(0), input.MousePosition());
-  _primaryHeld = input.GetMouseButton(0) || input.TouchCount() > 0;
 }
 
-const std::vector<Finger>& GL_Import::GetFingers(bool ignoreIfStartedOverGui) {
-  _tempFingers.clear();
-  for (const Finger& f : _fingers) {
-    if (f.Set && !(ignoreIfStartedOverGui && f.StartedOverGui)) _tempFingers.push_back(f);
+const std::vector<Finger*>& GL_Import::GetFingers(bool ignoreIfStartedOverGui) {
+  GL_Import& self = instance();
+  self._tempFingers.clear();
+  for (Finger& f : self._fingers) {
+    if (f.Set && !(ignoreIfStartedOverGui && f.StartedOverGui)) self._tempFingers.push_back(&f);
   }
-  return _tempFingers;
+  return self._tempFingers;
 }
 
 }  // namespace velmora

@@ -21,20 +21,18 @@ class GL_Import : public Singleton<GL_Import> {
   static constexpr int kMouseIndex = -1;
 
   void DoUpdate();
-  // Held fingers in list order; without those that began over the UI when asked.
-  const std::vector<Finger>& GetFingers(bool ignoreIfStartedOverGui);
-  // Mouse button 0 or a touch is held.
-  bool PrimaryPointerHeld() const { return _primaryHeld; }
+  // Held fingers in list order; without those that began over the UI when asked. Valid until
+  // the next DoUpdate.
+  static const std::vector<Finger*>& GetFingers(bool ignoreIfStartedOverGui);
 
   std::function<bool(const eng::Vec2& screenPosition)> _isOverGui;
   std::vector<Finger> _fingers;
-  bool _primaryHeld = false;
   int _updateCount = 0;
 
  private:
   void Track(int index, bool held, const eng::Vec2& position);
 
-  std::vector<Finger> _tempFingers;
+  std::vector<Finger*> _tempFingers;
 };
 
 }  // namespace velmora
