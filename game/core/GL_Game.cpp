@@ -92,6 +92,17 @@ void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
   if (!hooks.checkRateUs) hooks.checkRateUs = [] { GL_AD_Logic::instance().CheckRateUs(); };
   FloorHooks& floor = sceneManager.Floor();
   if (!floor.isPlaying) floor.isPlaying = [this] { return _gameState == EGameState::Playing; };
+  if (!floor.tiltDrag) {
+    // The first finger that did not start over the UI, while the primary pointer is held.
+    floor.tiltDrag = []() -> std::optional<eng::Vec2> {
+      if (!PrimaryPointerHeld()) return std::nullopt;
+      const std::vector<Finger*>& fingers = GL_Import::GetFingers(true);
+      if (fingers.empty()) return std::nullopt;
+      static std::vector<Finger*> first(1);
+      first[0] = fingers.front();
+      return GL_Import::GetScaledDelta(first);
+    };
+  }
   if (!floor.resetCharacterVelocity) floor.resetCharacterVelocity = [] { GL_Character::instance().ResetVelocity(); };
 }
 

@@ -696,6 +696,46 @@ TEST_F(GameFlow, EachStateDrivesItsSystems) {
   }
 }
 
+TEST_F(GameFlow, ADragTiltsASpaceFloorOnlyWhilePlaying) {
+  struct Case {
+    const char* name;
+    S state;
+    ELevelType type;
+    bool tilts;
+  };
+  const Case cases[] = {
+      {"space, playing", S::Playing, ELevelType::Space, true},
+      {"space, revive", S::Revive, ELevelType::Space, false},
+      {"normal, playing", S::Playing, ELevelType::Normal, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    GL_SceneManager::instance().Floor().isPlaying = nullptr;  // the controller's own
+    Reach(c.state, c.type);
+    GL_SceneManager& floor = GL_SceneManager::instance();
+    t->device.mouseHeld = true;
+    t->device.mousePosition = {500, 1000};
+    t->Frames(1);
+    for (int i = 1; i <= 5; ++i) {  // to the right
+      t->device.mousePosition = {500.0f + 40.0f * static_cast<float>(i), 1000};
+      t->Frames(1);
+    }
+    if (c.tilts) {
+      EXPECT_LT(floor._currentYaw, 0.0f);  // dragging right tilts the yaw negatively
+    } else {
+      EXPECT_EQ(floor._currentYaw, 0.0f);
+    }
+    const float yaw = floor._currentYaw;
+    t->device.mouseHeld = false;
+    t->Frames(3);
+    if (c.tilts) {
+      EXPECT_LT(floor._currentYaw, yaw);  // released: it eases on towards the same target
+    }
+  }
+}
+
 TEST_F(GameFlow, ASaveRequestedDuringAFrameIsWrittenAtItsEnd) {
   Reach(S::GameMain);
   t->Frames(1);
