@@ -34,14 +34,19 @@ void CharacterDead() {
 }
 
 ELevelType LevelType() {
+  if (Guards().levelType) return Guards().levelType();
   GL_SceneManager* manager = GL_SceneManager::existing();
   return manager != nullptr && manager->IsInitialised() ? manager->CurLevelType() : ELevelType::Normal;
 }
 
 eng::Quat FloorRotation() {
-  GL_SceneManager* manager = GL_SceneManager::existing();
-  GL_FloorData* floor = manager ? manager->CurLevelData() : nullptr;
-  return floor ? floor->transform()->rotation() : eng::Quat(1.0f, 0.0f, 0.0f, 0.0f);
+  eng::Transform* floor = nullptr;
+  if (Guards().floor) {
+    floor = Guards().floor();
+  } else if (GL_SceneManager* manager = GL_SceneManager::existing()) {
+    if (GL_FloorData* data = manager->CurLevelData()) floor = data->transform();
+  }
+  return floor ? floor->rotation() : eng::Quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
 eng::Vec3 FloorUp() { return FloorRotation() * eng::math::kUp; }

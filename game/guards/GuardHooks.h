@@ -32,6 +32,10 @@ struct GuardHooks {
   std::function<bool()> isPotioning;
   // GL_Game.CharacterDead. Unset: nothing.
   std::function<void()> characterDead;
+  // The current level type. Unset: GL_SceneManager's (Normal without an initialised manager).
+  std::function<ELevelType()> levelType;
+  // The current floor's root. Unset: GL_SceneManager's current floor (none: untilted world).
+  std::function<eng::Transform*()> floor;
 };
 
 // The hooks every guard reads (one set per process).
@@ -45,9 +49,8 @@ bool CharacterPlaying();
 bool IsCamouflage();
 bool IsPotioning();
 void CharacterDead();
-// The current level type (GL_SceneManager's; Normal without an initialised manager).
 ELevelType LevelType();
-// The world rotation of GL_SceneManager's current floor (identity without one) and its up.
+// The world rotation of the current floor (identity without one) and its up.
 eng::Quat FloorRotation();
 eng::Vec3 FloorUp();
 // Plays one of the scene manager's effect templates (`_hitEffect`, `_symbolEffect`, ...) at a
