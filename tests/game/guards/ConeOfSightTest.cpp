@@ -73,7 +73,7 @@ TEST_F(Cone, AnInvisibleOrCamouflagedCharacterEndsTheScan) {
   for (bool useCamouflage : {false, true}) {
     SCOPED_TRACE(useCamouflage ? "camouflage" : "potion");
     GL_ConeOfSight& cone = StandingCone(90, 4);
-    AddCharacter(Vec3(0, 1, 2));
+    AddCharacter(Vec3(0, 0, 2));
     Frames(1);
     std::vector<float> before = cone.m_aDepthBuffer;
     int first = -1, last = -1;

@@ -97,7 +97,7 @@ class GuardFixture : public ::testing::Test {
     return *scene;
   }
 
-  // A kinematic capsule on layer "Character" (pivot at its centre, 1 above the floor).
+  // A kinematic capsule 2 high on layer "Character", its pivot at its feet like a guard's.
   eng::Transform* MakeBody(const Vec3& position, const std::string& name = "Character",
                            int layer = eng::layers::Character) {
     eng::GameObject* object = eng::GameObject::Create(name);
@@ -109,6 +109,7 @@ class GuardFixture : public ::testing::Test {
     auto* capsule = object->AddComponent<eng::CapsuleCollider>();
     capsule->SetRadius(0.4f);
     capsule->SetHeight(2.0f);
+    capsule->SetCenter(Vec3(0, 1, 0));
     return object->transform();
   }
   eng::Transform* AddCharacter(const Vec3& position) {
