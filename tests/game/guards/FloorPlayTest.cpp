@@ -11,6 +11,8 @@
 #include "engine/render/RenderModule.h"
 #include "game/core/GL_PoolComponents.h"
 #include "game/guards/GL_Guard_Shout.h"
+#include "game/guards/GL_Guard_Sleep.h"
+#include "game/guards/GL_Guard_Stand.h"
 #include "game/guards/GuardHooks.h"
 #include "game/level/GL_SceneManager.h"
 #include "tests/engine/core/FakeDevice.h"

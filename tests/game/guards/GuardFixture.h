@@ -17,6 +17,8 @@
 #include "game/core/GL_PoolComponents.h"
 #include "game/core/Gl_EffectManager.h"
 #include "game/guards/GL_Guard_Shout.h"
+#include "game/guards/GL_Guard_Sleep.h"
+#include "game/guards/GL_Guard_Stand.h"
 #include "game/guards/GuardHooks.h"
 #include "game/level/GL_SceneManager.h"
 #include "tests/engine/core/FakeDevice.h"
