@@ -38,6 +38,8 @@ class SdlDevice final : public Device {
   AppEvent PollEvents(InputState& input) override;
   float BeginFrame(int targetFrameRate) override;
   void Present() override;
+  // The drawing surface in pixels and the display's dpi.
+  ScreenInfo Screen() const override { return {_drawableW, _drawableH, _dpi}; }
 
   RenderBackend& GetRenderer() { return *_renderer; }
   // Size of the drawing surface in pixels (larger than the window on high-dpi screens).

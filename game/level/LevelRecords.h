@@ -10,7 +10,7 @@
 
 #include "game/data/save/ArchivedData_Character.h"
 #include "game/level/ESkillType.h"
-#include "game/level/SRewardData.h"
+#include "game/meta/SRewardData.h"
 
 namespace velmora {
 

@@ -1,0 +1,183 @@
+#include "game/ui/forms/UI_Diplomats.h"
+
+#include "game/core/EGameState.h"
+#include "game/core/GL_GameEvent.h"
+#include "game/services/GL_SDK.h"
+#include "game/ui/SUIFW/UIManager.h"
+#include "game/ui/forms/UI_FormCalls.h"
+
+namespace velmora {
+
+using SUIFW::BaseUIForm;
+using SUIFW::UIManager;
+
+void UI_Diplomats::Init() {
+  if (_registered) return;
+  _registered = true;
+  GL_GameEvent::instance().RegisterEvent(EEventID::GameState, EventCallBack::Of<&UI_Diplomats::DoGameState>(this));
+}
+
+void UI_Diplomats::ShowAgeLimit(const AgeLimitData& data) { _lastAgeLimit = data; }
+
+void UI_Diplomats::ShowUI(const std::string& name, const std::any& data) { UIManager::GetInstance().ShowUIForms(name, data); }
+
+void UI_Diplomats::CloseUI(const std::string& name) { UIManager::GetInstance().CloseUIForms(name); }
+
+void UI_Diplomats::CloseAllNormalUI() { UIManager::GetInstance().CloseAllUI_NormalForms(); }
+
+void UI_Diplomats::DoGameState(const EventParamPtr& param) {
+  const auto* state = ParamAs<EventParam<EGameState>>(param);
+  if (state == nullptr) return;
+  switch (state->_param) {
+    case EGameState::GameMain:
+      CloseAllNormalUI();
+      ShowUI("Main");
+      if (_exitGameInPlot) ShowUI("PlotWindow");
+      break;
+    case EGameState::SelectLevel:
+      CloseAllNormalUI();
+      ShowUI("SelectLevel");
+      break;
+    case EGameState::Playing:
+      CloseAllNormalUI();
+      break;
+    case EGameState::Revive:
+      CloseAllNormalUI();
+      ShowUI("GameRevive");
+      break;
+    case EGameState::Settlement:
+      CloseAllNormalUI();
+      ShowUI("Settlement");
+      break;
+    case EGameState::SettlementSucceed: {
+      CloseAllNormalUI();
+      const int trying = _queries.curTryTrailingID ? _queries.curTryTrailingID() : -1;
+      const ELevelType type = _queries.curLevelType ? _queries.curLevelType() : ELevelType::Normal;
+      if (trying != -1) {
+        ShowUI("GetTrailing");
+      } else if (type != ELevelType::Normal) {
+        ShowUI("PlotSettlementSucceed");
+      } else {
+        ShowUI("SettlementSucceed");
+      }
+      break;
+    }
+    case EGameState::Loading:
+      CloseAllNormalUI();
+      ShowUI("Test");
+      break;
+    case EGameState::AgeVerification:
+      CloseAllNormalUI();
+      ShowAgeLimit(GL_SDK::instance().GetAddressIpInfo().value_or(AgeLimitData{}));
+      break;
+    default:
+      break;
+  }
+}
+
+BaseUIForm* UI_Diplomats::ShowingBase(const std::string& name) {
+  UIManager* manager = UIManager::Existing();
+  BaseUIForm* form = manager ? manager->GetUI(name) : nullptr;
+  return form != nullptr && form->IsShow() ? form : nullptr;
+}
+
+void UI_Diplomats::CB_RefreshGetItem() {
+  if (auto* form = ShowingForm<UI_IF_GetItemCalls>("GetItem")) dynamic_cast<BaseUIForm*>(form)->Refresh();
+  RefreshItemNumberText();
+}
+
+void UI_Diplomats::CB_KeyNumberChanged() {
+  if (auto* form = ShowingForm<UI_IF_ChestRoomCalls>("ChestRoom")) form->CB_KeyNumberChanged();
+  if (auto* form = ShowingForm<UI_IF_GameCalls>("Game")) form->RefreshKey();
+}
+
+void UI_Diplomats::CB_CloseSettlementSucceed() {
+  if (auto* form = ShowingForm<UI_IF_SettlementSucceedCalls>("SettlementSucceed")) form->CB_CloseSettlementSucceed();
+  if (auto* form = ShowingForm<UI_IF_GetPlotRewardCalls>("GetPlotReward")) form->CB_CloseSettlementSucceed();
+}
+
+void UI_Diplomats::RefreshShowMoneyText(bool isDelay) {
+  if (auto* form = ShowingForm<UI_IF_GameCalls>("Game")) form->RefreshMoneyNum(isDelay);
+}
+
+void UI_Diplomats::PlayCoinEffect(const eng::Vec3& startPos) {
+  if (auto* form = ShowingForm<UI_IF_GameCalls>("Game")) form->PlayCoinEffect(startPos);
+}
+
+void UI_Diplomats::CB_AddCoin() {
+  if (auto* form = ShowingForm<UI_IF_SelectSkinCalls>("SelectSkin")) form->CB_AddCoin();
+  if (auto* form = ShowingForm<UI_IF_GetDiscountSkinCalls>("GetDiscountSkin")) form->CB_AddCoin();
+  if (auto* form = ShowingForm<UI_IF_GetItemCalls>("GetItem")) form->CB_AddCoin();
+}
+
+void UI_Diplomats::GuideUnlockItem(ESkillType type) {
+  if (auto* form = ShowingForm<UI_IF_GameCalls>("Game")) form->GuideUnlockItem(type);
+}
+
+void UI_Diplomats::SwitchItemList() {
+  if (auto* form = ShowingForm<UI_IF_GameCalls>("Game")) form->SwitchItemList();
+}
+
+void UI_Diplomats::RefreshItemNumberText() {
+  if (auto* form = ShowingForm<UI_IF_GameCalls>("Game")) form->RefreshItemNumberText();
+}
+
+void UI_Diplomats::SetSkinRed() {
+  if (auto* form = ShowingForm<UI_IF_MainCalls>("Main")) form->SetSkinRed();
+}
+
+void UI_Diplomats::SetSkillRed() {
+  if (auto* form = ShowingForm<UI_IF_MainCalls>("Main")) form->SetSkillRed();
+}
+
+void UI_Diplomats::SetTaskRed() {
+  if (auto* form = ShowingForm<UI_IF_MainCalls>("Main")) form->SetTaskRed();
+}
+
+void UI_Diplomats::CB_UnlockBossSkin(int id) {
+  if (auto* form = ShowingForm<UI_IF_GetSpecialSkinCalls>("GetSpecialSkin")) form->CB_UnlockBossSkin(id);
+}
+
+void UI_Diplomats::HideCoinBG() {
+  if (auto* form = ShowingForm<UI_IF_GameCalls>("Game")) form->HideCoinBG();
+}
+
+void UI_Diplomats::ShowCoinBG() {
+  if (auto* form = ShowingForm<UI_IF_GameCalls>("Game")) form->ShowCoinBG();
+}
+
+void UI_Diplomats::SetCoinBGBule() {
+  if (auto* form = ShowingForm<UI_IF_GameCalls>("Game")) form->SetCoinBGBule();
+}
+
+void UI_Diplomats::SetCoinBG() {
+  if (auto* form = ShowingForm<UI_IF_GameCalls>("Game")) form->SetCoinBG();
+}
+
+void UI_Diplomats::CB_UnlockTheme(ELevelType type) {
+  if (auto* form = ShowingForm<UI_IF_PlotWindowCalls>("PlotWindow")) form->CB_UnlockedPlot(type);
+}
+
+void UI_Diplomats::CB_UnlockTrailing(int id) {
+  if (auto* form = ShowingForm<UI_IF_SelectSkinCalls>("SelectSkin")) form->CB_UnlockTrailing(id);
+  if (auto* form = ShowingForm<UI_IF_GetTrailingCalls>("GetTrailing")) form->ClickClose();
+}
+
+void UI_Diplomats::RefreshTask() {
+  if (auto* form = ShowingForm<UI_IF_SignInAndTaskCalls>("SignInAndTask")) form->RefreshAllTaskToggle();
+  SetTaskRed();
+}
+
+void UI_Diplomats::RefreshSignIn() {
+  if (auto* form = ShowingForm<UI_IF_SignInAndTaskCalls>("SignInAndTask")) form->RefreshAllSignInToggle();
+}
+
+void UI_Diplomats::SetPlotBtnAnim(bool jump) {
+  if (auto* form = ShowingForm<UI_IF_MainCalls>("Main")) form->SetPlotBtnAnim(jump);
+}
+
+void UI_Diplomats::RefreshHaveMoneyUI() {
+  if (auto* form = ShowingForm<UI_IF_GetItemCalls>("GetItem")) dynamic_cast<BaseUIForm*>(form)->Refresh();
+}
+
+}  // namespace velmora
