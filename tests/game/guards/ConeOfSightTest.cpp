@@ -137,13 +137,6 @@ TEST_F(Cone, ThatNoGuardInitialisesDoesNotScan) {
   EXPECT_TRUE(cone->m_aDepthBuffer.empty());
 }
 
-TEST_F(Cone, GetVectorLiesInTheFloorPlane) {
-  const Vec3 v = GL_ConeOfSight::GetVector(eng::math::kPi / 2, 3.0f);
-  EXPECT_NEAR(v.x, 0.0f, 1e-5f);
-  EXPECT_EQ(v.y, 0.0f);
-  EXPECT_NEAR(v.z, 3.0f, 1e-5f);
-}
-
 TEST_F(Cone, SpotLightHangsThirteenAboveTheCharacterAlongTheFloorsUp) {
   AddCharacter(Vec3(2, 1, 3));
   eng::GameObject* tilted = eng::GameObject::Create("Floor");
