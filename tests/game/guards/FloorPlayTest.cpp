@@ -1,11 +1,16 @@
-// Guards on a real floor: levels built by GL_SceneManager from templates with a guard manager
-// (found by its registered name), driven like a Playing frame, with a scripted character
-// walking from the spawn towards the exit. Walking through a patrol guard's cone loses,
-// walking behind it gets through, passing a sleep guard wakes it and loses.
+// Guards on a real floor: the guard test levels (tests/game/guards/levels, a resource root)
+// built by GL_SceneManager, their guard manager found by its registered name and driven like a
+// Playing frame, with a stand-in character walking the `goto` points of a replay file from the
+// spawn to the exit. Walking through a patrol guard's cone loses, walking behind it gets
+// through, brushing past a sleep guard wakes it and loses, keeping away from it gets through.
+
+#include <fstream>
+#include <sstream>
 
 #include "engine/anim/AnimationModule.h"
 #include "engine/core/Core.h"
 #include "engine/core/Template.h"
+#include "engine/log/Log.h"
 #include "engine/particles/ParticlesModule.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderModule.h"
@@ -74,20 +79,11 @@ class FloorPlay : public LevelFixture {
     LevelFixture::TearDown();
   }
 
-  // A 10 x 24 floor, spawn at z = -10, exit at z = +10, and the given guards under the manager.
-  void Level(const std::string& guards) {
+  // Builds "Level/Formal/<name>" from the guard test levels.
+  void Level(const std::string& name) {
+    engine->resources().AddSearchRoot(std::string(VELMORA_SOURCE_DIR) + "/tests/game/guards/levels", true);
     Levels(1);
-    auto tmpl = eng::Template::Parse(
-        R"({"name": "L1", "components": [{"type": "GL_FloorData", "SpwanPos": "Spawn"}], "children": [
-          {"name": "Ground", "layer": "Ground", "position": [0, -0.5, 0],
-           "components": [{"type": "BoxCollider", "size": [10, 1, 24]}]},
-          {"name": "Spawn", "position": [0, 0, -10]},
-          {"name": "Exit", "position": [0, 0, 10], "components": [{"type": "GL_EndGame"}]},
-          {"name": "Guards", "components": [{"type": "GL_GuardManager"}], "children": [)" +
-            guards + "]}]}",
-        "Level/Formal/L1", engine->resources());
-    ASSERT_NE(tmpl, nullptr);
-    engine->resources().Add<eng::Template>("Level/Formal/L1", tmpl);
+    tables.levelPrefab[1] = name;
 
     core.ArchivedData()._levelUnlockInfo = std::make_shared<SLevelUnlockInfo>();
     eng::GameObject* sceneObject = eng::GameObject::Create("GL_SceneManager");
@@ -101,11 +97,28 @@ class FloorPlay : public LevelFixture {
     scene->_character = character->transform();
     scene->Init(core, Tables());
     scene->InitRepeatLevel();
+    eng::LogCapture log;
     scene->RefreshLevel();
     ASSERT_NE(scene->CurLevelData(), nullptr);
+    ASSERT_EQ(scene->CurLevelData()->gameObject()->name(), name)
+        << (log.Lines().empty() ? std::string() : log.Lines().front().text);
     driver = sceneObject->AddComponent<PlayDriver>();
     driver->scene = scene;
     driver->character = character->transform();
+  }
+  // The `goto X Z` points of a replay file (its other commands only wait).
+  static std::vector<Vec3> GotoPoints(const std::string& replay) {
+    std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/tests/game/guards/levels/Replay/" + replay + ".replay");
+    EXPECT_TRUE(in.good()) << replay;
+    std::vector<Vec3> points;
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream words(line);
+      std::string command;
+      float x = 0, z = 0;
+      if (words >> command && command == "goto" && words >> x >> z) points.emplace_back(x, 1.0f, z);
+    }
+    return points;
   }
   // Walks the path; true when the character got to its end without being caught.
   bool Walk(std::vector<Vec3> path) {
@@ -113,13 +126,6 @@ class FloorPlay : public LevelFixture {
     for (int frame = 0; frame < 600 && !driver->dead && driver->next < driver->path.size(); ++frame)
       engine->RunFrame();
     return !driver->dead && driver->next == driver->path.size();
-  }
-
-  // The shipped patrol guard standing at `x, z` looking along +x (its road points switched off).
-  static std::string StandingPatrol(float x, float z) {
-    return R"({"template": "Prefab/Guard/Patrol", "name": "Patrol", "position": [)" + std::to_string(x) + ", 0, " +
-           std::to_string(z) + R"(], "overrides": {"StartPoint": {"rotation": [0, 90, 0]},
-             "RoadPoint/Point0": {"active": false}, "RoadPoint/Point1": {"active": false}}})";
   }
 
   eng::test::FakeDevice device;
@@ -130,30 +136,30 @@ class FloorPlay : public LevelFixture {
 };
 
 TEST_F(FloorPlay, WalkingIntoAPatrolGuardsConeLoses) {
-  Level(StandingPatrol(-3, 0));
+  Level("guard_patrol");
   auto* manager = dynamic_cast<GL_GuardManager*>(scene->CurLevelData()->GuardManager());
   ASSERT_NE(manager, nullptr);
   ASSERT_EQ(manager->GuardList().size(), 1u);
-  EXPECT_FALSE(Walk({{0.5f, 1, -6}, {0.5f, 1, 6}, {0, 1, 10}}));
+  EXPECT_FALSE(Walk(GotoPoints("guard_patrol_lose")));
   EXPECT_EQ(deaths, 1);
   EXPECT_TRUE(manager->GuardList()[0]->Anim()->IsName("Police_FindChar"));
 }
 
 TEST_F(FloorPlay, WalkingBehindAPatrolGuardGetsThrough) {
-  Level(StandingPatrol(-1, 0));
-  EXPECT_TRUE(Walk({{-4, 1, -6}, {-4, 1, 6}, {0, 1, 10}}));
+  Level("guard_patrol");
+  EXPECT_TRUE(Walk(GotoPoints("guard_patrol_win")));
   EXPECT_EQ(deaths, 0);
 }
 
 TEST_F(FloorPlay, WakingASleepGuardLoses) {
-  Level(R"({"template": "Prefab/Guard/Sleep", "name": "Sleeper", "position": [2, 0, 0]})");
-  EXPECT_FALSE(Walk({{0.5f, 1, -6}, {0.5f, 1, 6}, {0, 1, 10}}));
+  Level("guard_sleep");
+  EXPECT_FALSE(Walk(GotoPoints("guard_sleep_lose")));
   EXPECT_EQ(deaths, 1);
 }
 
 TEST_F(FloorPlay, PassingFarFromASleepGuardGetsThrough) {
-  Level(R"({"template": "Prefab/Guard/Sleep", "name": "Sleeper", "position": [3, 0, 0]})");
-  EXPECT_TRUE(Walk({{-3.5f, 1, -6}, {-3.5f, 1, 6}, {0, 1, 10}}));
+  Level("guard_sleep");
+  EXPECT_TRUE(Walk(GotoPoints("guard_sleep_win")));
   EXPECT_EQ(deaths, 0);
 }
 
