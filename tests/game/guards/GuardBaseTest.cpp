@@ -159,3 +159,38 @@ TEST_F(GuardBase, ShippedPatrolWalksAndWaitsAtItsPoints) {
 
 }  // namespace
 }  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// Templates missing the children a kind looks up: the guard does nothing where it lacks a part,
+// and nothing crashes (every operation is called).
+TEST_F(GuardBase, GuardsWithMissingChildrenDoNothingWhereAPartIsMissing) {
+  for (const char* type : {"GL_Guard_Patrol", "GL_Guard_Shout", "GL_Guard_Sleep", "GL_Guard_Stand"}) {
+    SCOPED_TRACE(type);
+    for (const std::string& children :
+         {std::string(), std::string(R"({"name": "Guard"})"),
+          std::string(R"({"name": "Guard"}, {"name": "StartPoint"}, {"name": "RoadPoint"}, {"name": "StandPoint"})")}) {
+      auto* guard = Add<GL_GuardBase>(std::string(R"({"name": "G", "components": [{"type": ")") + type +
+                                      R"("}], "children": [)" + children + "]}");
+      ASSERT_NE(guard, nullptr);
+      manager->Init();
+      AddCharacter(Vec3(0, 0, 2));
+      Frames(3);
+      guard->TriggerEventToMove(guard->transform());
+      guard->FindChar();
+      guard->PowerGridDead(Vec3(0, 0, 1));
+      Frames(50);
+      guard->ShootDead(Vec3(0, 0, -1));
+      EXPECT_EQ(guard->GuardState(), EGuardState::Dead);
+      Frames(2);
+      eng::Object::Destroy(guard->gameObject());
+      eng::Object::Destroy(character->gameObject());
+      Frames(1);
+    }
+  }
+  EXPECT_EQ(deaths, 0);
+}
+
+}  // namespace
+}  // namespace velmora::test
