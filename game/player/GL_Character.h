@@ -26,7 +26,8 @@
 #include "engine/render/Material.h"
 #include "game/core/PersistentSingleton.h"
 #include "game/player/ECharacterState.h"
-#include "game/player/standin/SkinRecords.h"
+#include "game/meta/SSkinInfo.h"
+#include "game/meta/STrailingInfo.h"
 
 namespace velmora {
 

@@ -2,6 +2,7 @@
 
 #include "game/data/save/GL_CoreData.h"
 #include "game/level/GL_SceneManager.h"
+#include "game/meta/GL_SkinSystem.h"
 #include "game/player/standin/GL_GuardBase.h"
 #include "game/services/GL_SDK.h"
 
@@ -19,6 +20,16 @@ void PlayerLinks::Vibrate(int64_t ms, int power) const {
   }
   if (!GL_CoreData::instance().IsVibrate()) return;
   if (GL_SDK* sdk = GL_SDK::existing()) sdk->Vibrate(ms, power);
+}
+
+int32_t PlayerLinks::SkinColorIndex() const {
+  return skinColorIndex ? skinColorIndex() : GL_SkinSystem::instance().CurSkinColorIndex();
+}
+
+bool PlayerLinks::SkinIsOwnedUnlock() const {
+  if (skinIsOwnedUnlock) return skinIsOwnedUnlock();
+  const SSkinInfo* skin = GL_SkinSystem::instance().CurSkinInfo();
+  return skin != nullptr && skin->_initialUnlockType == EUnlockType::OwnedUnlock;
 }
 
 void PlayerLinks::GuardList(std::vector<GL_GuardBase*>& out) const {

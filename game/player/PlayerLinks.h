@@ -33,7 +33,8 @@ struct PlayerLinks {
   std::function<bool()> isPotioning;
   std::function<void()> exitPotion;
   // GL_SkinSystem: the current colour index, and whether the current skin's initial unlock
-  // type is OwnedUnlock (the knife skin). Unset: 0 / false.
+  // type is OwnedUnlock (the knife skin). Unset: asked of GL_SkinSystem (0 / false before it
+  // has a skin).
   std::function<int32_t()> skinColorIndex;
   std::function<bool()> skinIsOwnedUnlock;
   // GL_AD_Logic.Vibrate. Unset: the save's vibration switch, then GL_SDK.Vibrate if one exists.
@@ -52,8 +53,8 @@ struct PlayerLinks {
   float SpeedUp() const { return speedUp ? speedUp() : 1.0f; }
   float ReducerScale() const { return reducerScale ? reducerScale() : kDefaultReducerScale; }
   bool IsPotioning() const { return isPotioning ? isPotioning() : false; }
-  int32_t SkinColorIndex() const { return skinColorIndex ? skinColorIndex() : 0; }
-  bool SkinIsOwnedUnlock() const { return skinIsOwnedUnlock ? skinIsOwnedUnlock() : false; }
+  int32_t SkinColorIndex() const;
+  bool SkinIsOwnedUnlock() const;
   void Vibrate(int64_t ms, int power) const;
   void GuardList(std::vector<GL_GuardBase*>& out) const;
   // GL_SceneManager's answers, or Normal / none / false when it is not initialised.
