@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/data/save/ArchivedData_Character.h"
-#include "game/level/ESkillType.h"
+#include "game/skills/ESkillType.h"
 #include "game/level/SRewardData.h"
 
 namespace velmora {
