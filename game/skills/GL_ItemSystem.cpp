@@ -88,8 +88,11 @@ void GL_ItemSystem::Reflect(eng::Reflector& r) {
       .field("_potionTime", &GL_ItemSystem::_potionTime);
 }
 
-void GL_ItemSystem::Init() {
-  const auto& saved = GL_CoreData::instance().ArchivedData()._itemData;
+void GL_ItemSystem::Init() { Init(GL_CoreData::instance()); }
+
+void GL_ItemSystem::Init(GL_CoreData& coreData) {
+  _coreData = &coreData;
+  const auto& saved = coreData.ArchivedData()._itemData;
   _archiveInfo = saved ? saved : std::make_shared<SItemData>();
   // Effects that still run from an earlier Init are ended first, so none is left half-applied.
   ClearEffect();
@@ -139,7 +142,9 @@ void GL_ItemSystem::ExitPotion() {
   Remove(_itemPotion.get());
 }
 
-void GL_ItemSystem::RefreshItemData() { GL_CoreData::instance().RefreshItemData(_archiveInfo); }
+void GL_ItemSystem::RefreshItemData() {
+  (_coreData ? *_coreData : GL_CoreData::instance()).RefreshItemData(_archiveInfo);
+}
 
 bool GL_ItemSystem::IsRunning(const GL_ItemBase* effect) const {
   return effect && std::find(_effectList.begin(), _effectList.end(), effect) != _effectList.end();

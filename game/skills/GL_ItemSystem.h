@@ -22,6 +22,7 @@
 
 namespace velmora {
 
+class GL_CoreData;
 class GL_GuardBase;
 
 // One effect; DoUpdate returns false when the effect has finished.
@@ -82,6 +83,8 @@ class GL_ItemSystem : public SceneSingleton<GL_ItemSystem> {
   // Takes the save record's item record (a fresh one when it has none) and makes the three
   // effects from the scene values.
   void Init();
+  // The same over a given save owner (tests, tools).
+  void Init(GL_CoreData& coreData);
   // Each Playing frame: every effect runs; finished ones exit and leave the list.
   void DoUpdate(float dt);
   // Every running effect exits, the last started first.
@@ -117,6 +120,7 @@ class GL_ItemSystem : public SceneSingleton<GL_ItemSystem> {
   void Remove(GL_ItemBase* effect);
 
   std::vector<GL_ItemBase*> _effectList;
+  GL_CoreData* _coreData = nullptr;
 };
 
 // Remembers where the skill guide's icon flight starts; the save keeps an old guide record.
