@@ -57,3 +57,32 @@ function(velmora_benchmark name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   velmora_warnings(${name})
 endfunction()
+
+# velmora_window_test(NAME TARGET [ENV ...] [ARGS ...]) — runs the test binary TARGET in a real
+# window under Xvfb (Mesa), label "window". The binary exits 77 (skipped) only when no GL
+# context can be made at all. Tests that start an X server share the "xvfb" resource lock, as
+# two `xvfb-run -a` starting at once can pick the same display; the system GL and D-Bus
+# libraries leak a few bytes at exit, so leak checks are off under the sanitizers.
+function(velmora_window_test name target)
+  cmake_parse_arguments(ARG "" "" "ENV;ARGS" ${ARGN})
+  find_program(XVFB_RUN xvfb-run)
+  set(xvfb)
+  if(XVFB_RUN)
+    set(xvfb ${XVFB_RUN} -a -s "-screen 0 1280x1024x24")
+  endif()
+  add_test(NAME ${name} COMMAND ${xvfb} $<TARGET_FILE:${target}> ${ARG_ARGS})
+  set_tests_properties(${name} PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 300
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;${ARG_ENV}" RESOURCE_LOCK xvfb)
+endfunction()
+
+# velmora_window_gtest(NAME SOURCES ... LIBS ... [ENV ...]) — a GoogleTest binary (its own
+# main) run as one window test of the same name.
+function(velmora_window_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  set(target test_${name})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  velmora_warnings(${target})
+  velmora_window_test(${name} ${target} ENV ${ARG_ENV})
+endfunction()

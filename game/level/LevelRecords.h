@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/data/save/ArchivedData_Character.h"
+#include "game/meta/SRewardData.h"
 #include "game/skills/ESkillType.h"
-#include "game/level/SRewardData.h"
 
 namespace velmora {
 

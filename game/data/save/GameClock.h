@@ -1,8 +1,7 @@
 #pragma once
 // The local date and time the save record needs (login days, creation minute), behind an
-// interface so tests can set the day. The real clock reads the device's local time.
-// The game's time base lives in GL_Time; when it is in place, a clock backed by
-// GL_Time::CalculateMinute can replace LocalClock here without touching GL_CoreData.
+// interface so tests can set the day. The default clock reads GL_Time: the device's local
+// time, or whatever clock a test gave GL_Time.
 
 #include <cstdint>
 

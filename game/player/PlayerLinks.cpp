@@ -1,0 +1,64 @@
+#include "game/player/PlayerLinks.h"
+
+#include "game/data/save/GL_CoreData.h"
+#include "game/level/GL_SceneManager.h"
+#include "game/meta/GL_SkinSystem.h"
+#include "game/player/standin/GL_GuardBase.h"
+#include "game/services/GL_SDK.h"
+
+namespace velmora {
+
+PlayerLinks& Links() {
+  static PlayerLinks links;
+  return links;
+}
+
+void PlayerLinks::Vibrate(int64_t ms, int power) const {
+  if (vibrate) {
+    vibrate(ms, power);
+    return;
+  }
+  if (!GL_CoreData::instance().IsVibrate()) return;
+  if (GL_SDK* sdk = GL_SDK::existing()) sdk->Vibrate(ms, power);
+}
+
+int32_t PlayerLinks::SkinColorIndex() const {
+  return skinColorIndex ? skinColorIndex() : GL_SkinSystem::instance().CurSkinColorIndex();
+}
+
+bool PlayerLinks::SkinIsOwnedUnlock() const {
+  if (skinIsOwnedUnlock) return skinIsOwnedUnlock();
+  const SSkinInfo* skin = GL_SkinSystem::instance().CurSkinInfo();
+  return skin != nullptr && skin->_initialUnlockType == EUnlockType::OwnedUnlock;
+}
+
+void PlayerLinks::GuardList(std::vector<GL_GuardBase*>& out) const {
+  out.clear();
+  if (guardList) {
+    guardList(out);
+    return;
+  }
+  GL_SceneManager* manager = GL_SceneManager::existing();
+  GL_FloorData* floor = manager ? manager->CurLevelData() : nullptr;
+  if (floor == nullptr) return;
+  for (GL_GuardBase* guard : floor->GetComponentsInChildren<GL_GuardBase>()) out.push_back(guard);
+}
+
+ELevelType PlayerLinks::CurLevelType() {
+  if (Links().levelType) return Links().levelType();
+  GL_SceneManager* manager = GL_SceneManager::existing();
+  return manager && manager->IsInitialised() ? manager->CurLevelType() : ELevelType::Normal;
+}
+
+eng::Transform* PlayerLinks::RotateRoot() {
+  if (Links().rotateRoot) return Links().rotateRoot();
+  GL_SceneManager* manager = GL_SceneManager::existing();
+  return manager ? manager->RotateRoot() : nullptr;
+}
+
+bool PlayerLinks::IsCurChapLastestLevel() {
+  GL_SceneManager* manager = GL_SceneManager::existing();
+  return manager && manager->IsInitialised() && manager->Progression().CurChapterInfo().IsCurChapLastestLevel();
+}
+
+}  // namespace velmora

@@ -1,0 +1,69 @@
+#pragma once
+// What the player needs from systems that live above or beside it (the game controller, skills,
+// items, skins, the ad rules' vibration). The controller fills these in at start-up; an unset
+// link does the simplest honest thing, written next to it. Level type, rotate root, level
+// effects and the boss come from GL_SceneManager directly.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/core/Core.h"
+#include "game/core/EGameState.h"
+#include "game/data/save/ArchivedData_Character.h"
+
+namespace velmora {
+
+class GL_GuardBase;
+
+struct PlayerLinks {
+  // GL_Game.GameState. Unset: None (no contacts count, the knife does nothing).
+  std::function<EGameState()> gameState;
+  // GL_Game.GamePassing (the state becomes GamePassing). Unset: nothing.
+  std::function<void()> gamePassing;
+  // GL_Game.GamePass (the level is won). Unset: nothing.
+  std::function<void()> gamePass;
+  // GL_Game.CharacterDead. Unset: nothing.
+  std::function<void()> characterDead;
+  // GL_SkillSystem.SpeedUp. Unset: 1.
+  std::function<float()> speedUp;
+  // GL_ItemSystem._reducerScale. Unset: kDefaultReducerScale.
+  std::function<float()> reducerScale;
+  // GL_ItemSystem.IsPotioning / ExitPotion. Unset: false / nothing.
+  std::function<bool()> isPotioning;
+  std::function<void()> exitPotion;
+  // GL_SkinSystem: the current colour index, and whether the current skin's initial unlock
+  // type is OwnedUnlock (the knife skin). Unset: asked of GL_SkinSystem (0 / false before it
+  // has a skin).
+  std::function<int32_t()> skinColorIndex;
+  std::function<bool()> skinIsOwnedUnlock;
+  // GL_AD_Logic.Vibrate. Unset: the save's vibration switch, then GL_SDK.Vibrate if one exists.
+  std::function<void(int64_t ms, int power)> vibrate;
+  // GL_SceneManager's level type and rotate root (tests and tools without a level manager).
+  // Unset: the scene manager's, or Normal / none when there is none.
+  std::function<ELevelType()> levelType;
+  std::function<eng::Transform*()> rotateRoot;
+  // The current floor's guard list. Unset: every GL_GuardBase under the current floor.
+  std::function<void(std::vector<GL_GuardBase*>& out)> guardList;
+
+  static constexpr float kDefaultReducerScale = 0.5f;
+
+  // Each link through its fallback.
+  EGameState GameState() const { return gameState ? gameState() : EGameState::None; }
+  float SpeedUp() const { return speedUp ? speedUp() : 1.0f; }
+  float ReducerScale() const { return reducerScale ? reducerScale() : kDefaultReducerScale; }
+  bool IsPotioning() const { return isPotioning ? isPotioning() : false; }
+  int32_t SkinColorIndex() const;
+  bool SkinIsOwnedUnlock() const;
+  void Vibrate(int64_t ms, int power) const;
+  void GuardList(std::vector<GL_GuardBase*>& out) const;
+  // GL_SceneManager's answers, or Normal / none / false when it is not initialised.
+  static ELevelType CurLevelType();
+  static eng::Transform* RotateRoot();
+  static bool IsCurChapLastestLevel();
+};
+
+// The one set of links for the process.
+PlayerLinks& Links();
+
+}  // namespace velmora

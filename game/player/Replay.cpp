@@ -1,0 +1,185 @@
+#include "game/player/Replay.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "game/player/GL_Character.h"
+
+namespace velmora {
+namespace {
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+    if (j > i) words.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+bool Number(std::string_view word, float& out) {
+  const char* end = word.data() + word.size();
+  auto [ptr, ec] = std::from_chars(word.data(), end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+bool Count(std::string_view word, int& out) {
+  const char* end = word.data() + word.size();
+  auto [ptr, ec] = std::from_chars(word.data(), end, out);
+  return ec == std::errc() && ptr == end && out >= 0 && out <= Replay::kMaxFrames;
+}
+
+}  // namespace
+
+ReplayParse Replay::Parse(std::string_view text, std::string_view fileName) {
+  ReplayParse result;
+  int lineNumber = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    const std::vector<std::string_view> w = Words(line);
+    if (w.empty() || w[0].front() == '#') {
+      if (end == text.size()) break;
+      continue;
+    }
+    auto fail = [&](const std::string& what) {
+      std::ostringstream s;
+      s << fileName << ":" << lineNumber << ": " << what;
+      result.error = s.str();
+      result.commands.clear();
+    };
+    ReplayCommand c;
+    c.line = lineNumber;
+    const std::string_view op = w[0];
+    const size_t args = w.size() - 1;
+    bool good = true;
+    if (op == "wait") {
+      c.op = ReplayCommand::Op::Wait;
+      good = args == 1 && Count(w[1], c.frames);
+      if (!good) fail("expected \"wait N\" with N a whole number of frames");
+    } else if (op == "hold" || op == "steer") {
+      c.op = op == "hold" ? ReplayCommand::Op::Hold : ReplayCommand::Op::Steer;
+      good = args == 3 && Number(w[1], c.value.x) && Number(w[2], c.value.y) && Count(w[3], c.frames);
+      if (!good) fail(op == "hold" ? "expected \"hold X Y N\"" : "expected \"steer DX DY N\"");
+    } else if (op == "goto") {
+      c.op = ReplayCommand::Op::Goto;
+      c.frames = kDefaultGotoFrames;
+      good = (args == 2 || args == 3) && Number(w[1], c.value.x) && Number(w[2], c.value.y) &&
+             (args == 2 || Count(w[3], c.frames));
+      if (!good) fail("expected \"goto X Z [N]\"");
+    } else if (op == "release") {
+      c.op = ReplayCommand::Op::Release;
+      good = args == 0;
+      if (!good) fail("\"release\" takes no arguments");
+    } else {
+      good = false;
+      fail("unknown command \"" + std::string(op) + "\"");
+    }
+    if (!good) return result;
+    result.commands.push_back(c);
+    if (end == text.size()) break;
+  }
+  return result;
+}
+
+Replay::Replay(std::vector<ReplayCommand> commands, View view) : _commands(std::move(commands)), _view(std::move(view)) {}
+
+eng::Vec2 Replay::Anchor() const {
+  if (_view.anchor) return _view.anchor();
+  GL_Character* c = GL_Character::Figure();
+  return c ? c->LastCenterPos : eng::Vec2(0.0f);
+}
+
+eng::Vec3 Replay::Position() const {
+  if (_view.position) return _view.position();
+  GL_Character* c = GL_Character::Figure();
+  return c ? c->transform()->position() : eng::Vec3(0.0f);
+}
+
+void Replay::FingerAt(eng::ScriptedInput& script, eng::Vec2 position) {
+  if (!_down) {
+    script.Press(kFingerId, position);
+    _down = true;
+    _pressPosition = position;
+  } else if (position != _position) {
+    script.MoveTo(kFingerId, position);
+  }
+  _position = position;
+}
+
+void Replay::Lift(eng::ScriptedInput& script) {
+  if (_down) script.Release(kFingerId);
+  _down = false;
+}
+
+void Replay::Next() {
+  ++_index;
+  _framesDone = 0;
+}
+
+bool Replay::BeforeFrame(eng::ScriptedInput& script) {
+  // Commands that take no frames (N = 0, or a goto already there) pass at once.
+  while (!Finished()) {
+    const ReplayCommand& c = _commands[_index];
+    switch (c.op) {
+      case ReplayCommand::Op::Wait:
+        if (_framesDone >= c.frames) break;
+        Lift(script);
+        ++_framesDone;
+        return true;
+      case ReplayCommand::Op::Release:
+        if (_framesDone >= 1) break;
+        Lift(script);
+        ++_framesDone;
+        return true;
+      case ReplayCommand::Op::Hold:
+        if (_framesDone >= c.frames) break;
+        FingerAt(script, c.value);
+        ++_framesDone;
+        return true;
+      case ReplayCommand::Op::Steer: {
+        if (_framesDone >= c.frames) break;
+        const eng::Vec2 centre(kScreenWidth * 0.5f, kScreenHeight * 0.5f);
+        if (!_down) {
+          FingerAt(script, centre);
+        } else {
+          eng::Vec2 anchor = Anchor();
+          if (anchor == eng::Vec2(0.0f)) anchor = _pressPosition;  // no anchor yet: as the figure takes it
+          FingerAt(script, anchor + c.value);
+        }
+        ++_framesDone;
+        return true;
+      }
+      case ReplayCommand::Op::Goto: {
+        if (_framesDone >= c.frames) break;
+        const eng::Vec3 p = Position();
+        const eng::Vec2 to(c.value.x - p.x, c.value.y - p.z);  // screen right = +x, up = +z
+        const float distance = glm::length(to);
+        if (distance <= kArriveDistance) break;
+        if (!_down) {
+          FingerAt(script, eng::Vec2(kScreenWidth * 0.5f, kScreenHeight * 0.5f));
+        } else {
+          eng::Vec2 anchor = Anchor();
+          if (anchor == eng::Vec2(0.0f)) anchor = _pressPosition;  // no anchor yet: as the figure takes it
+          FingerAt(script, anchor + to / distance * kFullSpeedPixels);
+        }
+        ++_framesDone;
+        return true;
+      }
+    }
+    Next();
+  }
+  Lift(script);
+  return false;
+}
+
+}  // namespace velmora

@@ -1,0 +1,84 @@
+#pragma once
+// Scripted play: a replay file of finger commands, turned frame by frame into touches through
+// the engine's ScriptedInput, so a level is played through the real touch path.
+//
+// One command a line; blank lines and lines starting with # are ignored. Screen 1080 x 1920,
+// origin bottom-left:
+//   wait N         no finger for N frames (a held finger is lifted on the first)
+//   hold X Y N     a finger at pixel (X, Y) for N frames, pressed on the first if it was up
+//   steer DX DY N  a finger at the main figure's drag anchor + (DX, DY) for N frames (pressed at
+//                  the screen centre on the first frame if it was up)
+//   goto X Z [N]   full speed towards world point (X, Z) until the main figure is within 0.5
+//                  units of it, or for at most N frames (default 400)
+//   release        lift the finger (one frame)
+// After the last command no finger is down.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/platform/ScriptedInput.h"
+
+namespace velmora {
+
+struct ReplayCommand {
+  enum class Op { Wait, Hold, Steer, Goto, Release };
+  Op op = Op::Wait;
+  eng::Vec2 value{0.0f};  // hold: pixel; steer: pixel offset; goto: world (x, z)
+  int frames = 1;
+  int line = 0;
+};
+
+struct ReplayParse {
+  std::vector<ReplayCommand> commands;
+  std::string error;  // "file:line: what is wrong", empty when the whole file is good
+  bool ok() const { return error.empty(); }
+};
+
+class Replay {
+ public:
+  static constexpr int kScreenWidth = 1080;
+  static constexpr int kScreenHeight = 1920;
+  static constexpr int kFingerId = 0;
+  static constexpr int kDefaultGotoFrames = 400;
+  static constexpr int kMaxFrames = 10000000;  // per command
+  static constexpr float kArriveDistance = 0.5f;
+  static constexpr float kFullSpeedPixels = 50.0f;
+
+  // Parses a whole file's text; stops at the first bad line.
+  static ReplayParse Parse(std::string_view text, std::string_view fileName);
+
+  // What the replay reads of the main figure. Unset: GL_Character's anchor and position.
+  struct View {
+    std::function<eng::Vec2()> anchor;
+    std::function<eng::Vec3()> position;
+  };
+
+  explicit Replay(std::vector<ReplayCommand> commands, View view = {});
+
+  // Writes this frame's finger into the script (call once before each frame). False once every
+  // command has run (the finger is then up).
+  bool BeforeFrame(eng::ScriptedInput& script);
+  bool Finished() const { return _index >= _commands.size(); }
+  // The line of the command being run (0 when finished).
+  int CurrentLine() const { return Finished() ? 0 : _commands[_index].line; }
+
+ private:
+  eng::Vec2 Anchor() const;
+  eng::Vec3 Position() const;
+  void FingerAt(eng::ScriptedInput& script, eng::Vec2 position);
+  void Lift(eng::ScriptedInput& script);
+  void Next();
+
+  std::vector<ReplayCommand> _commands;
+  View _view;
+  size_t _index = 0;
+  int _framesDone = 0;  // of the current command
+  bool _down = false;
+  eng::Vec2 _position{0.0f};
+  eng::Vec2 _pressPosition{0.0f};
+};
+
+}  // namespace velmora
