@@ -7,6 +7,7 @@
 #include "game/data/tables/DataModuleManager.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/level/LevelProgression.h"
+#include "game/skills/SkillWiring.h"
 
 namespace velmora {
 
@@ -22,6 +23,7 @@ SkillTableData SkillTableData::FromGameTables() { return From(DataModule::DataMo
 void GL_SkillSystem::Init() {
   Init(GL_CoreData::instance(), SkillTableData::FromGameTables());
   if (GL_SceneManager* manager = GL_SceneManager::existing()) WireLevelHooks(manager->Hooks());
+  WireSkillsAndPlayer();
 }
 
 bool GL_SkillSystem::Init(GL_CoreData& coreData, const SkillTableData& tables) {

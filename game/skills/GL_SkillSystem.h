@@ -43,8 +43,8 @@ class GL_SkillSystem : public Singleton<GL_SkillSystem> {
 
   GL_SkillSystem() = default;
 
-  // The game's save record and tables; also wires the level progression's skill hooks when a
-  // level manager is initialised.
+  // The game's save record and tables; also wires the level progression's skill hooks (when a
+  // level manager exists) and the player's links (WireSkillsAndPlayer).
   void Init();
   // The same over a given save owner and rows (tests, tools). Returns false on a data error (a
   // skill type twice, a level row of a type without a skill): no skills are built then.

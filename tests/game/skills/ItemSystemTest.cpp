@@ -7,7 +7,9 @@
 #include "engine/core/Core.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "game/player/PlayerLinks.h"
 #include "game/skills/GL_ItemSystem.h"
+#include "game/skills/SkillWiring.h"
 #include "tests/engine/core/FakeDevice.h"
 #include "tests/game/skills/SkillFixture.h"
 
@@ -229,6 +231,23 @@ TEST_F(Items, ClearEffectEndsTheLastStartedFirst) {
   items->UseGun();
   items->ExitGun();
   EXPECT_FALSE(items->IsGunning());
+}
+
+TEST_F(Items, ThePlayerReadsSpeedShrinkScaleAndPotionThroughTheWiring) {
+  WireSkillsAndPlayer();
+  const PlayerLinks& player = Links();
+  GL_SkillSystem& skills = GL_SkillSystem::instance();
+  EXPECT_EQ(player.SpeedUp(), 1.0f);  // Shoe locked at index 10
+  skills.UnlockSkill(ESkillType::Shoe);
+  EXPECT_FLOAT_EQ(player.SpeedUp(), 1.05f);
+  items->_reducerScale = 0.4f;
+  EXPECT_EQ(player.ReducerScale(), 0.4f);
+  EXPECT_FALSE(player.IsPotioning());
+  skills.UseSkillPotion();
+  EXPECT_TRUE(player.IsPotioning());
+  player.exitPotion();  // the end of a gun shot
+  EXPECT_FALSE(items->IsPotioning());
+  Links() = PlayerLinks{};
 }
 
 }  // namespace
