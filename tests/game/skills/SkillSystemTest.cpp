@@ -4,6 +4,8 @@
 #include <set>
 
 #include "engine/log/Log.h"
+#include "game/data/tables/DataModuleManager.h"
+#include "game/data/tables/TextSource.h"
 #include "tests/game/skills/SkillFixture.h"
 
 namespace velmora::test {
@@ -336,6 +338,24 @@ TEST_F(Skills_, GuideLevelsAreMarkedByTheUnlockLevels) {
   system.UnlockSkill(ESkillType::Potion);
   SetIndex(17);
   EXPECT_FALSE(p.IsGuideFloor());
+}
+
+TEST_F(Skills_, TheShippedTablesBuildFiveSkills) {
+  DataModule::DataModuleManager manager(std::make_shared<DataModule::FolderTextSource>(VELMORA_ASSETS_DIR));
+  ASSERT_TRUE(manager.LoadAllDataModule().ok());
+  skillTables = SkillTableData::From(manager);
+  SaveIndex(0);
+  GL_SkillSystem& system = Skills();
+  EXPECT_EQ(Order(system), (std::vector<ESkillType>{ESkillType::Gun, ESkillType::Reducer, ESkillType::Potion,
+                                                    ESkillType::Shoe, ESkillType::Briefcase}));
+  for (const auto& [type, skill] : system.SkillDictionary()) {
+    EXPECT_FALSE(skill->_isUnlock);
+    EXPECT_EQ(skill->_skillDataList.size(), 5u);
+    EXPECT_FALSE(skill->_isMax);
+    EXPECT_EQ(skill->_cost, 300);
+  }
+  EXPECT_EQ(Skill(ESkillType::Gun)._curParam, 90.0f);
+  EXPECT_FLOAT_EQ(Skill(ESkillType::Briefcase)._curParam, 0.1f);
 }
 
 }  // namespace
