@@ -132,7 +132,7 @@ TEST_F(Skills_, UnlockAtTheLevelIndexOnTheSettlement) {
 
 TEST_F(Skills_, UpgradeCostSpendAndMaximum) {
   ShippedSkills();
-  GL_SkillSystem& system = Skills();
+  Skills();
   GL_SkillBase& gun = Skill(ESkillType::Gun);
   EXPECT_EQ(gun._skillLevel, 1);
   EXPECT_EQ(gun._curParam, 90.0f);
@@ -184,7 +184,6 @@ TEST_F(Skills_, UpgradeCostSpendAndMaximum) {
   Skill(ESkillType::Shoe).UpgradeSkill(false);
   EXPECT_EQ(calls, (std::vector<std::string>{"refreshGetItem", "levelUp bag 2", "refreshGetItem", "levelUp shrink 2",
                                              "refreshGetItem", "levelUp potion 2", "refreshGetItem", "levelUp shoes 2"}));
-  (void)system;
 }
 
 TEST_F(Skills_, UpgradeDuringACoolDownMakesTheSkillUsable) {
