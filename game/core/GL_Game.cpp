@@ -7,11 +7,16 @@
 #include "game/core/GL_GameEvent.h"
 #include "game/core/GL_Time.h"
 #include "game/core/GameTables.h"
+#include "game/core/GL_AudioPlayback.h"
+#include "game/core/GL_GameData.h"
+#include "game/core/Gl_EffectManager.h"
 #include "game/core/standin/GL_Character.h"
 #include "game/core/standin/GL_Import.h"
-#include "game/core/standin/GL_SceneManager.h"
 #include "game/core/standin/Systems.h"
 #include "game/core/standin/UI_Diplomats.h"
+#include "game/level/GL_Camera.h"
+#include "game/level/GL_SceneLoading.h"
+#include "game/level/GL_SceneManager.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/services/GL_AD_Logic.h"
 #include "game/services/GL_Analytics_Logic.h"
@@ -41,6 +46,14 @@ const char* GameStateName(EGameState state) {
 
 namespace {
 
+// Mouse button 0 or a touch is held.
+bool PrimaryPointerHeld() {
+  const eng::Engine* engine = eng::Engine::Current();
+  if (engine == nullptr) return false;
+  const eng::InputState& input = engine->input();
+  return input.GetMouseButton(0) || input.TouchCount() > 0;
+}
+
 bool IsPlayEnd(EGameState state) {
   return state == EGameState::GameMain || state == EGameState::Revive ||
          state == EGameState::SettlementSucceed;
@@ -59,8 +72,49 @@ void GL_Game::WireCoreDataHooks(GL_CoreData& coreData) {
   hooks.sendNewUser = [] { GL_Analytics_Logic::instance().SendLogEvent(EAnalyticsType::NewUser, 0); };
 }
 
+ELevelType GL_Game::CurrentLevelType() {
+  GL_SceneManager* sceneManager = GL_SceneManager::existing();
+  return sceneManager && sceneManager->IsInitialised() ? sceneManager->CurLevelType() : ELevelType::Normal;
+}
+
+int32_t GL_Game::CurrentNormalIndex() {
+  GL_SceneManager* sceneManager = GL_SceneManager::existing();
+  return sceneManager && sceneManager->IsInitialised() ? sceneManager->Progression().ArchiveInfo()._curLevelIndex : 0;
+}
+
+void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
+  LevelProgressionHooks& hooks = sceneManager.Hooks();
+  if (!hooks.plotUnlockLevel) hooks.plotUnlockLevel = [] { return MC_ABTest::instance().PlotUnlockLevel(); };
+  if (!hooks.sdkSetLevel) hooks.sdkSetLevel = [](int32_t index) { GL_SDK::instance().SetLevel(index); };
+  if (!hooks.enterSettlementSucceed) {
+    hooks.enterSettlementSucceed = [this] { SetGameState(EGameState::SettlementSucceed); };
+  }
+  if (!hooks.checkRateUs) hooks.checkRateUs = [] { GL_AD_Logic::instance().CheckRateUs(); };
+  FloorHooks& floor = sceneManager.Floor();
+  if (!floor.isPlaying) floor.isPlaying = [this] { return _gameState == EGameState::Playing; };
+  if (!floor.tiltDrag) {
+    // The first finger that did not start over the UI, while the primary pointer is held.
+    floor.tiltDrag = []() -> std::optional<eng::Vec2> {
+      if (!PrimaryPointerHeld()) return std::nullopt;
+      const std::vector<Finger*>& fingers = GL_Import::GetFingers(true);
+      if (fingers.empty()) return std::nullopt;
+      static std::vector<Finger*> first(1);
+      first[0] = fingers.front();
+      return GL_Import::GetScaledDelta(first);
+    };
+  }
+  if (!floor.resetCharacterVelocity) floor.resetCharacterVelocity = [] { GL_Character::instance().ResetVelocity(); };
+}
+
 void GL_Game::Awake() {
   PersistentSingleton<GL_Game>::Awake();
+  // The loading form's loader finishes the start-up once the game scene is in.
+  if (!GL_SceneLoading::OnLoaded()) {
+    GL_SceneLoading::OnLoaded() = [] {
+      GL_Game* game = GL_Game::existing();
+      if (game != nullptr && game->GameState() == EGameState::Loading) game->Init();
+    };
+  }
   eng::Time::SetTargetFrameRate(kTargetFrameRate);
   if (!LoadGameTables()) {
     // Every system reads the tables; a game without them would fail in a hundred places.
@@ -74,6 +128,7 @@ void GL_Game::Awake() {
   coreData.CheckLoginDayNumber();
   GL_AD_Logic::instance().Init();
   UI_Diplomats& diplomats = UI_Diplomats::instance();
+  if (!diplomats.Queries().curLevelType) diplomats.Queries().curLevelType = [] { return CurrentLevelType(); };
   diplomats.Init();
   SetGameState(diplomats.IsShowAgeLimit() ? EGameState::AgeVerification : EGameState::Loading);
 }
@@ -82,6 +137,7 @@ void GL_Game::Init() {
   MC_ABTest::instance().RequestABTest();
   GL_Camera::instance().Init();
   GL_SceneManager& sceneManager = GL_SceneManager::instance();
+  WireLevelHooks(sceneManager);
   sceneManager.Init();
   GL_Character::instance().Init();
   GL_Character2::instance().Init();
@@ -110,7 +166,7 @@ void GL_Game::SetGameState(EGameState value) {
   if (value == old) return;
   // The level being left, before GameMain's entry actions switch back to Normal: a level end is
   // reported for the level that was played.
-  const ELevelType playedType = GL_SceneManager::instance().CurLevelType();
+  const ELevelType playedType = CurrentLevelType();
   RunEntryActions(value, old);
   _lastGameState = old;
   _gameState = value;
@@ -118,7 +174,7 @@ void GL_Game::SetGameState(EGameState value) {
 
   MC_FirebaseEventInterface& firebase = MC_FirebaseEventInterface::instance();
   if (value == EGameState::Playing && IsPlayEnd(old)) {
-    firebase.LevelStart(GL_SceneManager::instance().CurLevelType());
+    firebase.LevelStart(CurrentLevelType());
   } else if (old == EGameState::Playing && (IsPlayEnd(value) || value == EGameState::GamePassing)) {
     // Reaching the exit is the level's win: the success state always follows it.
     const bool won = value == EGameState::SettlementSucceed || value == EGameState::GamePassing;
@@ -143,7 +199,7 @@ void GL_Game::RunEntryActions(EGameState newState, EGameState oldState) {
   switch (newState) {
     case EGameState::GameMain: {
       GL_SceneManager& sceneManager = GL_SceneManager::instance();
-      UI_Diplomats::instance()._exitGameInPlot = sceneManager.CurLevelType() != ELevelType::Normal;
+      UI_Diplomats::instance()._exitGameInPlot = CurrentLevelType() != ELevelType::Normal;
       items.ClearEffect();
       GL_TrailingSystem::instance().StopTryOutTrailing();
       sceneManager.SelectLevelType(ELevelType::Normal);
@@ -179,17 +235,16 @@ void GL_Game::CharacterDead() {
   if (_gameState != EGameState::Playing) return;
   SetCharacters(ECharacterState::Dead);
   SetGameState(EGameState::Revive);
-  GL_SceneManager& sceneManager = GL_SceneManager::instance();
-  if (sceneManager.CurLevelType() != ELevelType::Normal) {
+  if (CurrentLevelType() != ELevelType::Normal) {
     GL_Analytics_Logic::instance().SendLogEvent(EAnalyticsType::LevelDeath, 0);
   } else {
     GL_Analytics_Logic::instance().SendLogEvent(EAnalyticsType::LevelDeath,
-                                                std::to_string(sceneManager._curLevelIndex + 1));
+                                                std::to_string(CurrentNormalIndex() + 1));
   }
 }
 
 void GL_Game::CharacterReviveSucceed() {
-  const ELevelType type = GL_SceneManager::instance().CurLevelType();
+  const ELevelType type = CurrentLevelType();
   if (type != ELevelType::Normal) SelectLevelTypeToPlay(type);
   else SetGameState(EGameState::GameMain);
 }
@@ -224,10 +279,11 @@ void GL_Game::SelectLevelTypeToPlay(ELevelType type) {
 }
 
 void GL_Game::CheckPlotTips() {
-  GL_SceneManager& sceneManager = GL_SceneManager::instance();
+  GL_SceneManager* sceneManager = GL_SceneManager::existing();
   GL_CoreData& coreData = GL_CoreData::instance();
-  if (sceneManager._curLevelIndex < MC_ABTest::instance().PlotUnlockLevel()) return;
-  if (sceneManager.isPlotUnlocked && coreData.ArchivedData()._isPlotTips) return;
+  if (CurrentNormalIndex() < MC_ABTest::instance().PlotUnlockLevel()) return;
+  const bool plotUnlocked = sceneManager && sceneManager->IsInitialised() && sceneManager->IsPlotUnlocked();
+  if (plotUnlocked && coreData.ArchivedData()._isPlotTips) return;
   coreData.ArchivedData()._isPlotTips = true;
   coreData.SaveData();
   UI_Diplomats::instance().ShowUI("PlotTips");
@@ -253,8 +309,9 @@ GL_Sound* GL_Game::PlayAudio(EAudioType type, bool isBGM) {
   if (clip == nullptr) return nullptr;
   GL_AudioPlayback& playback = GL_AudioPlayback::instance();
   if (isBGM) {
-    _bgm = playback.Play2D_BGM(clip, EAudioType::BGM);
-    return _bgm;
+    GL_Sound* music = playback.Play2D_BGM(clip, EAudioType::BGM);
+    _bgm = music;
+    return music;
   }
   return playback.Play2D(clip);
 }
@@ -298,7 +355,7 @@ void GL_Game::DoFrame(float dt) {
       GL_ItemSystem::instance().DoUpdate(dt);
       break;
     case EGameState::GameMain:
-      if (import.PrimaryPointerHeld() && !import.GetFingers(true).empty()) {
+      if (PrimaryPointerHeld() && !GL_Import::GetFingers(true).empty()) {
         SetGameState(EGameState::Playing);
         PlayIdleCharacters();
       }

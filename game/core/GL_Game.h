@@ -13,12 +13,14 @@
 
 #include "game/core/EGameState.h"
 #include "game/core/PersistentSingleton.h"
-#include "game/core/standin/Audio.h"
+#include "game/core/EAudioType.h"
+#include "game/core/GL_Sound.h"
 #include "game/core/standin/LevelTypes.h"
 
 namespace velmora {
 
 class GL_CoreData;
+class GL_SceneManager;
 
 class GL_Game : public PersistentSingleton<GL_Game> {
  public:
@@ -61,6 +63,13 @@ class GL_Game : public PersistentSingleton<GL_Game> {
 
  private:
   static void WireCoreDataHooks(GL_CoreData& coreData);
+  // Connects the level manager to the game state, the SDK, the ad rules and the characters,
+  // where its hooks are still unset (a test or tool may have set its own).
+  void WireLevelHooks(GL_SceneManager& sceneManager);
+  // The level type being played; Normal before the level manager is initialised.
+  static ELevelType CurrentLevelType();
+  // The Normal level index (0-based, won Normal levels).
+  static int32_t CurrentNormalIndex();
   void RunEntryActions(EGameState newState, EGameState oldState);
   static void SetCharacters(ECharacterState state);
   static void PlayIdleCharacters();
@@ -68,7 +77,7 @@ class GL_Game : public PersistentSingleton<GL_Game> {
   EGameState _gameState = EGameState::None;
   EGameState _lastGameState = EGameState::None;
   EGameState _tempState = EGameState::None;
-  GL_Sound* _bgm = nullptr;
+  eng::Ref<GL_Sound> _bgm;
 };
 
 // Sits in the first scene and moves on to the scene "Loading".

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/data/save/ArchivedData_Character.h"
-#include "game/level/ESkillType.h"
 #include "game/meta/SRewardData.h"
+#include "game/skills/ESkillType.h"
 
 namespace velmora {
 

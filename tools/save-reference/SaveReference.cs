@@ -206,8 +206,16 @@ public static class SaveReference {
         return r;
     }
 
-    static string F(double v) { return v.ToString("R", CultureInfo.InvariantCulture).Replace('E', 'e'); }
-    static string F(float v) { return v.ToString("R", CultureInfo.InvariantCulture).Replace('E', 'e'); }
+    // The text that reads back to the same value with the fewest digits, as our dump writes it.
+    // mono's "R" tries 15 digits and then gives 17, where 16 may suffice.
+    static string F(double v) {
+        string r = v.ToString("R", CultureInfo.InvariantCulture);
+        string g16 = v.ToString("G16", CultureInfo.InvariantCulture);
+        if (r.Length > g16.Length && double.Parse(g16, CultureInfo.InvariantCulture) == v) r = g16;
+        return Norm(r);
+    }
+    static string F(float v) { return Norm(v.ToString("R", CultureInfo.InvariantCulture)); }
+    static string Norm(string text) { return text.Replace('E', 'e'); }
     static string B(bool v) { return v ? "true" : "false"; }
 
     static void IntList(StringBuilder o, string name, List<int> l) {

@@ -18,12 +18,15 @@ class CharacterStandIn : public Singleton<Self> {
   }
   void DoUpdate(float) { ++_updateCount; }
   void DoLateUpdate(float) { ++_lateUpdateCount; }
+  // The figure stops where it stands (after a floor rebuild).
+  void ResetVelocity() { ++_resetVelocityCount; }
 
   ECharacterState _characterState = ECharacterState::None;
   int _initCount = 0;
   int _spawnCount = 0;
   int _updateCount = 0;
   int _lateUpdateCount = 0;
+  int _resetVelocityCount = 0;
 };
 
 class GL_Character : public CharacterStandIn<GL_Character> {};

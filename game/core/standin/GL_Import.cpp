@@ -7,12 +7,17 @@ namespace velmora {
 void GL_Import::Track(int index, bool held, const eng::Vec2& position) {
   for (Finger& f : _fingers) {
     if (f.Index != index) continue;
-    if (held && !f.Set) f.StartedOverGui = _isOverGui && _isOverGui(position);  // a new press
+    if (held && !f.Set) {  // a new press
+      f.StartedOverGui = _isOverGui && _isOverGui(position);
+      f.ScreenPosition = position;
+    }
     f.Set = held;
+    f.LastScreenPosition = f.ScreenPosition;
+    if (held) f.ScreenPosition = position;
     return;
   }
   if (!held) return;
-  _fingers.push_back({index, true, _isOverGui && _isOverGui(position)});
+  _fingers.push_back({index, true, _isOverGui && _isOverGui(position), position, position});
 }
 
 void GL_Import::DoUpdate() {
@@ -33,15 +38,28 @@ void GL_Import::DoUpdate() {
     if (!reported) f.Set = false;
   }
   Track(kMouseIndex, input.GetMouseButton(0), input.MousePosition());
-  _primaryHeld = input.GetMouseButton(0) || input.TouchCount() > 0;
 }
 
-const std::vector<Finger>& GL_Import::GetFingers(bool ignoreIfStartedOverGui) {
-  _tempFingers.clear();
-  for (const Finger& f : _fingers) {
-    if (f.Set && !(ignoreIfStartedOverGui && f.StartedOverGui)) _tempFingers.push_back(f);
+float GL_Import::ScaleFactor() {
+  const eng::Engine* engine = eng::Engine::Current();
+  const float dpi = engine ? engine->input().Dpi() : 0.0f;
+  return dpi > 0.0f ? kReferenceDpi / dpi : 1.0f;
+}
+
+eng::Vec2 GL_Import::GetScaledDelta(const std::vector<Finger*>& fingers) {
+  if (fingers.empty()) return eng::Vec2(0.0f);
+  eng::Vec2 sum(0.0f);
+  for (const Finger* f : fingers) sum += f->ScreenPosition - f->LastScreenPosition;
+  return sum / static_cast<float>(fingers.size()) * ScaleFactor();
+}
+
+const std::vector<Finger*>& GL_Import::GetFingers(bool ignoreIfStartedOverGui) {
+  GL_Import& self = instance();
+  self._tempFingers.clear();
+  for (Finger& f : self._fingers) {
+    if (f.Set && !(ignoreIfStartedOverGui && f.StartedOverGui)) self._tempFingers.push_back(&f);
   }
-  return _tempFingers;
+  return self._tempFingers;
 }
 
 }  // namespace velmora

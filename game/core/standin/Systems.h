@@ -7,13 +7,6 @@
 
 namespace velmora {
 
-// Camera and scene look.
-class GL_Camera : public Singleton<GL_Camera> {
- public:
-  void Init() { ++_initCount; }
-  int _initCount = 0;
-};
-
 // In-level item effects: running effects, ended all at once by ClearEffect.
 class GL_ItemSystem : public Singleton<GL_ItemSystem> {
  public:
@@ -79,12 +72,6 @@ class GL_TaskSystem : public Singleton<GL_TaskSystem> {
  public:
   void Init() { ++_initCount; }
   int _initCount = 0;
-};
-
-class Gl_EffectManager : public Singleton<Gl_EffectManager> {
- public:
-  void DoUpdate(float) { ++_updateCount; }
-  int _updateCount = 0;
 };
 
 }  // namespace velmora

@@ -3,7 +3,7 @@
 #include "game/core/GL_Game.h"
 #include "engine/core/GameObject.h"
 #include "game/core/GL_GameEvent.h"
-#include "game/core/standin/GL_LoadingForm.h"
+#include "game/level/GL_SceneLoading.h"
 
 namespace velmora {
 
@@ -20,7 +20,11 @@ void UI_Diplomats::OnGameState(const EventParamPtr& param) {
   _statesReceived.push_back(state->_param);
   if (state->_param == EGameState::Loading) {
     _requests.push_back("show Test");
-    if (_openLoadingForm) eng::GameObject::Create("Test")->AddComponent<GL_LoadingForm>();
+    if (_openLoadingForm) {
+      // The loading form's template: the loader sits on its child "Root".
+      eng::GameObject* form = eng::GameObject::Create("Test");
+      eng::GameObject::Create("Root", form->transform())->AddComponent<GL_SceneLoading>();
+    }
   }
 }
 

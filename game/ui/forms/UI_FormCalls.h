@@ -6,7 +6,7 @@
 
 #include "engine/math/Math.h"
 #include "game/data/save/ArchivedData_Character.h"
-#include "game/level/ESkillType.h"
+#include "game/skills/ESkillType.h"
 
 namespace velmora {
 

@@ -4,20 +4,33 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationModule.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Template.h"
+#include "engine/particles/ParticlesModule.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderModule.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/log/Log.h"
+#include "game/core/GL_AudioPlayback.h"
+#include "game/core/GL_Effect.h"
 #include "game/core/GL_Game.h"
+#include "game/core/GL_GameData.h"
+#include "game/core/GL_PoolComponents.h"
+#include "game/core/Gl_EffectManager.h"
 #include "game/core/GL_GameEvent.h"
 #include "game/core/GL_Time.h"
 #include "game/core/GameTables.h"
 #include "game/core/standin/GL_Character.h"
 #include "game/core/standin/GL_Import.h"
-#include "game/core/standin/GL_SceneManager.h"
 #include "game/core/standin/Systems.h"
 #include "game/core/standin/UI_Diplomats.h"
 #include "game/data/save/GL_CoreData.h"
+#include "game/level/GL_Camera.h"
+#include "game/level/GL_SceneLoading.h"
+#include "game/level/GL_SceneManager.h"
 #include "game/services/GL_AD_Logic.h"
 #include "game/services/GL_AD_Interface.h"
 #include "game/services/GL_Analytics_Logic.h"
@@ -48,8 +61,6 @@ class RecordingSdk : public OffDeviceSdk {
 void ResetSystems() {
   GL_Character::DestroyInstance();
   GL_Character2::DestroyInstance();
-  GL_SceneManager::DestroyInstance();
-  GL_Camera::DestroyInstance();
   GL_ItemSystem::DestroyInstance();
   GL_NewbieGuide::DestroyInstance();
   GL_SkinSystem::DestroyInstance();
@@ -58,10 +69,7 @@ void ResetSystems() {
   GL_TrailingSystem::DestroyInstance();
   GL_SignInSystem::DestroyInstance();
   GL_TaskSystem::DestroyInstance();
-  Gl_EffectManager::DestroyInstance();
   GL_Import::DestroyInstance();
-  GL_GameData::DestroyInstance();
-  GL_AudioPlayback::DestroyInstance();
   UI_Diplomats::DestroyInstance();
   GL_AD_Logic::DestroyInstance();
   GL_PushLogic::DestroyInstance();
@@ -69,6 +77,18 @@ void ResetSystems() {
   MC_FirebaseEventInterface::DestroyInstance();
   GL_CoreData::DestroyInstance();
 }
+
+// The floor's prop manager, counting the Playing frames the floor is driven.
+int& FloorUpdates() {
+  static int count = 0;
+  return count;
+}
+class CountingPropManager : public eng::Component, public ILevelManager {
+ public:
+  static void Reflect(eng::Reflector&) {}
+  void Init() override {}
+  void DoUpdate(float) override { ++FloorUpdates(); }
+};
 
 class GameFlow : public ::testing::Test {
  protected:
@@ -83,11 +103,43 @@ class GameFlow : public ::testing::Test {
     settings.persistentDataPath = dir.string();
     GL_CoreData::instance().Configure(settings);
     t = std::make_unique<testing::TestEngine>();
+    // The engine parts the level manager's floor and the pooled sounds and effects use.
+    t->engine->AddModule<eng::PhysicsModule>(eng::module_order::Physics);
+    t->engine->AddModule<eng::AnimationModule>(eng::module_order::Animation);
+    t->engine->AddModule<eng::ParticlesModule>(eng::module_order::Effects);
+    eng::AudioModule::Install(*t->engine, true);
+    t->engine->AddModule(std::make_unique<eng::RenderModule>(nullptr), eng::module_order::Render);
+    RegisterCoreComponents();
+    RegisterPoolComponents();
+    RegisterLevelComponents();
+    eng::RegisterComponent<CountingPropManager>(GL_FloorData::kPropManager);
+    // Every level of these tests is a small floor whose prop manager counts the floor's updates
+    // (the shipped first level and the fallback of every level without a template).
+    AddTemplate("Level/Formal/guide1",
+                R"({"name": "guide1", "components": [{"type": "GL_FloorData", "SpwanPos": "Spawn"}],
+                    "children": [{"name": "Spawn"}, {"name": "Props", "components": [{"type": "GL_PropManager"}]},
+                                 {"name": "Exit", "components": [{"type": "GL_EndGame"}]}]})");
+    FloorUpdates() = 0;
+    rebuilds = 0;
+    builtType = ELevelType::Normal;
+    fixedSteps = 0;
+    // The level manager's hooks that the controller leaves alone once set: rebuilds are counted
+    // at their last step, physics steps where the floor asks for the game state.
+    GL_SceneManager& sceneManager = GL_SceneManager::instance();
+    sceneManager.Floor().resetCharacterVelocity = [this] {
+      ++rebuilds;
+      builtType = GL_SceneManager::instance().CurLevelType();
+    };
+    sceneManager.Floor().isPlaying = [this] {
+      ++fixedSteps;
+      return GL_Game::existing() && GL_Game::existing()->GameState() == S::Playing;
+    };
     auto owned = std::make_unique<RecordingSdk>();
     sdk = owned.get();
     GL_SDK::instance().SetBridge(std::move(owned));
   }
   void TearDown() override {
+    GL_SceneLoading::OnLoaded() = nullptr;
     t.reset();
     ResetSystems();
     fs::remove_all(dir);
@@ -103,6 +155,40 @@ class GameFlow : public ::testing::Test {
     return game;
   }
   void Deliver() { GL_GameEvent::instance().DeliverPending(); }
+  std::shared_ptr<eng::Template> AddTemplate(const std::string& path, const std::string& json) {
+    auto tmpl = eng::Template::Parse(json, path, t->engine->resources());
+    EXPECT_NE(tmpl, nullptr) << json;
+    if (tmpl) t->engine->resources().Add<eng::Template>(path, tmpl);
+    return tmpl;
+  }
+  // A sound template named `name`, looping or not.
+  std::shared_ptr<eng::Template> Sound(const std::string& name, bool loop) {
+    return AddTemplate("Prefab/Sound/" + name, "{\"name\": \"" + name + "\", \"components\": [{\"type\": \"GL_Sound\", \"_isLoop\": " +
+                                                   (loop ? "true" : "false") + "}]}");
+  }
+  // The save record's progress, which the level manager keeps and changes in place.
+  static SLevelUnlockInfo& LevelRecord() { return *GL_CoreData::instance().ArchivedData()._levelUnlockInfo; }
+  // The index of the level being played: the Normal one, or the pack's.
+  static int CurLevelIndex() {
+    const LevelProgression& progression = GL_SceneManager::instance().Progression();
+    const ELevelType type = progression.CurLevelType();
+    if (type == ELevelType::Normal) return progression.ArchiveInfo()._curLevelIndex;
+    return progression.PlotPackageArchiveInfo().at(type)->_curLevelIndex;
+  }
+  // The number of manager updates the effect has had: each takes the frame time off its timer.
+  // A copy of an effect that lives 100 s, played by the effect manager.
+  static GL_Effect* PlayLongEffect() {
+    auto* prototype = eng::GameObject::Create("LongEffect")->AddComponent<GL_Effect>();
+    prototype->_realLife = 100.0f;
+    return Gl_EffectManager::instance().PlayEffect(prototype, nullptr, eng::Vec3(0.0f));
+  }
+  // A pooled copy of the sound template `name`.
+  static bool IsCopyOf(const GL_Sound* copy, const std::string& name) {
+    return copy != nullptr && copy->gameObject()->name().rfind(name, 0) == 0;
+  }
+  static int EffectUpdates(const GL_Effect* effect) {
+    return static_cast<int>(std::lround((effect->Life() - effect->Timer()) * 40.0f));
+  }
   // 0 also when the file is missing: reading a save creates it empty.
   uintmax_t SaveFileSize() {
     std::error_code ec;
@@ -137,7 +223,7 @@ class GameFlow : public ::testing::Test {
   };
   Effects Now() {
     return {GL_CoreData::instance().ArchivedData()._gameNumber, GL_AD_Logic::instance()._gameNumber,
-            GL_ItemSystem::instance()._clearCount, GL_SceneManager::instance()._refreshCount,
+            GL_ItemSystem::instance()._clearCount, rebuilds,
             GL_Character::instance()._spawnCount, GL_Character2::instance()._spawnCount,
             GL_SkillSystem::instance()._checkUnlockCount};
   }
@@ -150,6 +236,9 @@ class GameFlow : public ::testing::Test {
   fs::path dir;
   std::unique_ptr<testing::TestEngine> t;
   RecordingSdk* sdk = nullptr;
+  int rebuilds = 0;        // floors built
+  ELevelType builtType{};  // the level type of the last one
+  int fixedSteps = 0;      // physics steps that reached the floor
 };
 
 // --- start-up ----------------------------------------------------------------------------
@@ -186,11 +275,12 @@ TEST_F(GameFlow, NothingIsDrivenAndNothingSavedInLoadingAndAgeVerification) {
     game.SetGameState(state);
     t->device.mouseHeld = true;  // a press that would start a level in the menu
     ASSERT_TRUE(GL_CoreData::instance().IsSave());  // the login day asked for a save
+    const GL_Effect* effect = PlayLongEffect();
     t->Frames(5);
     EXPECT_EQ(GL_Import::instance()._updateCount, 0);
-    EXPECT_EQ(Gl_EffectManager::instance()._updateCount, 0);
+    EXPECT_EQ(EffectUpdates(effect), 0);
     EXPECT_EQ(GL_SkillSystem::instance()._updateCount, 0);
-    EXPECT_EQ(GL_SceneManager::instance()._fixedUpdateCount, 0);
+    EXPECT_EQ(fixedSteps, 0);
     EXPECT_TRUE(GL_CoreData::instance().IsSave());
     EXPECT_EQ(SaveFileSize(), 0u);
     EXPECT_EQ(game.GameState(), state);
@@ -198,8 +288,9 @@ TEST_F(GameFlow, NothingIsDrivenAndNothingSavedInLoadingAndAgeVerification) {
 }
 
 TEST_F(GameFlow, InitStartsEverySystemEntersTheMenuAndStartsTheMusic) {
-  GL_Sound bgm("BGM");
-  GL_GameData::instance()._audioData._bgm = &bgm;
+  GL_GameData::instance()._audioData._bgm = Sound("BGM", true);
+  auto* camera = eng::GameObject::Create("Main Camera")->AddComponent<GL_Camera>();
+  camera->_commonPosition1 = camera->_commonPosition2 = eng::Vec3(1, 2, 3);  // fitted to any screen
   sdk->abAnswer = "12";
   GL_CoreData::instance().ArchivedData()._isAudioBGM = false;
   eng::LogCapture log;
@@ -207,21 +298,26 @@ TEST_F(GameFlow, InitStartsEverySystemEntersTheMenuAndStartsTheMusic) {
   game.Init();
 
   EXPECT_EQ(MC_ABTest::instance().PlotUnlockLevel(), 12);
-  for (int count : {GL_Camera::instance()._initCount, GL_SceneManager::instance()._initCount,
-                    GL_Character::instance()._initCount, GL_Character2::instance()._initCount,
+  EXPECT_EQ(camera->transform()->position(), eng::Vec3(1, 2, 3));
+  EXPECT_TRUE(GL_SceneManager::instance().IsInitialised());
+  EXPECT_FALSE(GL_SceneManager::instance().Progression().RepeatLevelList().empty());
+  EXPECT_NE(GL_AudioPlayback::instance().AudioObject(), nullptr);
+  for (int count : {GL_Character::instance()._initCount, GL_Character2::instance()._initCount,
                     GL_ItemSystem::instance()._initCount, GL_NewbieGuide::instance()._initCount,
                     GL_SkinSystem::instance()._initCount, GL_RewardSystem::instance()._initCount,
                     GL_SkillSystem::instance()._initCount, GL_TrailingSystem::instance()._initCount,
-                    GL_SceneManager::instance()._initRepeatCount, GL_PushLogic::instance()._initCount,
-                    GL_SignInSystem::instance()._initCount, GL_TaskSystem::instance()._initCount,
-                    GL_AudioPlayback::instance()._initCount}) {
+                    GL_PushLogic::instance()._initCount,
+                    GL_SignInSystem::instance()._initCount, GL_TaskSystem::instance()._initCount}) {
     EXPECT_EQ(count, 1);
   }
   EXPECT_EQ(game.GameState(), S::GameMain);
-  EXPECT_EQ(GL_SceneManager::instance()._refreshCount, 1);  // the level behind the menu
+  EXPECT_EQ(rebuilds, 1);  // the level behind the menu
+  EXPECT_NE(GL_SceneManager::instance().CurLevelData(), nullptr);
   EXPECT_EQ(GL_Character::instance().CharacterState(), ECharacterState::Idle);
-  EXPECT_EQ(GL_AudioPlayback::instance()._bgmAudio, &bgm);
-  EXPECT_FALSE(GL_AudioPlayback::instance()._bgmOn);  // the saved music switch
+  GL_Sound* music = GL_AudioPlayback::instance().BgmAudio();
+  EXPECT_TRUE(IsCopyOf(music, "BGM"));
+  ASSERT_NE(music, nullptr);
+  EXPECT_FALSE(music->gameObject()->activeSelf());  // the saved music switch
   EXPECT_EQ(MC_FirebaseEventInterface::instance()._sent, (std::vector<Sent>{{"GameInit"}}));
   ASSERT_TRUE(log.Contains("~~~Game Initialize success"));
   for (const auto& line : log.Lines()) {
@@ -315,7 +411,7 @@ TEST_F(GameFlow, GameMainLeavesASpecialLevelForTheNormalOne) {
   EXPECT_FALSE(GL_TrailingSystem::instance()._isTryOut);
   EXPECT_TRUE(GL_ItemSystem::instance()._runningEffects.empty());
   EXPECT_EQ(GL_SceneManager::instance().CurLevelType(), ELevelType::Normal);
-  EXPECT_EQ(GL_SceneManager::instance()._builtLevelType, ELevelType::Normal);
+  EXPECT_EQ(builtType, ELevelType::Normal);
 
   game.SetGameState(S::Playing);
   game.SetGameState(S::GameMain);
@@ -341,7 +437,7 @@ TEST_F(GameFlow, PauseAndResumeKeepTheRunningGame) {
 
 TEST_F(GameFlow, CharacterDeathOnlyWhilePlayingAndIsReported) {
   GL_Game& game = Reach(S::Playing);
-  GL_SceneManager::instance()._curLevelIndex = 11;
+  LevelRecord()._curLevelIndex = 11;
   sdk->logEvents.clear();
   game.CharacterDead();
   EXPECT_EQ(game.GameState(), S::Revive);
@@ -367,10 +463,10 @@ TEST_F(GameFlow, CharacterDeathOnlyWhilePlayingAndIsReported) {
 TEST_F(GameFlow, RetryRebuildsANormalLevelBehindTheMenuAndRestartsASpecialOne) {
   {
     GL_Game& game = Reach(S::Revive);
-    const int rebuilds = GL_SceneManager::instance()._refreshCount;
+    const int before = rebuilds;
     game.CharacterReviveSucceed();
     EXPECT_EQ(game.GameState(), S::GameMain);
-    EXPECT_EQ(GL_SceneManager::instance()._refreshCount, rebuilds + 1);
+    EXPECT_EQ(rebuilds, before + 1);
     EXPECT_EQ(GL_Character::instance().CharacterState(), ECharacterState::Idle);  // waits for a touch
   }
   TearDown();
@@ -380,7 +476,7 @@ TEST_F(GameFlow, RetryRebuildsANormalLevelBehindTheMenuAndRestartsASpecialOne) {
     const Effects before = Now();
     game.CharacterReviveSucceed();
     EXPECT_EQ(game.GameState(), S::Playing);
-    EXPECT_EQ(GL_SceneManager::instance()._builtLevelType, ELevelType::Mirror);
+    EXPECT_EQ(builtType, ELevelType::Mirror);
     EXPECT_EQ(GL_Character::instance().CharacterState(), ECharacterState::Playing);
     EXPECT_EQ(GL_Character2::instance().CharacterState(), ECharacterState::Playing);
     EXPECT_EQ(Delta(before, Now()).newGames, 1);
@@ -391,7 +487,7 @@ TEST_F(GameFlow, PassAndSkipEndInTheSuccessState) {
   GL_Game& game = Reach(S::GamePassing);
   game.GamePass();
   EXPECT_EQ(game.GameState(), S::SettlementSucceed);
-  EXPECT_EQ(GL_SceneManager::instance()._curLevelIndex, 1);
+  EXPECT_EQ(CurLevelIndex(), 1);
   EXPECT_EQ(GL_CoreData::instance().ArchivedData()._levelUnlockInfo->_curLevelIndex, 1);
   EXPECT_TRUE(GL_CoreData::instance().IsSave());
 
@@ -409,7 +505,7 @@ TEST_F(GameFlow, PlayingAgainFromTheSuccessOfASpecialLevel) {
   GL_Game& game = Reach(S::SettlementSucceed, ELevelType::Dark);
   game.SelectLevelTypeToPlay(ELevelType::Dark);
   EXPECT_EQ(game.GameState(), S::Playing);
-  EXPECT_EQ(GL_SceneManager::instance().CurLevelIndex(), 1);
+  EXPECT_EQ(CurLevelIndex(), 1);
   EXPECT_EQ(GL_Character::instance().CharacterState(), ECharacterState::Playing);
 }
 
@@ -463,8 +559,8 @@ TEST_F(GameFlow, PackHintShowsOnceTheUnlockLevelIsReached) {
     TearDown();
     SetUp();
     GL_Game& game = Reach(S::GameMain);
-    GL_SceneManager::instance()._curLevelIndex = c.level;
-    GL_SceneManager::instance().isPlotUnlocked = c.unlocked;
+    LevelRecord()._curLevelIndex = c.level;
+    GL_SceneManager::instance().IsPlotUnlocked(c.unlocked);
     MC_ABTest::instance()._plotUnlockLevel = c.unlockLevel;
     GL_CoreData& core = GL_CoreData::instance();
     core.ArchivedData()._isPlotTips = c.hintShown;
@@ -554,12 +650,13 @@ TEST_F(GameFlow, EachStateDrivesItsSystems) {
     int import, effects, skills, char1, char2, floor, items, fixed, late1, late2;
     bool operator==(const Counts&) const = default;
   };
-  auto counts = [] {
-    return Counts{GL_Import::instance()._updateCount, Gl_EffectManager::instance()._updateCount,
+  const GL_Effect* effect = nullptr;
+  auto counts = [&] {
+    return Counts{GL_Import::instance()._updateCount, EffectUpdates(effect),
                   GL_SkillSystem::instance()._updateCount, GL_Character::instance()._updateCount,
-                  GL_Character2::instance()._updateCount, GL_SceneManager::instance()._updateCount,
+                  GL_Character2::instance()._updateCount, FloorUpdates(),
                   GL_ItemSystem::instance()._updateCount,
-                  GL_SceneManager::instance()._fixedUpdateCount,
+                  fixedSteps,
                   GL_Character::instance()._lateUpdateCount,
                   GL_Character2::instance()._lateUpdateCount};
   };
@@ -580,6 +677,9 @@ TEST_F(GameFlow, EachStateDrivesItsSystems) {
     TearDown();
     SetUp();
     Reach(c.state);
+    effect = PlayLongEffect();
+    // The floor asks for the game state in its physics step only in Space levels (the tilt).
+    GL_SceneManager::instance().CurLevelType(ELevelType::Space);
     const Counts before = counts();
     t->Frames(1);  // 1/40 s: the fixed step (0.02 s) runs once or twice
     const Counts after = counts();
@@ -593,6 +693,46 @@ TEST_F(GameFlow, EachStateDrivesItsSystems) {
     EXPECT_EQ(after.fixed > before.fixed, c.fixedStep);
     EXPECT_EQ(after.late1 - before.late1, c.late ? 1 : 0);
     EXPECT_EQ(after.late2 - before.late2, c.late ? 1 : 0);
+  }
+}
+
+TEST_F(GameFlow, ADragTiltsASpaceFloorOnlyWhilePlaying) {
+  struct Case {
+    const char* name;
+    S state;
+    ELevelType type;
+    bool tilts;
+  };
+  const Case cases[] = {
+      {"space, playing", S::Playing, ELevelType::Space, true},
+      {"space, revive", S::Revive, ELevelType::Space, false},
+      {"normal, playing", S::Playing, ELevelType::Normal, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    GL_SceneManager::instance().Floor().isPlaying = nullptr;  // the controller's own
+    Reach(c.state, c.type);
+    GL_SceneManager& floor = GL_SceneManager::instance();
+    t->device.mouseHeld = true;
+    t->device.mousePosition = {500, 1000};
+    t->Frames(1);
+    for (int i = 1; i <= 5; ++i) {  // to the right
+      t->device.mousePosition = {500.0f + 40.0f * static_cast<float>(i), 1000};
+      t->Frames(1);
+    }
+    if (c.tilts) {
+      EXPECT_LT(floor._currentYaw, 0.0f);  // dragging right tilts the yaw negatively
+    } else {
+      EXPECT_EQ(floor._currentYaw, 0.0f);
+    }
+    const float yaw = floor._currentYaw;
+    t->device.mouseHeld = false;
+    t->Frames(3);
+    if (c.tilts) {
+      EXPECT_LT(floor._currentYaw, yaw);  // released: it eases on towards the same target
+    }
   }
 }
 
@@ -614,14 +754,16 @@ TEST_F(GameFlow, ASaveRequestedDuringAFrameIsWrittenAtItsEnd) {
 
 TEST_F(GameFlow, PlayAudioUsesTheSceneClipsAndPlaysNothingWithoutOne) {
   GL_Game& game = Reach(S::GameMain);
-  GL_Sound gift("Gift");
   EXPECT_EQ(game.PlayAudio(EAudioType::OpenGift, false), nullptr);  // no clip set
   EXPECT_EQ(game.PlayAudio(EAudioType::Shoot, false), nullptr);     // type without a clip
-  GL_GameData::instance()._audioData._gift = &gift;
-  EXPECT_EQ(game.PlayAudio(EAudioType::OpenGift, false), &gift);
-  EXPECT_EQ(GL_AudioPlayback::instance()._played, (std::vector<std::string>{"Gift"}));
-  EXPECT_EQ(game.PlayAudio(EAudioType::OpenGift, true), &gift);
-  EXPECT_EQ(GL_AudioPlayback::instance()._bgmAudio, &gift);
+  GL_GameData::instance()._audioData._gift = Sound("Gift", false);
+  GL_Sound* once = game.PlayAudio(EAudioType::OpenGift, false);
+  EXPECT_TRUE(IsCopyOf(once, "Gift"));
+  ASSERT_NE(once, nullptr);
+  EXPECT_EQ(once->transform()->parent(), GL_AudioPlayback::instance().AudioObject());  // a one-shot
+  GL_Sound* music = game.PlayAudio(EAudioType::OpenGift, true);
+  EXPECT_TRUE(IsCopyOf(music, "Gift"));
+  EXPECT_EQ(GL_AudioPlayback::instance().BgmAudio(), music);
   EXPECT_EQ(game.PlayAudio(nullptr), nullptr);
 }
 
@@ -629,20 +771,21 @@ TEST_F(GameFlow, PlayAudioUsesTheSceneClipsAndPlaysNothingWithoutOne) {
 
 TEST_F(GameFlow, BootsFromTheFirstSceneToTheMainMenuOnFrames) {
   UI_Diplomats::instance()._openLoadingForm = true;
-  RegisterCoreComponents();  // scene files name the components
   eng::SceneManager& scenes = t->engine->scenes();
   scenes.RegisterBuilder("Loading", [](eng::Scene&) {
     return eng::GameObject::Create("Game")->AddComponent("GL_Game") != nullptr;
   });
   ASSERT_NE(eng::GameObject::Create("First")->AddComponent("GL_LoadingBefore"), nullptr);
   eng::LogCapture log;
-  for (int i = 0; i < 40 && !log.Contains("~~~Game Initialize success"); ++i) t->Frames(1);
+  // The loading form loads the shipped game scene; its bar takes at least 40 frames.
+  for (int i = 0; i < 200 && !log.Contains("~~~Game Initialize success"); ++i) t->Frames(1);
   t->Frames(1);
   GL_Game* game = GL_Game::existing();
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(game->GameState(), S::GameMain);
   EXPECT_EQ(game->LastGameState(), S::Loading);
-  EXPECT_EQ(GL_SceneManager::instance()._initCount, 1);
+  EXPECT_TRUE(GL_SceneManager::instance().IsInitialised());
+  EXPECT_NE(GL_SceneManager::instance().CurLevelData(), nullptr);
   EXPECT_EQ(UI_Diplomats::instance()._statesReceived, (std::vector<S>{S::Loading, S::GameMain}));
   EXPECT_TRUE(game->gameObject()->scene()->isPersistent());
   EXPECT_GT(SaveFileSize(), 0u);  // the first frames in the menu wrote the new save

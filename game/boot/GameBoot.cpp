@@ -1,0 +1,54 @@
+#include "game/boot/GameBoot.h"
+
+#include <memory>
+
+#include "engine/anim/AnimationModule.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/particles/ParticlesModule.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderModule.h"
+#include "game/core/GL_Game.h"
+#include "game/core/GL_PoolComponents.h"
+#include "game/data/save/GL_CoreData.h"
+#include "game/level/GL_SceneManager.h"
+#include "game/services/DesktopSdk.h"
+#include "game/services/GL_SDK.h"
+
+namespace velmora {
+
+void RegisterGameComponents() {
+  RegisterCoreComponents();
+  RegisterPoolComponents();
+  RegisterLevelComponents();
+}
+
+void InstallGameModules(eng::Engine& engine, eng::RenderBackend* renderer, bool headless) {
+  engine.AddModule<eng::PhysicsModule>(eng::module_order::Physics);
+  engine.AddModule<eng::AnimationModule>(eng::module_order::Animation);
+  engine.AddModule<eng::ParticlesModule>(eng::module_order::Effects);
+  eng::AudioModule::Install(engine, headless);
+  engine.AddModule(std::make_unique<eng::RenderModule>(renderer), eng::module_order::Render);
+}
+
+void StartGame(eng::Engine& engine, const BootConfig& config) {
+  RegisterGameComponents();
+  CoreDataSettings settings;
+  settings.persistentDataPath = config.dataDir;
+  settings.systemLanguage = config.systemLanguage;
+  GL_CoreData::instance().Configure(settings);
+  if (config.sdk == BootSdk::Desktop) GL_SDK::instance().SetBridge(std::make_unique<DesktopSdk>(config.dataDir));
+  engine.scenes().LoadSceneAsync(kFirstScene, eng::LoadSceneMode::Single);
+}
+
+bool GameReady() {
+  GL_Game* game = GL_Game::existing();
+  if (game == nullptr || game->GameState() != EGameState::GameMain) return false;
+  GL_SceneManager* sceneManager = GL_SceneManager::existing();
+  return sceneManager != nullptr && sceneManager->CurLevelData() != nullptr;
+}
+
+void StopGame() {
+  if (GL_Game::existing() != nullptr) GL_CoreData::instance().RealSaveData();
+}
+
+}  // namespace velmora

@@ -1,0 +1,42 @@
+#pragma once
+// Boots the real game on an engine: every game component registered by name, the engine
+// modules the game needs, the save folder and the SDK, then the first scene, which moves on to
+// "Loading" (GL_Game), whose loading form loads the game scene and finishes the start-up.
+//
+//   eng::Engine engine(device);
+//   velmora::InstallGameModules(engine, nullptr, true);        // headless: no drawing, no sound
+//   velmora::StartGame(engine, {dataDir, velmora::BootSdk::Off});
+//   while (!velmora::GameReady()) engine.RunFrame();
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderBackend.h"
+
+namespace velmora {
+
+enum class BootSdk { Off, Desktop };
+
+struct BootConfig {
+  std::string dataDir;            // the persistent data folder (save file, SDK files)
+  BootSdk sdk = BootSdk::Off;     // Off: the off-device defaults; Desktop: DesktopSdk on dataDir
+  std::string systemLanguage;     // the device's language name ("" : unknown)
+};
+
+// The first scene: it holds GL_LoadingBefore.
+inline constexpr const char* kFirstScene = "First";
+
+// Registers every game component by name, for scene files and templates (once is enough).
+void RegisterGameComponents();
+// Physics, animation, particles, audio (silent when headless or when no output opens) and
+// rendering through `renderer` (nullptr: the scene is kept but nothing is drawn).
+void InstallGameModules(eng::Engine& engine, eng::RenderBackend* renderer, bool headless);
+// Save folder, SDK, then the first scene (loaded at the end of the next frame).
+void StartGame(eng::Engine& engine, const BootConfig& config);
+// The main menu is up with a floor built behind it.
+bool GameReady();
+// Before the engine goes: a save requested in the last frame is written (the game writes at the
+// end of a driven frame, and a process that stops right after a change would lose it).
+void StopGame();
+
+}  // namespace velmora

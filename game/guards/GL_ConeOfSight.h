@@ -1,0 +1,91 @@
+#pragma once
+// The drawn cone of sight of a patrol or stand guard: a flat sector on the floor whose 256
+// angular slices are cut where an obstacle (layers "Wall" 9 and "Prop" 13) or a character
+// blocks them. Every frame while its object is active the cone casts one ray per slice
+// (through the physics module's flat fan) and hands the reaches to its private material as
+// "_SightDepthBuffer"; the shader ("SightCone") draws the cut sector. The cone only draws:
+// whether a guard sees the character is the guard's own test, which reads `_sightAngle` and
+// `_maxDistance`.
+//
+// Also here: MC_SpotLight (a light hanging above the character) and GL_MaterialCloner (private
+// copies of a renderer's materials).
+
+#include <array>
+#include <memory>
+
+#include "engine/core/Core.h"
+#include "engine/core/Layers.h"
+#include "engine/render/Material.h"
+
+namespace eng {
+class Collider;
+}
+
+namespace velmora {
+
+class GL_GuardBase;
+
+class GL_ConeOfSight : public eng::Component {
+ public:
+  static constexpr const char* kTypeName = "GL_ConeOfSight";
+  static constexpr int BUFFER_SIZE = 256;
+  // Layer "Character" and the obstacle layers 9 and 13.
+  static constexpr uint32_t kScanMask = (1u << eng::layers::Character) | 0x2200u;
+  static void Reflect(eng::Reflector& r);
+
+  // Called by the owning guard's Init: stores the guard, allocates the buffer, clones the
+  // material. A cone nobody initialises does not scan.
+  void Init(GL_GuardBase* guard);
+  // Private copies of the first renderer's materials; the first is the cone's. The renderer's
+  // object is scaled to 2 x `_maxDistance` (the mesh has a radius of half a unit).
+  void MaterialCloner();
+  // The per-frame scan: entry i is the obstacle distance / `_maxDistance`, or -1 when nothing
+  // blocks slice i within range. A slice that meets a character who is invisible (potion) or
+  // camouflaged reads -1 and ends the scan: later entries keep last frame's values.
+  void UpdateViewDepthBuffer();
+  // (cos(angle) x dist, 0, sin(angle) x dist), angle in radians.
+  static eng::Vec3 GetVector(float angle, float dist);
+
+  bool IsInitialised() const { return !m_aDepthBuffer.empty(); }
+  GL_GuardBase* Guard() const;
+
+  float _sightAngle = 90.0f;   // full opening angle, degrees
+  float _maxDistance = 5.0f;   // radius and sight range
+  std::vector<float> m_aDepthBuffer;
+  std::shared_ptr<eng::Material> m_ConeOfSightMat;
+
+ protected:
+  void Update() override;
+
+ private:
+  eng::Ref<eng::Component> _guard;
+  std::array<float, BUFFER_SIZE> _fanDistances{};
+  std::array<eng::Collider*, BUFFER_SIZE> _fanColliders{};
+};
+
+// Hangs 13 units above the character's body along the floor's up, pointing down the floor.
+class MC_SpotLight : public eng::Component {
+ public:
+  static constexpr const char* kTypeName = "MC_SpotLight";
+  static constexpr float kHeight = 13.0f;
+  static void Reflect(eng::Reflector&) {}
+
+ protected:
+  void Update() override;
+};
+
+// When its object is created: private copies of every non-empty material of the first renderer
+// on it or below, except the one at slot `_index`, which stays shared.
+class GL_MaterialCloner : public eng::Component {
+ public:
+  static constexpr const char* kTypeName = "GL_MaterialCloner";
+  static void Reflect(eng::Reflector& r);
+  void Activate();
+
+  int32_t _index = 1;
+
+ protected:
+  void Awake() override { Activate(); }
+};
+
+}  // namespace velmora

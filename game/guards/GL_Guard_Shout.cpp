@@ -1,0 +1,212 @@
+#include "game/guards/GL_Guard_Shout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Layers.h"
+#include "game/guards/GuardHooks.h"
+#include "game/level/GL_SceneManager.h"
+
+namespace velmora {
+
+namespace {
+// Angle (degrees) between the body's forward and the direction to the character, and the
+// distance; false when the character stands on the body.
+bool Bearing(eng::Transform* body, eng::Transform* character, eng::Vec3& dir, float& angle, float& dist) {
+  const eng::Vec3 offset = character->position() - body->position();
+  dist = glm::length(offset);
+  if (dist <= 0.0f) return false;
+  dir = offset / dist;
+  angle = std::acos(std::clamp(glm::dot(body->forward(), dir), -1.0f, 1.0f)) * eng::math::kRad2Deg;
+  return true;
+}
+}  // namespace
+
+// --- Shout guard ---------------------------------------------------------------------------------
+
+void GL_Guard_Shout::Reflect(eng::Reflector& r) {
+  GL_GuardBase::Reflect(r);
+  r.field("_moveSpeed", &GL_Guard_Shout::_moveSpeed)
+      .field("_attackAngle", &GL_Guard_Shout::_attackAngle)
+      .field("_attackDis", &GL_Guard_Shout::_attackDis)
+      .field("_isStartDead", &GL_Guard_Shout::_isStartDead);
+}
+
+void GL_Guard_Shout::Init() {
+  GL_GuardBase::Init();
+  _startPoint = Child("StartPoint");
+  _roadPointList.clear();
+  if (eng::Transform* road = Child("RoadPoint"))
+    for (MC_RoadPointBase* point : road->GetComponentsInChildren<MC_RoadPointBase>(false))
+      if (point->enabled()) _roadPointList.emplace_back(point);
+  _rig = GetComponentInChildren<eng::Rigidbody>(true);
+  _rPointIndex = 0;
+  ConnectContactForwarder();
+  eng::Transform* body = _guard.Get();
+  if (body != nullptr && _startPoint) body->SetPositionAndRotation(_startPoint->position(), _startPoint->rotation());
+  GuardState(_isStartDead ? EGuardState::Dead : EGuardState::Move);
+}
+
+void GL_Guard_Shout::RegisterEventTarget(GL_GuardBase* guard) { guardList.emplace_back(guard); }
+
+MC_RoadPointBase* GL_Guard_Shout::CurrentPoint() const {
+  if (_rPointIndex < 0 || _rPointIndex >= static_cast<int32_t>(_roadPointList.size())) return nullptr;
+  return _roadPointList[static_cast<size_t>(_rPointIndex)].Get();
+}
+
+void GL_Guard_Shout::NextPoint() {
+  const auto count = static_cast<int32_t>(_roadPointList.size());
+  _rPointIndex = count == 0 ? 0 : (_rPointIndex + 1) % count;
+}
+
+void GL_Guard_Shout::GuardState(EGuardState value) {
+  if (!StoreState(value)) return;
+  switch (value) {
+    case EGuardState::ReachTarget:
+      Arrive();
+      break;
+    case EGuardState::Alert: {
+      // Copied: a released guard's reaction must not change the list under the loop.
+      const std::vector<eng::Ref<GL_GuardBase>> registered = guardList;
+      for (const auto& guard : registered)
+        if (GL_GuardBase* g = guard.Get()) g->TriggerEventToMove(transform());
+      FindChar();
+      break;
+    }
+    case EGuardState::Dead:
+      if (eng::Rigidbody* rig = _rig.Get()) {
+        rig->SetConstraints(0);
+        rig->SetUseGravity(false);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void GL_Guard_Shout::Arrive() {
+  MC_RoadPointBase* point = CurrentPoint();
+  if (point == nullptr) {
+    GuardState(EGuardState::Move);
+    return;
+  }
+  switch (point->_pointType) {
+    case RoadPointType::normal:
+      NextPoint();
+      GuardState(EGuardState::Move);
+      break;
+    case RoadPointType::stand:
+    case RoadPointType::waitEvent:
+      GuardState(EGuardState::Stand);
+      break;
+    case RoadPointType::waitTime: {
+      GuardState(EGuardState::Stand);
+      auto* wait = dynamic_cast<MC_RoadPoint_WaitTime*>(point);
+      StartRoutine(Wait(wait ? wait->_waitTime : 0.0f));
+      break;
+    }
+  }
+}
+
+eng::Routine GL_Guard_Shout::Wait(float waitTime) {
+  float timer = 0.0f;
+  while (timer < waitTime) {
+    timer += dtTime;
+    co_await eng::NextFrame{};
+  }
+  NextPoint();
+  GuardState(EGuardState::Move);
+}
+
+void GL_Guard_Shout::DoUpdate(float dt) {
+  dtTime = dt;
+  eng::Transform* body = _guard.Get();
+  if (body == nullptr) return;
+  switch (_guardState) {
+    case EGuardState::Move: {
+      MC_RoadPointBase* point = CurrentPoint();
+      if (point == nullptr || isTouchChar) return;
+      const eng::Vec3 step = eng::math::SafeNormalize(point->transform()->position() - body->position()) * _moveSpeed * dt;
+      body->SetPosition(body->position() + step);
+      if (glm::length(point->transform()->position() - body->position()) < _moveSpeed * dt * 2.0f)
+        GuardState(EGuardState::ReachTarget);
+      TurnTowards(step);
+      ApplyFloorGravity();
+      Patrol();
+      break;
+    }
+    case EGuardState::Stand: {
+      MC_RoadPointBase* point = CurrentPoint();
+      if (point == nullptr) return;
+      TurnTowards(point->transform()->forward());
+      Patrol();
+      if (_guardState == EGuardState::Stand &&
+          glm::length(point->transform()->position() - body->position()) > _moveSpeed * dt * 5.0f)
+        GuardState(EGuardState::Move);
+      break;
+    }
+    case EGuardState::Alert:
+      FaceCharacter(guard_world::Character());
+      FaceCharacter(guard_world::Character2());
+      break;
+    case EGuardState::Dead:
+      ApplyFloorGravity();
+      break;
+    default:
+      break;
+  }
+}
+
+void GL_Guard_Shout::Patrol() {
+  eng::Transform* body = _guard.Get();
+  eng::Transform* character = guard_world::Character();
+  if (body == nullptr || character == nullptr) return;
+  eng::Vec3 d;
+  float angle = 0.0f, dist = 0.0f;
+  if (!Bearing(body, character, d, angle, dist)) return;
+  if (!(angle < _attackAngle / 2.0f && dist < _attackDis)) return;
+  if (!RayHitsCharacter(body->position() + body->up(), d, _attackDis)) return;
+  if (guard_world::IsPotioning() || guard_world::IsCamouflage()) return;
+  GuardState(EGuardState::Alert);
+}
+
+void GL_Guard_Shout::FaceCharacter(eng::Transform* character) {
+  eng::Transform* body = _guard.Get();
+  if (body == nullptr || character == nullptr) return;
+  eng::Vec3 d;
+  float angle = 0.0f, dist = 0.0f;
+  if (!Bearing(body, character, d, angle, dist)) return;
+  if (angle < _attackAngle / 2.0f && dist < _attackDis && RayHitsCharacter(body->position(), d, _attackDis))
+    TurnTowards(d);
+}
+
+void GL_Guard_Shout::FindChar() {
+  if (eng::Animator* anim = _anim.Get()) anim->Play("Police_FindChar");
+  if (eng::Transform* body = _guard.Get()) guard_world::PlayEffect(&GL_SceneManager::_shoutEffect, body, body->position());
+}
+
+void GL_Guard_Shout::ShootDead(eng::Vec3 pos) {
+  GuardState(EGuardState::Dead);
+  eng::Rigidbody* rig = _rig.Get();
+  eng::Transform* body = _guard.Get();
+  if (rig != nullptr && body != nullptr)
+    rig->AddForce(eng::math::SafeNormalize(body->position() - pos) * kShotImpulse, eng::ForceMode::Impulse);
+}
+
+void GL_Guard_Shout::OnCollEnter(const eng::Collision& collision) {
+  if (IsDead()) return;
+  if (CanDead && IsCharacter(collision)) GuardState(EGuardState::Dead);
+  if (_guardState == EGuardState::Move || _guardState == EGuardState::Stand) isTouchChar = true;
+}
+
+void GL_Guard_Shout::OnCollExit(const eng::Collision&) {
+  if (IsDead()) return;
+  StartRoutine(ClearTouch());
+}
+
+eng::Routine GL_Guard_Shout::ClearTouch() {
+  co_await eng::Seconds{kTouchClearDelay};
+  isTouchChar = false;
+}
+
+}  // namespace velmora

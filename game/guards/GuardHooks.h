@@ -1,0 +1,65 @@
+#pragma once
+// What the guards need of systems that live elsewhere (the two characters, the item effects,
+// the game controller), and the floor they stand on. An unset hook does the simplest honest
+// thing, written next to it; the game wires them at start-up.
+//
+//   GuardHooks& hooks = Guards();
+//   hooks.characterDead = [] { GL_Game::instance().CharacterDead(); };
+
+#include <functional>
+#include <memory>
+
+#include "engine/core/Core.h"
+#include "engine/core/Template.h"
+#include "game/data/save/ArchivedData_Character.h"
+
+namespace velmora {
+
+class GL_Effect;
+class GL_SceneManager;
+
+struct GuardHooks {
+  // GL_Character's visible body. Unset: GL_SceneManager's `_character`.
+  std::function<eng::Transform*()> character;
+  // GL_Character2's body, or null while it does not play. Unset: GL_SceneManager's
+  // `_character2` while it is active in the hierarchy.
+  std::function<eng::Transform*()> character2;
+  // The main character's state is Playing. Unset: false (a sleep guard then never wakes).
+  std::function<bool()> characterPlaying;
+  // GL_Character's camouflage flag (it covers both characters). Unset: false.
+  std::function<bool()> isCamouflage;
+  // GL_ItemSystem.IsPotioning, the invisibility potion. Unset: false.
+  std::function<bool()> isPotioning;
+  // GL_Game.CharacterDead. Unset: nothing.
+  std::function<void()> characterDead;
+  // The current level type. Unset: GL_SceneManager's (Normal without an initialised manager).
+  std::function<ELevelType()> levelType;
+  // The current floor's root. Unset: GL_SceneManager's current floor (none: untilted world).
+  std::function<eng::Transform*()> floor;
+};
+
+// The hooks every guard reads (one set per process).
+GuardHooks& Guards();
+
+// Reads of the hooks and of the current floor, for the guard components.
+namespace guard_world {
+eng::Transform* Character();
+eng::Transform* Character2();
+bool CharacterPlaying();
+bool IsCamouflage();
+bool IsPotioning();
+void CharacterDead();
+ELevelType LevelType();
+// The world rotation of the current floor (identity without one) and its up.
+eng::Quat FloorRotation();
+eng::Vec3 FloorUp();
+// Plays one of the scene manager's effect templates (`_hitEffect`, `_symbolEffect`, ...) at a
+// world position, following `follow` (may be null). Null without a scene manager or template.
+GL_Effect* PlayEffect(std::shared_ptr<eng::Template> GL_SceneManager::*effect, eng::Transform* follow,
+                      const eng::Vec3& position);
+// Returns an effect this guard still owns: live and following `owner`. Anything else (already
+// ended and handed to someone else by the pool) is left alone.
+void RemoveEffect(GL_Effect* effect, eng::Transform* owner);
+}  // namespace guard_world
+
+}  // namespace velmora

@@ -1,0 +1,170 @@
+// The cone of sight: the 256-slice scan (empty floor, a wall at half range, slice orientation,
+// the stop at an invisible or camouflaged character), its private material, a dead guard's
+// hidden cone, the spot light and the material cloner.
+
+#include <cmath>
+
+#include "engine/render/Components.h"
+#include "tests/game/guards/GuardFixture.h"
+
+namespace velmora::test {
+namespace {
+
+class Cone : public GuardFixture {
+ protected:
+  // A patrol guard with no road points (it stands at the origin looking along +z).
+  GL_ConeOfSight& StandingCone(float angle = 90, float range = 4) {
+    guard = Add<GL_Guard_Patrol>(PatrolJson("", "", angle, range));
+    manager->Init();
+    return *guard->Cone();
+  }
+  GL_Guard_Patrol* guard = nullptr;
+};
+
+TEST_F(Cone, AnEmptyFloorLeavesEverySliceUncut) {
+  GL_ConeOfSight& cone = StandingCone();
+  Frames(2);
+  ASSERT_EQ(cone.m_aDepthBuffer.size(), 256u);
+  for (float entry : cone.m_aDepthBuffer) EXPECT_EQ(entry, -1.0f);
+  std::span<const float> shader = cone.m_ConeOfSightMat->GetFloatArray("_SightDepthBuffer");
+  ASSERT_EQ(shader.size(), 256u);
+  EXPECT_EQ(shader[128], -1.0f);
+}
+
+TEST_F(Cone, AWallAtHalfRangeCutsTheMiddleAtAboutHalf) {
+  GL_ConeOfSight& cone = StandingCone(90, 4);
+  AddWall(Vec3(0, 1, 2.5f), Vec3(1, 2, 1));  // near face at z = 2: half of the range
+  Frames(1);
+  EXPECT_NEAR(cone.m_aDepthBuffer[128], 0.5f, 0.02f);
+  EXPECT_NEAR(cone.m_aDepthBuffer[127], 0.5f, 0.02f);
+  EXPECT_EQ(cone.m_aDepthBuffer[0], -1.0f);
+  EXPECT_EQ(cone.m_aDepthBuffer[255], -1.0f);
+  std::span<const float> shader = cone.m_ConeOfSightMat->GetFloatArray("_SightDepthBuffer");
+  EXPECT_EQ(shader[128], cone.m_aDepthBuffer[128]);
+}
+
+// Slice 0 is the guard's left edge, slice 255 its right; only walls and props cut the cone.
+TEST_F(Cone, SlicesRunFromTheGuardsLeftToItsRightAndOnlyWallsAndPropsCut) {
+  GL_ConeOfSight& cone = StandingCone(90, 4);
+  const float yaw = 30.0f * eng::math::kDeg2Rad;  // to the guard's right
+  AddWall(Vec3(std::sin(yaw) * 2.5f, 1, std::cos(yaw) * 2.5f), Vec3(0.6f, 2, 0.6f), eng::layers::Prop);
+  AddWall(Vec3(-std::sin(yaw) * 2.5f, 1, std::cos(yaw) * 2.5f), Vec3(0.6f, 2, 0.6f), eng::layers::Decorate);
+  Frames(1);
+  const int right = 128 + static_cast<int>(30.0f / 90.0f * 256.0f);
+  const int left = 128 - static_cast<int>(30.0f / 90.0f * 256.0f);
+  EXPECT_GT(cone.m_aDepthBuffer[right], 0.0f);
+  EXPECT_LT(cone.m_aDepthBuffer[right], 0.7f);
+  EXPECT_EQ(cone.m_aDepthBuffer[left], -1.0f);  // decoration does not block sight
+}
+
+TEST_F(Cone, FollowsTheGuardsTurn) {
+  GL_ConeOfSight& cone = StandingCone(90, 4);
+  AddWall(Vec3(2.5f, 1, 0), Vec3(1, 2, 1));  // on +x
+  Frames(1);
+  EXPECT_EQ(cone.m_aDepthBuffer[128], -1.0f);
+  guard->Body()->SetForward(Vec3(1, 0, 0));
+  Frames(1);
+  EXPECT_NEAR(cone.m_aDepthBuffer[128], 0.5f, 0.02f);
+}
+
+// With the potion (or camouflage) the first slice that meets the character reads -1 and the
+// scan ends there: later slices keep last frame's values.
+TEST_F(Cone, AnInvisibleOrCamouflagedCharacterEndsTheScan) {
+  for (bool useCamouflage : {false, true}) {
+    SCOPED_TRACE(useCamouflage ? "camouflage" : "potion");
+    GL_ConeOfSight& cone = StandingCone(90, 4);
+    AddCharacter(Vec3(0, 0, 2));
+    Frames(1);
+    std::vector<float> before = cone.m_aDepthBuffer;
+    int first = -1, last = -1;
+    for (int i = 0; i < 256; ++i)
+      if (before[i] > 0.0f) (first < 0 ? first : last) = i, last = i;
+    ASSERT_GE(first, 0);
+    ASSERT_GT(last, first + 2);
+    // The wall makes the slices before the character differ from last frame.
+    AddWall(Vec3(-1.5f, 1, 1.5f), Vec3(0.5f, 2, 0.5f));
+    (useCamouflage ? camouflage : potion) = true;
+    deaths = 0;
+    Frames(1);
+    EXPECT_EQ(cone.m_aDepthBuffer[first], -1.0f);
+    for (int i = first + 1; i < 256; ++i) EXPECT_EQ(cone.m_aDepthBuffer[i], before[i]) << i;
+    bool wallSeen = false;
+    for (int i = 0; i < first; ++i) wallSeen |= cone.m_aDepthBuffer[i] > 0.0f;
+    EXPECT_TRUE(wallSeen);
+    EXPECT_EQ(deaths, 0);
+
+    (useCamouflage ? camouflage : potion) = false;
+    Frames(1);
+    EXPECT_GT(cone.m_aDepthBuffer[first], 0.0f);
+    EXPECT_GT(deaths, 0);  // the guard itself catches a visible character in front
+    guard->gameObject()->SetActive(false);
+    eng::Object::Destroy(character->gameObject());
+    for (auto* wall : eng::Object::FindObjectsOfType<eng::BoxCollider>())
+      if (wall->gameObject()->name() == "Wall") eng::Object::Destroy(wall->gameObject());
+    eng::Object::Destroy(guard->gameObject());
+    Frames(1);
+    deaths = 0;
+  }
+}
+
+TEST_F(Cone, HasAPrivateMaterialWithItsAngleAndIsScaledToItsRange) {
+  GL_ConeOfSight& cone = StandingCone(70, 3);
+  auto shared = eng::Resources::Load<eng::Material>("Prefab/Guard/Cone");
+  ASSERT_NE(cone.m_ConeOfSightMat, nullptr);
+  EXPECT_NE(cone.m_ConeOfSightMat, shared);
+  EXPECT_FLOAT_EQ(cone.m_ConeOfSightMat->GetFloat("_SightAngle"), 70.0f);
+  EXPECT_FLOAT_EQ(shared->GetFloat("_SightAngle"), 90.0f);
+  EXPECT_EQ(cone.transform()->localScale(), Vec3(6.0f));
+  auto* renderer = cone.GetComponent<eng::MeshRenderer>();
+  EXPECT_EQ(renderer->sharedMaterial(), cone.m_ConeOfSightMat);
+}
+
+TEST_F(Cone, OfADeadGuardIsHiddenAndNoLongerScans) {
+  GL_ConeOfSight& cone = StandingCone(90, 4);
+  Frames(1);
+  guard->ShootDead(Vec3(0, 1, -3));
+  EXPECT_FALSE(cone.gameObject()->activeSelf());
+  AddWall(Vec3(0, 1, 2.5f), Vec3(1, 2, 1));
+  Frames(2);
+  EXPECT_EQ(cone.m_aDepthBuffer[128], -1.0f);
+}
+
+TEST_F(Cone, ThatNoGuardInitialisesDoesNotScan) {
+  eng::GameObject* object = eng::GameObject::Create("LooseCone");
+  auto* cone = object->AddComponent<GL_ConeOfSight>();
+  AddWall(Vec3(2.5f, 0, 0), Vec3(1, 2, 1));
+  Frames(1);
+  EXPECT_TRUE(cone->m_aDepthBuffer.empty());
+}
+
+TEST_F(Cone, SpotLightHangsThirteenAboveTheCharacterAlongTheFloorsUp) {
+  AddCharacter(Vec3(2, 1, 3));
+  eng::GameObject* tilted = eng::GameObject::Create("Floor");
+  tilted->transform()->SetRotation(eng::math::FromEuler(Vec3(10, 0, 0)));
+  Guards().floor = [tilted] { return tilted->transform(); };
+  eng::GameObject* light = eng::GameObject::Create("Spot");
+  light->AddComponent<MC_SpotLight>();
+  Frames(1);
+  const Vec3 up = tilted->transform()->up();
+  EXPECT_LT(glm::length(light->transform()->position() - (Vec3(2, 1, 3) + up * 13.0f)), 1e-4f);
+  EXPECT_LT(glm::length(light->transform()->forward() + up), 1e-4f);  // points down the floor
+}
+
+TEST_F(Cone, MaterialClonerLeavesOneSlotShared) {
+  auto a = std::make_shared<eng::Material>("Lit");
+  auto b = std::make_shared<eng::Material>("Lit");
+  auto c = std::make_shared<eng::Material>("Lit");
+  eng::GameObject* tmplRoot = eng::GameObject::Create("Thing");
+  auto* renderer = tmplRoot->AddComponent<eng::MeshRenderer>();
+  renderer->SetSharedMaterials({a, b, nullptr, c});
+  tmplRoot->AddComponent<GL_MaterialCloner>();  // Awake runs now: index 1 stays shared
+  const auto& list = renderer->sharedMaterials();
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_NE(list[0], a);
+  EXPECT_EQ(list[1], b);
+  EXPECT_EQ(list[2], nullptr);
+  EXPECT_NE(list[3], c);
+}
+
+}  // namespace
+}  // namespace velmora::test
