@@ -10,7 +10,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/core/Template.h"
-#include "game/level/ESkillType.h"
+#include "game/skills/ESkillType.h"
 
 namespace velmora {
 
