@@ -4,26 +4,9 @@
 
 #include "engine/core/Core.h"
 
+#include "bench/support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Counting replacements of the global allocation functions (malloc/free underneath).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -97,9 +80,9 @@ void BM_Instantiate500ObjectTemplate(benchmark::State& state) {
   }
   long allocations = 0;
   for (auto _ : state) {
-    const long before = g_allocations.load();
+    const long before = bench::Allocations();
     GameObject* copy = Object::Instantiate(*tmpl);
-    allocations += g_allocations.load() - before;
+    allocations += bench::Allocations() - before;
     benchmark::DoNotOptimize(copy);
     state.PauseTiming();
     Object::DestroyImmediate(copy);
@@ -123,9 +106,9 @@ void BM_FrameWith2000UpdatingComponents(benchmark::State& state) {
   engine.RunFrame();
   long allocations = 0;
   for (auto _ : state) {
-    const long before = g_allocations.load();
+    const long before = bench::Allocations();
     engine.RunFrame();
-    allocations += g_allocations.load() - before;
+    allocations += bench::Allocations() - before;
   }
   state.counters["components"] = 2000;
   state.counters["allocs/frame"] =
@@ -160,9 +143,9 @@ void BM_FrameWith500RoutinesAndDelayedCalls(benchmark::State& state) {
   for (int i = 0; i < 10; ++i) engine.RunFrame();
   long allocations = 0;
   for (auto _ : state) {
-    const long before = g_allocations.load();
+    const long before = bench::Allocations();
     engine.RunFrame();
-    allocations += g_allocations.load() - before;
+    allocations += bench::Allocations() - before;
   }
   state.counters["allocs/frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
