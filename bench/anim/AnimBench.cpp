@@ -9,6 +9,7 @@
 #include "engine/anim/AnimationModule.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Core.h"
+#include "engine/platform/HeadlessDevice.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticlesModule.h"
 #include "engine/render/Geometry.h"
@@ -23,14 +24,6 @@ namespace {
 using namespace eng;
 
 constexpr float kDt = 1.0f / 40.0f;
-
-class BenchDevice final : public Device {
- public:
-  bool IsHeadless() const override { return true; }
-  AppEvent PollEvents(InputState&) override { return AppEvent::None; }
-  float BeginFrame(int) override { return kDt; }
-  void Present() override {}
-};
 
 constexpr const char* kWalk = R"({
   "parameters": [{"name": "isRun", "type": "bool"}],
@@ -101,7 +94,7 @@ struct Scene {
     return n;
   }
 
-  BenchDevice device;
+  HeadlessDevice device;
   Engine engine;
   ParticlesModule* particles = nullptr;
   std::shared_ptr<AnimatorController> controller;

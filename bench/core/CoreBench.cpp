@@ -3,6 +3,7 @@
 // the frame).
 
 #include "engine/core/Core.h"
+#include "engine/platform/HeadlessDevice.h"
 
 #include "bench/support/AllocationCounter.h"
 
@@ -11,14 +12,6 @@
 namespace {
 
 using namespace eng;
-
-class BenchDevice final : public Device {
- public:
-  bool IsHeadless() const override { return true; }
-  AppEvent PollEvents(InputState&) override { return AppEvent::None; }
-  float BeginFrame(int) override { return 1.0f / 40.0f; }
-  void Present() override {}
-};
 
 class Mover : public Component {
  public:
@@ -71,7 +64,7 @@ Json FiveHundredObjects() {
 void BM_Instantiate500ObjectTemplate(benchmark::State& state) {
   RegisterComponent<Mover>("BenchMover");
   RegisterComponent<Marker>("BenchMarker");
-  BenchDevice device;
+  HeadlessDevice device;
   Engine engine(device);
   auto tmpl = Template::FromJson(FiveHundredObjects(), "bench", engine.resources());
   if (!tmpl || tmpl->objectCount() != 500) {
@@ -95,7 +88,7 @@ void BM_Instantiate500ObjectTemplate(benchmark::State& state) {
 BENCHMARK(BM_Instantiate500ObjectTemplate)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWith2000UpdatingComponents(benchmark::State& state) {
-  BenchDevice device;
+  HeadlessDevice device;
   Engine engine(device);
   // 200 objects with 10 components each.
   for (int o = 0; o < 200; ++o) {
@@ -133,7 +126,7 @@ class Waiter : public Component {
 
 // Routines and a repeating delayed call on 500 components: the scheduler's steady state.
 void BM_FrameWith500RoutinesAndDelayedCalls(benchmark::State& state) {
-  BenchDevice device;
+  HeadlessDevice device;
   Engine engine(device);
   for (int o = 0; o < 500; ++o) {
     auto* w = GameObject::Create("Waiter")->AddComponent<Waiter>();

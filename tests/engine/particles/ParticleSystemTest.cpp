@@ -7,7 +7,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticlesModule.h"
 #include "engine/render/RenderModule.h"
-#include "tests/engine/core/FakeDevice.h"
+#include "engine/platform/HeadlessDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ class ParticleTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) ps->Step(dt);
   }
 
-  test::FakeDevice device;
+  HeadlessDevice device;
   Engine engine;
   ParticlesModule* module = nullptr;
 };
@@ -394,7 +394,7 @@ class RecordingBackend final : public RenderBackend {
 };
 
 TEST(ParticleDrawTest, ParticlesAreQueuedAsCameraFacingQuads) {
-  test::FakeDevice device;
+  HeadlessDevice device;
   RecordingBackend backend;
   Engine engine(device);
   engine.AddModule<ParticlesModule>(module_order::Effects);

@@ -7,7 +7,7 @@
 #include "engine/particles/ParticlesModule.h"
 #include "engine/particles/TrailRenderer.h"
 #include "engine/render/RenderModule.h"
-#include "tests/engine/core/FakeDevice.h"
+#include "engine/platform/HeadlessDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ class TrailTest : public ::testing::Test {
     }
   }
 
-  test::FakeDevice device;
+  HeadlessDevice device;
   Engine engine;
   GameObject* object = nullptr;
   TrailRenderer* trail = nullptr;
@@ -134,7 +134,7 @@ class RecordingBackend final : public RenderBackend {
 };
 
 TEST(TrailDrawTest, TrailIsQueuedAsAStrip) {
-  test::FakeDevice device;
+  HeadlessDevice device;
   RecordingBackend backend;
   Engine engine(device);
   engine.AddModule<ParticlesModule>(module_order::Effects);

@@ -1,5 +1,6 @@
 #include "engine/core/Core.h"
 #include "engine/log/Log.h"
+#include "engine/platform/HeadlessDevice.h"
 #include "engine/render/Components.h"
 #include "engine/render/RenderModule.h"
 
@@ -10,17 +11,6 @@
 
 namespace eng {
 namespace {
-
-class TestDevice final : public Device {
- public:
-  bool IsHeadless() const override { return true; }
-  AppEvent PollEvents(InputState& input) override {
-    input.SetScreen(540, 960, 200);
-    return AppEvent::None;
-  }
-  float BeginFrame(int) override { return 1.0f / 40; }
-  void Present() override {}
-};
 
 // Keeps a copy of every frame it is given.
 class RecordingBackend final : public RenderBackend {
@@ -109,7 +99,7 @@ class RenderComponentTest : public ::testing::Test {
     return out;
   }
 
-  TestDevice device;
+  HeadlessDevice device{ScreenInfo{540, 960, 200}};
   Engine engine;
   RecordingBackend backend;
   RenderModule* module = nullptr;
@@ -405,7 +395,7 @@ TEST_F(RenderComponentTest, MirrorDrawsItsReflectionFirstWithoutItself) {
 }
 
 TEST(RenderModuleTest, HeadlessModuleRegistersButDrawsNothing) {
-  TestDevice device;
+  HeadlessDevice device{ScreenInfo{540, 960, 200}};
   Engine engine(device);
   auto* module = static_cast<RenderModule*>(
       engine.AddModule(std::make_unique<RenderModule>(nullptr), module_order::Render));
