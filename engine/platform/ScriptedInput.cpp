@@ -151,8 +151,9 @@ void ScriptedInput::Apply(InputState& input) {
   }
 
   // Due commands run in order; one that has to wait holds back the later commands of the same
-  // finger, button or key so their order is kept.
-  std::deque<Command> later;
+  // finger, button or key so their order is kept. Nothing here allocates on a frame with no
+  // commands due (an empty deque would), so headless frames stay allocation-free.
+  std::vector<Command> later;
   std::vector<int> changed;
   std::vector<std::pair<Op, int>> blocked;
   auto channel = [](const Command& c) -> std::pair<Op, int> {
