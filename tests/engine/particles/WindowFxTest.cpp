@@ -12,12 +12,12 @@
 #include "engine/render/RenderModule.h"
 #include "engine/window/SdlDevice.h"
 #include "engine/window/WindowLoop.h"
+#include "tests/engine/window/WindowTestMain.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 
 namespace eng {
 namespace {
@@ -140,17 +140,7 @@ TEST(WindowFxTest, AnimatedObjectsParticlesAndTrailInTheScreenshot) {
 }  // namespace eng
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
   eng::WindowOptions options;
   options.title = "Velmora effects window test";
-  std::string error;
-  auto device = eng::SdlDevice::Create(options, error);
-  if (!device) {
-    std::cout << "SKIPPED: no GL 3.3 core context can be made: " << error << std::endl;
-    return 77;
-  }
-  eng::gDevice = device.get();
-  const int result = RUN_ALL_TESTS();
-  eng::gDevice = nullptr;
-  return result;
+  return eng::test::RunWindowTests(argc, argv, options, eng::gDevice);
 }

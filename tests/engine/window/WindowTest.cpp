@@ -9,6 +9,7 @@
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/window/SdlDevice.h"
 #include "engine/window/WindowLoop.h"
+#include "tests/engine/window/WindowTestMain.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 
 namespace eng {
 namespace {
@@ -700,21 +700,10 @@ TEST_F(WindowTest, FramePacingHoldsTheTargetRate) {
 }  // namespace eng
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
   eng::WindowOptions options;
   options.title = "Velmora window test";
   // The same tests over a GLES 3.0 context check that the shaders stay within GLES.
   const char* gles = std::getenv("VELMORA_TEST_GLES");
   options.gles = gles != nullptr && std::string(gles) == "1";
-  std::string error;
-  auto device = eng::SdlDevice::Create(options, error);
-  if (!device) {
-    std::cout << "SKIPPED: no " << (options.gles ? "GLES 3.0" : "GL 3.3 core")
-              << " context can be made: " << error << std::endl;
-    return 77;
-  }
-  eng::gDevice = device.get();
-  const int result = RUN_ALL_TESTS();
-  eng::gDevice = nullptr;
-  return result;
+  return eng::test::RunWindowTests(argc, argv, options, eng::gDevice);
 }
