@@ -8,6 +8,7 @@
 #include "engine/particles/TrailRenderer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/platform/HeadlessDevice.h"
+#include "tests/engine/render/RecordingBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -123,19 +124,9 @@ TEST_F(TrailTest, TrailFollowsAnAnimatedParentInTheSameFrame) {
   EXPECT_NEAR(trail->GetPosition(trail->positionCount() - 1).x, x, 1e-5f);
 }
 
-class RecordingBackend final : public RenderBackend {
- public:
-  std::vector<std::vector<DrawItem>> frames;
-  bool IsHeadless() const override { return false; }
-  void Render(RenderFrame& f, int, int) override { frames.push_back(f.queue.Items()); }
-  bool ReadPixels(Image&) override { return false; }
-  RenderStats LastStats() const override { return {}; }
-  void Finish() override {}
-};
-
 TEST(TrailDrawTest, TrailIsQueuedAsAStrip) {
   HeadlessDevice device;
-  RecordingBackend backend;
+  test::RecordingBackend backend;
   Engine engine(device);
   engine.AddModule<ParticlesModule>(module_order::Effects);
   engine.AddModule(std::make_unique<RenderModule>(&backend), module_order::Render);
@@ -143,13 +134,13 @@ TEST(TrailDrawTest, TrailIsQueuedAsAStrip) {
   GameObject* o = GameObject::Create("Trail");
   auto* trail = o->AddComponent<TrailRenderer>();
   engine.Run(1);
-  EXPECT_TRUE(backend.frames.back().empty());  // one point: nothing to draw
+  EXPECT_TRUE(backend.frames.back().items.empty());  // one point: nothing to draw
   for (int i = 0; i < 5; ++i) {
     o->transform()->Translate({1, 0, 0}, Space::World);
     engine.Run(1);
   }
-  ASSERT_EQ(backend.frames.back().size(), 1u);
-  EXPECT_EQ(backend.frames.back()[0].mesh, &trail->builtMesh());
+  ASSERT_EQ(backend.frames.back().items.size(), 1u);
+  EXPECT_EQ(backend.frames.back().items[0].mesh, &trail->builtMesh());
   EXPECT_EQ(trail->builtMesh().VertexCount(), 12u);  // two per point
 }
 

@@ -3,6 +3,7 @@
 #include "engine/platform/HeadlessDevice.h"
 #include "engine/render/Components.h"
 #include "engine/render/RenderModule.h"
+#include "tests/engine/render/RecordingBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -12,31 +13,7 @@
 namespace eng {
 namespace {
 
-// Keeps a copy of every frame it is given.
-class RecordingBackend final : public RenderBackend {
- public:
-  struct Frame {
-    const Texture* target;
-    bool mirrored;
-    Vec4 clipPlane;
-    CameraView camera;
-    AmbientData ambient;
-    DirectionalLightData directional;
-    SpotLightData spot;
-    std::vector<DrawItem> items;
-  };
-  std::vector<Frame> frames;
-
-  bool IsHeadless() const override { return false; }
-  void Render(RenderFrame& f, int, int) override {
-    f.queue.Sort(f.camera.position, f.camera.Forward());
-    frames.push_back({f.target, f.mirrored, f.clipPlane, f.camera, f.ambient, f.directional, f.spot,
-                      f.queue.Items()});
-  }
-  bool ReadPixels(Image&) override { return false; }
-  RenderStats LastStats() const override { return {}; }
-  void Finish() override {}
-};
+using test::RecordingBackend;
 
 class RenderComponentTest : public ::testing::Test {
  protected:
