@@ -11,7 +11,7 @@
 #include "engine/ui/Widgets.h"
 #include "engine/window/SdlDevice.h"
 #include "engine/window/WindowLoop.h"
-#include "tests/engine/window/WindowTestMain.h"
+#include "tests/engine/window/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "game/ui/forms/UIForms.h"
 #include "game/ui/forms/UI_Diplomats.h"
 #include "game/ui/forms/ui_test.h"
-#include "tests/engine/window/WindowTestMain.h"
+#include "tests/engine/window/WindowTestSupport.h"
 
 namespace velmora {
 namespace {
