@@ -383,7 +383,6 @@ TEST_F(ParticleTest, TemplatesSetTheFieldsAndTheModuleStepsPlayOnAwakeSystems) {
   }
 }
 
-// Keeps the items of each frame it is given.
 TEST(ParticleDrawTest, ParticlesAreQueuedAsCameraFacingQuads) {
   HeadlessDevice device;
   test::RecordingBackend backend;
