@@ -438,7 +438,7 @@ TEST_F(PhysicsTest, MeshCollidersFromAResourceCarryBodiesAndStopRaysFromTheFront
 
 TEST(PhysicsEngineRuns, RepeatFrameForFrame) {
   auto run = [] {
-    FakeDevice device;
+    HeadlessDevice device;
     Engine engine(device);
     engine.AddModule<PhysicsModule>(module_order::Physics);
     GameObject* ground = GameObject::Create("Ground");

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 
 #include "engine/core/Core.h"
 #include "engine/render/Components.h"
@@ -22,6 +21,7 @@
 #include "game/ui/forms/UIForms.h"
 #include "game/ui/forms/UI_Diplomats.h"
 #include "game/ui/forms/ui_test.h"
+#include "tests/engine/window/WindowTestSupport.h"
 
 namespace velmora {
 namespace {
@@ -100,19 +100,9 @@ TEST(LoadingFormWindow, TheLoadingFormDrawsItsBarInAWindow) {
 }  // namespace velmora
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
   eng::WindowOptions options;
   options.title = "Velmora loading form test";
   options.width = 540;
   options.height = 960;
-  std::string error;
-  auto device = eng::SdlDevice::Create(options, error);
-  if (!device) {
-    std::cout << "SKIPPED: no GL context can be made: " << error << std::endl;
-    return 77;
-  }
-  velmora::gDevice = device.get();
-  const int result = RUN_ALL_TESTS();
-  velmora::gDevice = nullptr;
-  return result;
+  return eng::test::RunWindowTests(argc, argv, options, velmora::gDevice);
 }

@@ -14,7 +14,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/log/Log.h"
-#include "engine/platform/Device.h"
+#include "engine/platform/HeadlessDevice.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIModule.h"
 #include "game/core/GL_GameEvent.h"
@@ -27,14 +27,6 @@
 #include "game/ui/forms/UIForms.h"
 
 namespace velmora::test {
-
-class QuietDevice final : public eng::Device {
- public:
-  bool IsHeadless() const override { return true; }
-  eng::AppEvent PollEvents(eng::InputState&) override { return eng::AppEvent::None; }
-  float BeginFrame(int) override { return 1.0f / 40.0f; }
-  void Present() override {}
-};
 
 // A form whose kind comes from its template; it writes what happens to it into a shared log.
 class TestForm : public SUIFW::BaseUIForm {
@@ -118,7 +110,11 @@ class UIFixture : public ::testing::Test {
     std::filesystem::remove_all(_root);
   }
 
-  void SetScreen(int w, int h) { engine->input().SetScreen(w, h, 400); }
+  // The device reports the screen every frame; the input gets it now for layout before a frame.
+  void SetScreen(int w, int h) {
+    device.SetScreen({w, h, 400});
+    engine->input().SetScreen(w, h, 400);
+  }
   void Frames(int n = 1) { engine->Run(n); }
 
   void WriteFile(const std::string& relative, const std::string& text) {
@@ -151,7 +147,7 @@ class UIFixture : public ::testing::Test {
     return log;
   }
 
-  QuietDevice device;
+  eng::HeadlessDevice device;
   std::unique_ptr<eng::Engine> engine;
   std::filesystem::path _root;
 };
