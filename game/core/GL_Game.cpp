@@ -13,7 +13,6 @@
 #include "game/core/standin/GL_Character.h"
 #include "game/core/standin/GL_Import.h"
 #include "game/core/standin/Systems.h"
-#include "game/core/standin/UI_Diplomats.h"
 #include "game/level/GL_Camera.h"
 #include "game/level/GL_SceneLoading.h"
 #include "game/level/GL_SceneManager.h"
@@ -24,6 +23,9 @@
 #include "game/services/GL_PushLogic.h"
 #include "game/services/MC_ABTest.h"
 #include "game/services/MC_FirebaseEventInterface.h"
+#include "game/ui/SUIFW/LanguageMgr.h"
+#include "game/ui/forms/UI_Diplomats.h"
+#include "game/ui/forms/ui_test.h"
 
 namespace velmora {
 
@@ -64,12 +66,15 @@ bool IsPlayEnd(EGameState state) {
 // --- start-up ----------------------------------------------------------------------------
 
 // The save owner reaches the systems it reports to through hooks; they are connected here,
-// before the save is read (a new player is reported while reading).
+// before the save is read (a new player is reported, and the saved language set, while reading).
 void GL_Game::WireCoreDataHooks(GL_CoreData& coreData) {
   CoreDataHooks& hooks = coreData.Hooks();
   hooks.audioOnOff = [](bool on) { GL_AudioPlayback::instance().AudioOnOff(on); };
   hooks.bgmOnOff = [](bool on, bool fade) { GL_AudioPlayback::instance().BGMOnOff(on, fade); };
   hooks.sendNewUser = [] { GL_Analytics_Logic::instance().SendLogEvent(EAnalyticsType::NewUser, 0); };
+  hooks.refreshHaveMoneyUI = [] { UI_Diplomats::instance().RefreshHaveMoneyUI(); };
+  hooks.refreshShowMoneyText = [](bool isDelay) { UI_Diplomats::instance().RefreshShowMoneyText(isDelay); };
+  SUIFW::LanguageMgr::ConnectCoreData(coreData);
 }
 
 ELevelType GL_Game::CurrentLevelType() {
@@ -115,6 +120,11 @@ void GL_Game::Awake() {
       if (game != nullptr && game->GameState() == EGameState::Loading) game->Init();
     };
   }
+  // The loading form's bar follows the loader on its "Root".
+  ui_test::SetProgressSource([](eng::GameObject& root) {
+    const auto* loader = root.GetComponent<GL_SceneLoading>();
+    return loader ? static_cast<float>(loader->Bar().uiProgress) : 0.0f;
+  });
   eng::Time::SetTargetFrameRate(kTargetFrameRate);
   if (!LoadGameTables()) {
     // Every system reads the tables; a game without them would fail in a hundred places.

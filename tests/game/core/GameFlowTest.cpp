@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "engine/particles/ParticlesModule.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderModule.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIModule.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/log/Log.h"
@@ -26,7 +29,6 @@
 #include "game/core/standin/GL_Character.h"
 #include "game/core/standin/GL_Import.h"
 #include "game/core/standin/Systems.h"
-#include "game/core/standin/UI_Diplomats.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/level/GL_Camera.h"
 #include "game/level/GL_SceneLoading.h"
@@ -38,6 +40,11 @@
 #include "game/services/GL_SDK.h"
 #include "game/services/MC_ABTest.h"
 #include "game/services/MC_FirebaseEventInterface.h"
+#include "game/ui/SUIFW/BaseUIForm.h"
+#include "game/ui/SUIFW/LanguageMgr.h"
+#include "game/ui/SUIFW/UIManager.h"
+#include "game/ui/forms/UIForms.h"
+#include "game/ui/forms/UI_Diplomats.h"
 #include "tests/game/core/TestEngine.h"
 
 namespace velmora {
@@ -71,6 +78,7 @@ void ResetSystems() {
   GL_TaskSystem::DestroyInstance();
   GL_Import::DestroyInstance();
   UI_Diplomats::DestroyInstance();
+  SUIFW::LanguageMgr::DestroyInstance();
   GL_AD_Logic::DestroyInstance();
   GL_PushLogic::DestroyInstance();
   MC_ABTest::DestroyInstance();
@@ -90,6 +98,39 @@ class CountingPropManager : public eng::Component, public ILevelManager {
   void DoUpdate(float) override { ++FloorUpdates(); }
 };
 
+// What the coordinator does with the forms: "show <name>" and "hide <name>" as they happen.
+std::vector<std::string>& FormLog() {
+  static std::vector<std::string> log;
+  return log;
+}
+// A form of the test registry: every form the coordinator opens for the controller's states.
+class FlowForm : public SUIFW::BaseUIForm {
+ public:
+  static void Reflect(eng::Reflector& r) { r.field("_formName", &FlowForm::_formName); }
+  std::string UIFormName() const override { return _formName; }
+  void Init() override {}
+  void Refresh() override {}
+  void RefreshLanguage() override {}
+  void onUpdate() override {}
+  void Display() override {
+    FormLog().push_back("show " + _formName);
+    BaseUIForm::Display();
+  }
+  void Hiding() override {
+    FormLog().push_back("hide " + _formName);
+    BaseUIForm::Hiding();
+  }
+  std::string _formName;
+};
+
+// The game states the bus hands to its listeners (the coordinator among them).
+struct StateLog {
+  std::vector<EGameState> states;
+  void OnGameState(const EventParamPtr& param) {
+    if (const auto* p = ParamAs<EventParam<EGameState>>(param)) states.push_back(p->_param);
+  }
+};
+
 class GameFlow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -98,7 +139,6 @@ class GameFlow : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     ResetSystems();
-    UI_Diplomats::instance()._openLoadingForm = false;  // the tests call Init themselves
     CoreDataSettings settings;
     settings.persistentDataPath = dir.string();
     GL_CoreData::instance().Configure(settings);
@@ -109,6 +149,14 @@ class GameFlow : public ::testing::Test {
     t->engine->AddModule<eng::ParticlesModule>(eng::module_order::Effects);
     eng::AudioModule::Install(*t->engine, true);
     t->engine->AddModule(std::make_unique<eng::RenderModule>(nullptr), eng::module_order::Render);
+    t->engine->AddModule<eng::ui::UIModule>(eng::module_order::UI);
+    // The coordinator's forms come from a registry of recording forms searched before assets/;
+    // its loading form "Test" has no loader (the tests call Init themselves).
+    WriteFormRegistry(false);
+    t->engine->resources().AddSearchRoot((dir / "res").string(), true);
+    FormLog().clear();
+    RegisterUIFormComponents();
+    eng::RegisterComponent<FlowForm>("FlowForm");
     RegisterCoreComponents();
     RegisterPoolComponents();
     RegisterLevelComponents();
@@ -137,6 +185,23 @@ class GameFlow : public ::testing::Test {
     auto owned = std::make_unique<RecordingSdk>();
     sdk = owned.get();
     GL_SDK::instance().SetBridge(std::move(owned));
+    GL_GameEvent::instance().RegisterEvent(EEventID::GameState, EventCallBack::Of<&StateLog::OnGameState>(&stateLog));
+  }
+  // The registry of the coordinator's forms; with the shipped loading form or a recording one.
+  void WriteFormRegistry(bool shippedLoadingForm) {
+    fs::create_directories(dir / "res/SUIFW/Json");
+    fs::create_directories(dir / "res/FlowForms");
+    std::string registry = "{\"ConfigInfo\": [";
+    for (const char* name : {"Test", "Main", "PlotWindow", "SelectLevel", "GameRevive", "Settlement", "SettlementSucceed",
+                             "PlotSettlementSucceed", "GetTrailing", "ChestRoom", "PlotTips"}) {
+      const std::string form = name;
+      std::ofstream(dir / "res/FlowForms" / (form + ".json"))
+          << "{\"name\": \"" << form << "\", \"components\": [{\"type\": \"RectTransform\"}, "
+          << "{\"type\": \"FlowForm\", \"_formName\": \"" << form << "\"}]}";
+      const std::string path = form == "Test" && shippedLoadingForm ? "UIForms/Test" : "FlowForms/" + form;
+      registry += std::string(form == "Test" ? "" : ", ") + "{\"Key\": \"" + form + "\", \"Value\": \"" + path + "\"}";
+    }
+    std::ofstream(dir / "res/SUIFW/Json/UIFormsConfigInfo.json") << registry << "]}";
   }
   void TearDown() override {
     GL_SceneLoading::OnLoaded() = nullptr;
@@ -239,6 +304,7 @@ class GameFlow : public ::testing::Test {
   int rebuilds = 0;        // floors built
   ELevelType builtType{};  // the level type of the last one
   int fixedSteps = 0;      // physics steps that reached the floor
+  StateLog stateLog;       // the game states delivered on the bus
 };
 
 // --- start-up ----------------------------------------------------------------------------
@@ -254,7 +320,8 @@ TEST_F(GameFlow, FirstHalfLoadsAndEntersLoadingOrTheAgeGate) {
   EXPECT_EQ(GL_CoreData::instance().ArchivedData()._loginDayNumber, 1);
   EXPECT_EQ(sdk->logEvents, (std::vector<std::string>{"NewUser=0"}));
   Deliver();
-  EXPECT_EQ(UI_Diplomats::instance()._statesReceived, (std::vector<S>{S::Loading}));
+  EXPECT_EQ(stateLog.states, (std::vector<S>{S::Loading}));
+  EXPECT_EQ(FormLog(), (std::vector<std::string>{"show Test"}));
 }
 
 TEST_F(GameFlow, FirstHalfEntersTheAgeGateWhenItApplies) {
@@ -264,8 +331,7 @@ TEST_F(GameFlow, FirstHalfEntersTheAgeGateWhenItApplies) {
   game.SetGameState(S::Loading);  // the gate's confirm button
   EXPECT_EQ(game.LastGameState(), S::AgeVerification);
   Deliver();
-  EXPECT_EQ(UI_Diplomats::instance()._statesReceived,
-            (std::vector<S>{S::Loading, S::AgeVerification}));
+  EXPECT_EQ(stateLog.states, (std::vector<S>{S::Loading, S::AgeVerification}));
 }
 
 TEST_F(GameFlow, NothingIsDrivenAndNothingSavedInLoadingAndAgeVerification) {
@@ -355,14 +421,13 @@ TEST_F(GameFlow, SettingTheSameStateDoesNothing) {
 
 TEST_F(GameFlow, EveryChangeIsAnnouncedDeferredWithTheNewState) {
   GL_Game& game = Reach(S::GameMain);
-  UI_Diplomats& ui = UI_Diplomats::instance();
-  ui._statesReceived.clear();
+  stateLog.states.clear();
   game.SetGameState(S::Playing);
   game.CharacterDead();
-  EXPECT_TRUE(ui._statesReceived.empty());  // not before the bus's pass
+  EXPECT_TRUE(stateLog.states.empty());  // not before the bus's pass
   EXPECT_EQ(game.LastGameState(), S::Playing);
   t->Frames(1);                             // the bus's own frame hook delivers
-  EXPECT_EQ(ui._statesReceived, (std::vector<S>{S::Revive, S::Playing}));  // newest first
+  EXPECT_EQ(stateLog.states, (std::vector<S>{S::Revive, S::Playing}));  // newest first
 }
 
 TEST_F(GameFlow, EntryActionsOfEachState) {
@@ -525,16 +590,17 @@ TEST_F(GameFlow, ChestRoomNeedsThreeKeysAndAnUnopenedRoom) {
     GL_CoreData::instance().CardNumber(c.keys);
     GL_CoreData::instance().OpenRewardNumber(c.opened);
     GL_RewardSystem::instance()._chestRoomCount = c.rooms;
-    UI_Diplomats::instance()._requests.clear();
+    UI_Diplomats::instance().ShowUI("SettlementSucceed");  // the form the success state shows
+    FormLog().clear();
     game.CheckChestRoom();
     if (c.chestRoom) {
       EXPECT_EQ(game.GameState(), S::SettlementSucceed);
-      EXPECT_EQ(UI_Diplomats::instance()._requests,
-                (std::vector<std::string>{"close normal", "show ChestRoom"}));
+      // The normal forms closed (the success form), then the chest room.
+      EXPECT_EQ(FormLog(), (std::vector<std::string>{"hide SettlementSucceed", "show ChestRoom"}));
       EXPECT_EQ(GL_AD_Logic::instance()._rateUsChecks, 0);
     } else {
       EXPECT_EQ(game.GameState(), S::GameMain);  // GameContinue
-      EXPECT_TRUE(UI_Diplomats::instance()._requests.empty());
+      EXPECT_TRUE(FormLog().empty());
       EXPECT_EQ(GL_AD_Logic::instance()._rateUsChecks, 1);
     }
   }
@@ -565,11 +631,11 @@ TEST_F(GameFlow, PackHintShowsOnceTheUnlockLevelIsReached) {
     GL_CoreData& core = GL_CoreData::instance();
     core.ArchivedData()._isPlotTips = c.hintShown;
     core.RealSaveData();
-    UI_Diplomats::instance()._requests.clear();
+    FormLog().clear();
     game.CheckPlotTips();
-    EXPECT_EQ(UI_Diplomats::instance()._requests.size(), c.shows ? 1u : 0u);
+    EXPECT_EQ(FormLog().size(), c.shows ? 1u : 0u);
     if (c.shows) {
-      EXPECT_EQ(UI_Diplomats::instance()._requests[0], "show PlotTips");
+      EXPECT_EQ(FormLog()[0], "show PlotTips");
       EXPECT_TRUE(core.ArchivedData()._isPlotTips);
       EXPECT_TRUE(core.IsSave());
     }
@@ -770,7 +836,7 @@ TEST_F(GameFlow, PlayAudioUsesTheSceneClipsAndPlaysNothingWithoutOne) {
 // --- start-up components -----------------------------------------------------------------
 
 TEST_F(GameFlow, BootsFromTheFirstSceneToTheMainMenuOnFrames) {
-  UI_Diplomats::instance()._openLoadingForm = true;
+  WriteFormRegistry(true);  // the shipped loading form, whose loader loads the game scene
   eng::SceneManager& scenes = t->engine->scenes();
   scenes.RegisterBuilder("Loading", [](eng::Scene&) {
     return eng::GameObject::Create("Game")->AddComponent("GL_Game") != nullptr;
@@ -786,7 +852,11 @@ TEST_F(GameFlow, BootsFromTheFirstSceneToTheMainMenuOnFrames) {
   EXPECT_EQ(game->LastGameState(), S::Loading);
   EXPECT_TRUE(GL_SceneManager::instance().IsInitialised());
   EXPECT_NE(GL_SceneManager::instance().CurLevelData(), nullptr);
-  EXPECT_EQ(UI_Diplomats::instance()._statesReceived, (std::vector<S>{S::Loading, S::GameMain}));
+  EXPECT_EQ(stateLog.states, (std::vector<S>{S::Loading, S::GameMain}));
+  auto* loading = SUIFW::UIManager::GetInstance().GetUI("Test");
+  ASSERT_NE(loading, nullptr);
+  EXPECT_FALSE(loading->IsShow());  // GameMain closed it
+  EXPECT_TRUE(SUIFW::UIManager::GetInstance().GetUI("Main")->IsShow());
   EXPECT_TRUE(game->gameObject()->scene()->isPersistent());
   EXPECT_GT(SaveFileSize(), 0u);  // the first frames in the menu wrote the new save
 }

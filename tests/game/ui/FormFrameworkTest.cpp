@@ -242,7 +242,7 @@ TEST_F(FormFrameworkTest, RootInsetOnlyOnScreensTwiceAsTallAsWide) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.h);
-    const std::string name = "F" + std::to_string(n++);
+    const std::string name = std::string("F").append(std::to_string(n++));
     WriteForm(name, "", "",
               R"({"name": "root", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}]})");
   }
@@ -251,7 +251,7 @@ TEST_F(FormFrameworkTest, RootInsetOnlyOnScreensTwiceAsTallAsWide) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.h);
     SetScreen(c.w, c.h);
-    const std::string name = "F" + std::to_string(n++);
+    const std::string name = std::string("F").append(std::to_string(n++));
     UI().ShowUIForms(name);
     auto* root = Form(name)->transform()->Find("root")->gameObject()->GetComponent<eng::ui::RectTransform>();
     EXPECT_EQ(root->offsetMax(), c.offsetMax);
