@@ -13,6 +13,7 @@
 #include "game/core/GL_PoolComponents.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/level/GL_SceneManager.h"
+#include "game/meta/MetaComponents.h"
 #include "game/services/DesktopSdk.h"
 #include "game/services/GL_SDK.h"
 #include "game/ui/forms/UIForms.h"
@@ -24,6 +25,7 @@ void RegisterGameComponents() {
   RegisterPoolComponents();
   RegisterLevelComponents();
   RegisterUIFormComponents();
+  RegisterMetaComponents();
 }
 
 void InstallGameModules(eng::Engine& engine, eng::RenderBackend* renderer, bool headless) {

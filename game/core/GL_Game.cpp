@@ -17,6 +17,13 @@
 #include "game/level/GL_SceneLoading.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/data/save/GL_CoreData.h"
+#include "game/meta/GL_RewardSystem.h"
+#include "game/meta/GL_SignInSystem.h"
+#include "game/meta/GL_SkinSystem.h"
+#include "game/meta/GL_TaskSystem.h"
+#include "game/meta/GL_TrailingSystem.h"
+#include "game/meta/MetaHooks.h"
+#include "game/meta/MetaWiring.h"
 #include "game/services/GL_AD_Logic.h"
 #include "game/services/GL_Analytics_Logic.h"
 #include "game/services/GL_SDK.h"
@@ -109,6 +116,13 @@ void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
     };
   }
   if (!floor.resetCharacterVelocity) floor.resetCharacterVelocity = [] { GL_Character::instance().ResetVelocity(); };
+  // Rewards, boss skins, missions, try-out pickups and boss figures come from the meta systems.
+  WireMetaToLevel(hooks);
+  WireMetaToFloor(floor);
+  WireMetaToAnalytics();
+  MetaHooks& meta = MetaHooks::Get();
+  if (!meta.refreshSignIn) meta.refreshSignIn = [] { UI_Diplomats::instance().RefreshSignIn(); };
+  if (!meta.refreshTask) meta.refreshTask = [] { UI_Diplomats::instance().RefreshTask(); };
 }
 
 void GL_Game::Awake() {
@@ -138,7 +152,9 @@ void GL_Game::Awake() {
   coreData.CheckLoginDayNumber();
   GL_AD_Logic::instance().Init();
   UI_Diplomats& diplomats = UI_Diplomats::instance();
-  if (!diplomats.Queries().curLevelType) diplomats.Queries().curLevelType = [] { return CurrentLevelType(); };
+  UI_DiplomatsQueries& queries = diplomats.Queries();
+  if (!queries.curLevelType) queries.curLevelType = [] { return CurrentLevelType(); };
+  if (!queries.curTryTrailingID) queries.curTryTrailingID = [] { return GL_TrailingSystem::instance().CurTryTrailingID(); };
   diplomats.Init();
   SetGameState(diplomats.IsShowAgeLimit() ? EGameState::AgeVerification : EGameState::Loading);
 }

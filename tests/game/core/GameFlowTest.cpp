@@ -33,6 +33,13 @@
 #include "game/level/GL_Camera.h"
 #include "game/level/GL_SceneLoading.h"
 #include "game/level/GL_SceneManager.h"
+#include "game/meta/GL_RewardSystem.h"
+#include "game/meta/GL_SignInSystem.h"
+#include "game/meta/GL_SkinSystem.h"
+#include "game/meta/GL_TaskSystem.h"
+#include "game/meta/GL_TrailingSystem.h"
+#include "game/meta/MetaHooks.h"
+#include "game/meta/MetaTableData.h"
 #include "game/services/GL_AD_Logic.h"
 #include "game/services/GL_AD_Interface.h"
 #include "game/services/GL_Analytics_Logic.h"
@@ -71,11 +78,10 @@ void ResetSystems() {
   GL_ItemSystem::DestroyInstance();
   GL_NewbieGuide::DestroyInstance();
   GL_SkinSystem::DestroyInstance();
-  GL_RewardSystem::DestroyInstance();
   GL_SkillSystem::DestroyInstance();
   GL_TrailingSystem::DestroyInstance();
-  GL_SignInSystem::DestroyInstance();
   GL_TaskSystem::DestroyInstance();
+  MetaHooks::Reset();  // the chest rooms and the sign-in go with the engine (scene components)
   GL_Import::DestroyInstance();
   UI_Diplomats::DestroyInstance();
   SUIFW::LanguageMgr::DestroyInstance();
@@ -370,12 +376,17 @@ TEST_F(GameFlow, InitStartsEverySystemEntersTheMenuAndStartsTheMusic) {
   EXPECT_NE(GL_AudioPlayback::instance().AudioObject(), nullptr);
   for (int count : {GL_Character::instance()._initCount, GL_Character2::instance()._initCount,
                     GL_ItemSystem::instance()._initCount, GL_NewbieGuide::instance()._initCount,
-                    GL_SkinSystem::instance()._initCount, GL_RewardSystem::instance()._initCount,
-                    GL_SkillSystem::instance()._initCount, GL_TrailingSystem::instance()._initCount,
-                    GL_PushLogic::instance()._initCount,
-                    GL_SignInSystem::instance()._initCount, GL_TaskSystem::instance()._initCount}) {
+                    GL_SkillSystem::instance()._initCount,
+                    GL_PushLogic::instance()._initCount}) {
     EXPECT_EQ(count, 1);
   }
+  // The meta systems read their tables and made their records in the new save.
+  EXPECT_NE(GL_SkinSystem::instance().CurSkinInfo(), nullptr);
+  EXPECT_GT(GL_RewardSystem::instance().ChestRoomCount(), 0);
+  EXPECT_FALSE(GL_TrailingSystem::instance().TrailingOrder().empty());
+  EXPECT_EQ(GL_SignInSystem::instance().SignInRewardList().size(), 7u);
+  EXPECT_FALSE(GL_TaskSystem::instance().TaskList().empty());
+  EXPECT_NE(GL_CoreData::instance().ArchivedData()._signInData, nullptr);
   EXPECT_EQ(game.GameState(), S::GameMain);
   EXPECT_EQ(rebuilds, 1);  // the level behind the menu
   EXPECT_NE(GL_SceneManager::instance().CurLevelData(), nullptr);
@@ -469,11 +480,12 @@ TEST_F(GameFlow, EntryActionsOfEachState) {
 
 TEST_F(GameFlow, GameMainLeavesASpecialLevelForTheNormalOne) {
   GL_Game& game = Reach(S::Playing, ELevelType::Space);
-  GL_TrailingSystem::instance()._isTryOut = true;
+  GL_TrailingSystem::instance().TryOutTrailing();  // a try-out pickup touched
+  ASSERT_NE(GL_TrailingSystem::instance().CurTryTrailingID(), -1);
   GL_ItemSystem::instance()._runningEffects = {"Potion"};
   game.SetGameState(S::GameMain);
   EXPECT_TRUE(UI_Diplomats::instance()._exitGameInPlot);
-  EXPECT_FALSE(GL_TrailingSystem::instance()._isTryOut);
+  EXPECT_EQ(GL_TrailingSystem::instance().CurTryTrailingID(), -1);
   EXPECT_TRUE(GL_ItemSystem::instance()._runningEffects.empty());
   EXPECT_EQ(GL_SceneManager::instance().CurLevelType(), ELevelType::Normal);
   EXPECT_EQ(builtType, ELevelType::Normal);
@@ -589,7 +601,13 @@ TEST_F(GameFlow, ChestRoomNeedsThreeKeysAndAnUnopenedRoom) {
     GL_Game& game = Reach(S::SettlementSucceed);
     GL_CoreData::instance().CardNumber(c.keys);
     GL_CoreData::instance().OpenRewardNumber(c.opened);
-    GL_RewardSystem::instance()._chestRoomCount = c.rooms;
+    // A chest table of `rooms` rooms, each like the first shipped one.
+    MetaTableData tables = MetaTableData::FromGameTables();
+    ASSERT_FALSE(tables.rewardChests.empty());
+    const std::vector<int32_t> drops = tables.rewardChests.begin()->second;
+    tables.rewardChests.clear();
+    for (int room = 1; room <= c.rooms; ++room) tables.rewardChests[room] = drops;
+    GL_RewardSystem::instance().ParseTable(tables);
     UI_Diplomats::instance().ShowUI("SettlementSucceed");  // the form the success state shows
     FormLog().clear();
     game.CheckChestRoom();
