@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -52,6 +53,7 @@
 #include "game/ui/SUIFW/UIManager.h"
 #include "game/ui/forms/UIForms.h"
 #include "game/ui/forms/UI_Diplomats.h"
+#include "game/ui/forms/ui_test.h"
 #include "tests/game/core/TestEngine.h"
 
 namespace velmora {
@@ -495,6 +497,27 @@ TEST_F(GameFlow, GameMainLeavesASpecialLevelForTheNormalOne) {
   EXPECT_FALSE(UI_Diplomats::instance()._exitGameInPlot);
 }
 
+TEST_F(GameFlow, TheMetaSystemsAreWiredWhereTheHooksAreUnset) {
+  GL_SceneManager& sceneManager = GL_SceneManager::instance();
+  int ownChecks = 0;
+  sceneManager.Hooks().checkAllTask = [&] { ++ownChecks; };  // a tool's own hook stays
+  GL_Game& game = Reach(S::Playing);
+  EXPECT_TRUE(sceneManager.Hooks().rewardSettlement);
+  EXPECT_TRUE(sceneManager.Hooks().skinExists);
+  EXPECT_TRUE(sceneManager.Floor().tryTrailingIsAllUnlocked);
+  EXPECT_TRUE(MetaHooks::Get().sendLogEvent);
+  // A won level while a trail is on trial: the coordinator offers the trail.
+  GL_TrailingSystem::instance().TryOutTrailing();
+  ASSERT_NE(GL_TrailingSystem::instance().CurTryTrailingID(), -1);
+  game.GamePassing();
+  game.GamePass();
+  EXPECT_EQ(ownChecks, 1);
+  FormLog().clear();
+  Deliver();
+  EXPECT_NE(std::find(FormLog().begin(), FormLog().end(), "show GetTrailing"), FormLog().end());
+  EXPECT_EQ(std::find(FormLog().begin(), FormLog().end(), "show SettlementSucceed"), FormLog().end());
+}
+
 TEST_F(GameFlow, PauseAndResumeKeepTheRunningGame) {
   GL_Game& game = Reach(S::Playing);
   GL_Character::instance().SetCharacterState(ECharacterState::Playing);
@@ -871,9 +894,11 @@ TEST_F(GameFlow, BootsFromTheFirstSceneToTheMainMenuOnFrames) {
   EXPECT_TRUE(GL_SceneManager::instance().IsInitialised());
   EXPECT_NE(GL_SceneManager::instance().CurLevelData(), nullptr);
   EXPECT_EQ(stateLog.states, (std::vector<S>{S::Loading, S::GameMain}));
-  auto* loading = SUIFW::UIManager::GetInstance().GetUI("Test");
+  auto* loading = SUIFW::UIManager::GetInstance().GetUI<ui_test>("Test");
   ASSERT_NE(loading, nullptr);
   EXPECT_FALSE(loading->IsShow());  // GameMain closed it
+  ASSERT_NE(loading->Bar(), nullptr);
+  EXPECT_GE(loading->Bar()->value(), 0.9f);  // it followed the loader's bar up to the end
   EXPECT_TRUE(SUIFW::UIManager::GetInstance().GetUI("Main")->IsShow());
   EXPECT_TRUE(game->gameObject()->scene()->isPersistent());
   EXPECT_GT(SaveFileSize(), 0u);  // the first frames in the menu wrote the new save
