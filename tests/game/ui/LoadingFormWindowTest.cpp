@@ -17,6 +17,7 @@
 #include "engine/window/WindowLoop.h"
 #include "game/core/EGameState.h"
 #include "game/core/GL_GameEvent.h"
+#include "game/level/GL_SceneLoading.h"
 #include "game/ui/SUIFW/UIManager.h"
 #include "game/ui/forms/UIForms.h"
 #include "game/ui/forms/UI_Diplomats.h"
@@ -54,6 +55,9 @@ TEST(LoadingFormWindow, TheLoadingFormDrawsItsBarInAWindow) {
     engine.AddModule(std::make_unique<eng::RenderModule>(&gDevice->GetRenderer()), eng::module_order::Render);
     engine.AddModule<eng::ui::UIModule>(eng::module_order::UI);
     RegisterUIFormComponents();
+    // The form's loader loads the game scene; an empty one here.
+    eng::RegisterComponent<GL_SceneLoading>(GL_SceneLoading::kTypeName);
+    engine.scenes().RegisterBuilder("Game", [](eng::Scene&) { return true; });
     eng::GameObject* cam = eng::GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     cam->AddComponent<eng::Camera>()->SetBackgroundColor(eng::Color::Black());

@@ -19,6 +19,7 @@
 #include "engine/ui/UIModule.h"
 #include "game/core/GL_GameEvent.h"
 #include "game/data/save/GL_CoreData.h"
+#include "game/level/GL_SceneLoading.h"
 #include "game/ui/SUIFW/BaseUIForm.h"
 #include "game/ui/SUIFW/LanguageMgr.h"
 #include "game/ui/SUIFW/UIManager.h"
@@ -86,6 +87,8 @@ class UIFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterUIFormComponents();
+    // The shipped loading form carries the scene loader.
+    eng::RegisterComponent<GL_SceneLoading>(GL_SceneLoading::kTypeName);
     eng::RegisterComponent<TestForm>("TestForm");
     eng::RegisterEnum<SUIFW::UIFormType>({{"Normal", 0}, {"Fixed", 1}, {"PopUp", 2}});
     TestForm::Log().clear();
