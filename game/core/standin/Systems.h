@@ -6,27 +6,9 @@
 #include "game/core/Singleton.h"
 
 namespace velmora {
-
-// In-level item effects: running effects, ended all at once by ClearEffect.
-class GL_ItemSystem : public Singleton<GL_ItemSystem> {
- public:
-  void Init() { ++_initCount; }
-  void ClearEffect() {
-    ++_clearCount;
-    _runningEffects.clear();
-  }
-  void DoUpdate(float) { ++_updateCount; }
-  std::vector<std::string> _runningEffects;
-  int _initCount = 0;
-  int _clearCount = 0;
-  int _updateCount = 0;
-};
-
-class GL_NewbieGuide : public Singleton<GL_NewbieGuide> {
- public:
-  void Init() { ++_initCount; }
-  int _initCount = 0;
-};
+// In a namespace of their own: the real meta systems (game_meta, linked through the player) carry
+// the same names.
+namespace standin {
 
 class GL_SkinSystem : public Singleton<GL_SkinSystem> {
  public:
@@ -41,16 +23,6 @@ class GL_RewardSystem : public Singleton<GL_RewardSystem> {
   int ChestRoomCount() const { return _chestRoomCount; }
   int _chestRoomCount = 3;
   int _initCount = 0;
-};
-
-class GL_SkillSystem : public Singleton<GL_SkillSystem> {
- public:
-  void Init() { ++_initCount; }
-  void DoUpdate(float) { ++_updateCount; }
-  void CheckUnlockSkill() { ++_checkUnlockCount; }
-  int _initCount = 0;
-  int _updateCount = 0;
-  int _checkUnlockCount = 0;
 };
 
 // Trails: a try-out trail shown instead of the chosen one until StopTryOutTrailing.
@@ -73,5 +45,13 @@ class GL_TaskSystem : public Singleton<GL_TaskSystem> {
   void Init() { ++_initCount; }
   int _initCount = 0;
 };
+
+}  // namespace standin
+
+using standin::GL_RewardSystem;
+using standin::GL_SignInSystem;
+using standin::GL_SkinSystem;
+using standin::GL_TaskSystem;
+using standin::GL_TrailingSystem;
 
 }  // namespace velmora
