@@ -7,10 +7,18 @@
 // "boot time <us> us bar <us> us": from the start of main to the main menu, and the part of it
 // spent in frames that only waited for the loading bar (the game scene loaded, the bar still
 // filling). Exit 2 on a usage error.
+//   velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR] [--data-dir DIR]
+//                    [--max-frames N]
+// boots the same way, makes "Level/Formal/NAME" the current level of type TYPE (Normal), builds
+// its floor, plays the replay through the touch input and prints the state lines, then
+// "result win|lose|timeout frames <N>" (exit 0). A missing level or a bad replay: exit 2.
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <string>
 #include <system_error>
@@ -19,6 +27,10 @@
 #include "engine/platform/HeadlessDevice.h"
 #include "game/boot/GameBoot.h"
 #include "game/core/GL_Game.h"
+#include "game/level/GL_SceneManager.h"
+#include "game/level/LevelTypeSettings.h"
+#include "game/player/Replay.h"
+#include "game/skills/GL_SkillSystem.h"
 
 namespace {
 
@@ -37,7 +49,9 @@ bool WaitingForTheBar(eng::Engine& engine) {
 }
 
 int Usage() {
-  std::cerr << "usage: velmora-sim boot [--data-dir DIR] [--sdk off|desktop] [--timing]\n";
+  std::cerr << "usage: velmora-sim boot [--data-dir DIR] [--sdk off|desktop] [--timing]\n"
+               "       velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR]\n"
+               "                        [--data-dir DIR] [--max-frames N]\n";
   return 2;
 }
 
@@ -111,16 +125,153 @@ int Boot(const velmora::BootConfig& config, bool timing) {
   return 1;
 }
 
+
+struct PlayConfig {
+  std::string level;
+  velmora::ELevelType type = velmora::ELevelType::Normal;
+  std::string replayFile;
+  std::string extraAssets;
+  int maxFrames = 4000;
+};
+
+bool ParseLevelType(const std::string& name, velmora::ELevelType& out) {
+  using velmora::ELevelType;
+  static const std::pair<const char*, ELevelType> kTypes[] = {
+      {"Normal", ELevelType::Normal}, {"Space", ELevelType::Space},   {"Football", ELevelType::Football},
+      {"Mirror", ELevelType::Mirror}, {"Hard", ELevelType::Hard},     {"Glass", ELevelType::Glass},
+      {"Dark", ELevelType::Dark},     {"Kill", ELevelType::Kill},     {"Small", ELevelType::Small}};
+  for (const auto& [text, type] : kTypes) {
+    if (name == text) {
+      out = type;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Makes the named template the current level of the chosen type and rebuilds the floor as a
+// level refresh does (clear, type settings, build), without choosing from the level tables.
+void BuildPlayLevel(const PlayConfig& play) {
+  velmora::GL_SceneManager& sceneManager = velmora::GL_SceneManager::instance();
+  velmora::LevelProgression& progression = sceneManager.Progression();
+  velmora::LevelProgressionHooks& hooks = sceneManager.Hooks();
+  if (hooks.clearFloor) hooks.clearFloor();
+  progression.SelectLevelType(play.type);
+  velmora::SLevelInfo& info = *progression.CurLevelInfoPtr();
+  info._levelPrefab = "Level/Formal/" + play.level;
+  info._levelType = play.type;
+  info._isShowCard = false;
+  info._isShowMoneyBox = false;
+  if (hooks.applyLevelTypeSettings) hooks.applyLevelTypeSettings(velmora::LevelTypeSettings::For(play.type));
+  if (hooks.buildFloor) hooks.buildFloor(info);
+}
+
+int Play(const velmora::BootConfig& config, const PlayConfig& play) {
+  std::ifstream file(play.replayFile, std::ios::binary);
+  if (!file) {
+    std::cerr << "play: cannot read the replay " << play.replayFile << "\n";
+    return 2;
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  const velmora::ReplayParse parse = velmora::Replay::Parse(text.str(), play.replayFile);
+  if (!parse.ok()) {
+    std::cerr << "play: " << parse.error << "\n";
+    return 2;
+  }
+
+  eng::HeadlessDevice device;
+  eng::Engine engine(device);
+  if (!play.extraAssets.empty()) {
+    engine.resources().AddSearchRoot(std::filesystem::absolute(play.extraAssets).string(), true);
+  }
+  velmora::InstallGameModules(engine, nullptr, true);
+  velmora::StartGame(engine, config);  // registers the components a level template names
+  const std::string levelPath = "Level/Formal/" + play.level;
+  if (!eng::Resources::Load<eng::Template>(levelPath)) {
+    std::cerr << "play: no level \"" << levelPath << "\"\n";
+    return 2;
+  }
+  StateReporter reporter;
+  int frame = 1;
+  for (; frame <= kMaxBootFrames && !velmora::GameReady(); ++frame) {
+    if (!engine.RunFrame()) {
+      std::cout << "play failed: the engine quit at frame " << frame << "\n";
+      return 1;
+    }
+    reporter.Report(frame);
+  }
+  if (!velmora::GameReady()) {
+    velmora::StopGame();
+    std::cout << "play failed: the game did not reach the main menu" << std::endl;
+    return 1;
+  }
+  BuildPlayLevel(play);
+
+  velmora::Replay::View view;
+  view.useSkill = [](velmora::ReplayCommand::Skill skill) {
+    velmora::GL_SkillSystem& skills = velmora::GL_SkillSystem::instance();
+    switch (skill) {
+      case velmora::ReplayCommand::Skill::Gun: skills.UseSkillGun(); break;
+      case velmora::ReplayCommand::Skill::Reducer: skills.UseSkillReducer(); break;
+      case velmora::ReplayCommand::Skill::Potion: skills.UseSkillPotion(); break;
+    }
+  };
+  velmora::Replay replay(parse.commands, view);
+  const char* result = "timeout";
+  int played = 0;
+  for (; played < play.maxFrames; ++played) {
+    replay.BeforeFrame(device.Script());
+    if (!engine.RunFrame()) break;
+    ++frame;
+    reporter.Report(frame);
+    const velmora::EGameState state = velmora::GL_Game::instance().GameState();
+    const velmora::EGameState last = velmora::GL_Game::instance().LastGameState();
+    if (state == velmora::EGameState::SettlementSucceed || last == velmora::EGameState::SettlementSucceed) {
+      result = "win";
+      ++played;
+      break;
+    }
+    if (state == velmora::EGameState::Revive || last == velmora::EGameState::Revive) {
+      result = "lose";
+      ++played;
+      break;
+    }
+  }
+  velmora::StopGame();
+  std::cout << "result " << result << " frames " << played << std::endl;
+  return 0;
+}
+
+bool ParseCount(const std::string& text, int& out) {
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && ptr == text.data() + text.size() && out > 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::string(argv[1]) != "boot") return Usage();
+  if (argc < 2) return Usage();
+  const std::string command = argv[1];
+  if (command != "boot" && command != "play") return Usage();
+  const bool playing = command == "play";
   velmora::BootConfig config;
+  PlayConfig play;
   bool haveDataDir = false;
   bool timing = false;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--data-dir" && i + 1 < argc) {
+    if (playing && arg == "--level" && i + 1 < argc) {
+      play.level = argv[++i];
+    } else if (playing && arg == "--type" && i + 1 < argc) {
+      if (!ParseLevelType(argv[++i], play.type)) return Usage();
+    } else if (playing && arg == "--replay" && i + 1 < argc) {
+      play.replayFile = argv[++i];
+    } else if (playing && arg == "--extra-assets" && i + 1 < argc) {
+      play.extraAssets = argv[++i];
+    } else if (playing && arg == "--max-frames" && i + 1 < argc) {
+      if (!ParseCount(argv[++i], play.maxFrames)) return Usage();
+    } else if (arg == "--data-dir" && i + 1 < argc) {
       config.dataDir = argv[++i];
       haveDataDir = true;
     } else if (arg == "--sdk" && i + 1 < argc) {
@@ -144,6 +295,10 @@ int main(int argc, char** argv) {
   } else {
     std::error_code ec;
     std::filesystem::create_directories(config.dataDir, ec);
+  }
+  if (playing) {
+    if (play.level.empty() || play.replayFile.empty()) return Usage();
+    return Play(config, play);
   }
   return Boot(config, timing);
 }

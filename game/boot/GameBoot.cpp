@@ -10,7 +10,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIModule.h"
 #include "game/core/GL_Game.h"
+#include "game/boot/GameplayWiring.h"
 #include "game/core/GL_PoolComponents.h"
+#include "game/guards/GL_GuardBase.h"
+#include "game/player/PlayerComponents.h"
+#include "game/props/PropTypes.h"
+#include "game/skills/GL_ItemSystem.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/meta/MetaComponents.h"
@@ -26,6 +31,10 @@ void RegisterGameComponents() {
   RegisterLevelComponents();
   RegisterUIFormComponents();
   RegisterMetaComponents();
+  RegisterPlayerComponents();
+  RegisterSkillComponents();
+  RegisterGuardComponents();
+  RegisterPropComponents();
 }
 
 void InstallGameModules(eng::Engine& engine, eng::RenderBackend* renderer, bool headless) {
@@ -40,6 +49,7 @@ void InstallGameModules(eng::Engine& engine, eng::RenderBackend* renderer, bool 
 
 void StartGame(eng::Engine& engine, const BootConfig& config) {
   RegisterGameComponents();
+  WireGameplay();
   CoreDataSettings settings;
   settings.persistentDataPath = config.dataDir;
   settings.systemLanguage = config.systemLanguage;

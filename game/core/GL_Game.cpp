@@ -10,10 +10,11 @@
 #include "game/core/GL_AudioPlayback.h"
 #include "game/core/GL_GameData.h"
 #include "game/core/Gl_EffectManager.h"
-#include "game/core/standin/GL_Character.h"
-#include "game/core/standin/GL_Import.h"
-#include "game/core/standin/Systems.h"
 #include "game/level/GL_Camera.h"
+#include "game/player/GL_Character.h"
+#include "game/player/GL_Import.h"
+#include "game/skills/GL_ItemSystem.h"
+#include "game/skills/GL_SkillSystem.h"
 #include "game/level/GL_SceneLoading.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/data/save/GL_CoreData.h"
@@ -54,6 +55,13 @@ const char* GameStateName(EGameState state) {
 }
 
 namespace {
+
+// The second figure: the one that ran Init, even while its object is inactive outside Mirror
+// levels (instance() would make a new object then).
+GL_Character2& Second() {
+  GL_Character2* figure = GL_Character2::Figure();
+  return figure != nullptr ? *figure : GL_Character2::instance();
+}
 
 // Mouse button 0 or a touch is held.
 bool PrimaryPointerHeld() {
@@ -166,7 +174,7 @@ void GL_Game::Init() {
   WireLevelHooks(sceneManager);
   sceneManager.Init();
   GL_Character::instance().Init();
-  GL_Character2::instance().Init();
+  Second().Init();
   GL_ItemSystem::instance().Init();
   GL_NewbieGuide::instance().Init();
   GL_SkinSystem::instance().Init();
@@ -210,13 +218,13 @@ void GL_Game::SetGameState(EGameState value) {
 
 void GL_Game::SetCharacters(ECharacterState state) {
   GL_Character::instance().SetCharacterState(state);
-  GL_Character2::instance().SetCharacterState(state);
+  Second().SetCharacterState(state);
 }
 
 void GL_Game::PlayIdleCharacters() {
   GL_Character& first = GL_Character::instance();
   if (first.CharacterState() == ECharacterState::Idle) first.SetCharacterState(ECharacterState::Playing);
-  GL_Character2& second = GL_Character2::instance();
+  GL_Character2& second = Second();
   if (second.CharacterState() == ECharacterState::Idle) second.SetCharacterState(ECharacterState::Playing);
 }
 
@@ -372,11 +380,11 @@ void GL_Game::DoFrame(float dt) {
   switch (_gameState) {
     case EGameState::GamePassing:
       GL_Character::instance().DoUpdate(dt);
-      GL_Character2::instance().DoUpdate(dt);
+      Second().DoUpdate(dt);
       break;
     case EGameState::Playing:
       GL_Character::instance().DoUpdate(dt);
-      GL_Character2::instance().DoUpdate(dt);
+      Second().DoUpdate(dt);
       GL_SceneManager::instance().DoUpdate(dt);
       GL_ItemSystem::instance().DoUpdate(dt);
       break;
@@ -401,7 +409,7 @@ void GL_Game::DoFixedStep(float fixedDt) {  // GameMain and Playing only
 void GL_Game::DoAfterFrame(float dt) {
   if (_gameState != EGameState::Playing) return;
   GL_Character::instance().DoLateUpdate(dt);
-  GL_Character2::instance().DoLateUpdate(dt);
+  Second().DoLateUpdate(dt);
 }
 
 // --- start-up components -----------------------------------------------------------------

@@ -15,7 +15,8 @@
 #include "game/core/PersistentSingleton.h"
 #include "game/core/EAudioType.h"
 #include "game/core/GL_Sound.h"
-#include "game/core/standin/LevelTypes.h"
+#include "game/data/save/ArchivedData_Character.h"
+#include "game/player/ECharacterState.h"
 
 namespace velmora {
 

@@ -100,6 +100,7 @@ void GL_Character2::Reflect(eng::Reflector& r) { ReflectCore(r); }
 
 template <typename Self>
 void CharacterCore<Self>::Init() {
+  ++_initCount;
   _figure = static_cast<Self*>(this);
   _rigidbody = this->template GetComponent<eng::Rigidbody>();
   _anim = this->template GetComponentInChildren<eng::Animator>(true);
@@ -115,6 +116,7 @@ void CharacterCore<Self>::Init() {
 template <typename Self>
 void CharacterCore<Self>::SetCharacterState(ECharacterState value) {
   if (value == _characterState) return;
+  if (value == ECharacterState::Spawn) ++_spawnCount;
   _characterState = value;
   EnterState(value);
 }
@@ -180,6 +182,7 @@ void CharacterCore<Self>::UpdateCenterOfMass() {
 
 template <typename Self>
 void CharacterCore<Self>::DoUpdate(float dt) {
+  ++_updateCount;
   eng::Rigidbody* body = _rigidbody.Get();
   switch (_characterState) {
     case ECharacterState::Idle:
@@ -292,6 +295,7 @@ void CharacterCore<Self>::UpdateDead() {
 
 template <typename Self>
 void CharacterCore<Self>::DoLateUpdate(float) {
+  ++_lateUpdateCount;
   eng::Transform* root = PlayerLinks::RotateRoot();
   if (eng::Transform* world = _rootWorld.Get(); world && root) world->SetRotation(root->rotation());
 }

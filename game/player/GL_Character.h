@@ -154,6 +154,10 @@ class CharacterCore : public PersistentSingleton<Self> {
   eng::Ref<eng::Transform> _traEndGame;
   uint32_t _defaultConstraints = 0;
   static inline eng::Ref<Self> _figure;
+
+ public:
+  // How often the controller drove this figure (Init, Spawn, the frame calls), for the flow checks.
+  int _initCount = 0, _spawnCount = 0, _updateCount = 0, _lateUpdateCount = 0;
 };
 
 class GL_Character : public CharacterCore<GL_Character> {

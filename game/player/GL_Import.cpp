@@ -17,6 +17,7 @@ const eng::InputState* Input() {
 
 void GL_Import::DoUpdate() {
   if (existing() != this) return;
+  ++_updateCount;
   Mark();
   Poll();
   Sweep();

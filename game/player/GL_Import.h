@@ -45,6 +45,7 @@ class GL_Import : public PersistentSingleton<GL_Import> {
 
   // Mark, Poll, Sweep; only on the current instance.
   void DoUpdate();
+  int _updateCount = 0;  // frames sampled, for the flow checks
 
   // Held fingers in order of first appearance, without those begun over the UI when asked.
   // Creates the component if there is none yet.

@@ -80,6 +80,16 @@ ReplayParse Replay::Parse(std::string_view text, std::string_view fileName) {
       c.op = ReplayCommand::Op::Release;
       good = args == 0;
       if (!good) fail("\"release\" takes no arguments");
+    } else if (op == "skill") {
+      c.op = ReplayCommand::Op::Skill;
+      c.frames = 0;
+      good = args == 1 && (w[1] == "gun" || w[1] == "reducer" || w[1] == "potion");
+      if (good) {
+        c.skill = w[1] == "gun" ? ReplayCommand::Skill::Gun
+                  : w[1] == "reducer" ? ReplayCommand::Skill::Reducer : ReplayCommand::Skill::Potion;
+      } else {
+        fail("expected \"skill gun|reducer|potion\"");
+      }
     } else {
       good = false;
       fail("unknown command \"" + std::string(op) + "\"");
@@ -159,6 +169,9 @@ bool Replay::BeforeFrame(eng::ScriptedInput& script) {
         ++_framesDone;
         return true;
       }
+      case ReplayCommand::Op::Skill:  // a button press takes no frame; the finger stays as it is
+        if (_view.useSkill) _view.useSkill(c.skill);
+        break;
       case ReplayCommand::Op::Goto: {
         if (_framesDone >= c.frames) break;
         const eng::Vec3 p = Position();

@@ -24,11 +24,14 @@
 namespace velmora {
 
 struct ReplayCommand {
-  enum class Op { Wait, Hold, Steer, Goto, Release };
+  enum class Op { Wait, Hold, Steer, Goto, Release, Skill };
+  // skill: which HUD skill button the line presses
+  enum class Skill { Gun, Reducer, Potion };
   Op op = Op::Wait;
   eng::Vec2 value{0.0f};  // hold: pixel; steer: pixel offset; goto: world (x, z)
   int frames = 1;
   int line = 0;
+  Skill skill = Skill::Gun;
 };
 
 struct ReplayParse {
@@ -54,6 +57,8 @@ class Replay {
   struct View {
     std::function<eng::Vec2()> anchor;
     std::function<eng::Vec3()> position;
+    // Presses a skill button (the skills live above the player). Unset: the line does nothing.
+    std::function<void(ReplayCommand::Skill)> useSkill;
   };
 
   explicit Replay(std::vector<ReplayCommand> commands, View view = {});

@@ -3,7 +3,7 @@
 #include "engine/physics/Physics.h"
 #include "game/core/Gl_EffectManager.h"
 #include "game/data/save/GL_CoreData.h"
-#include "game/props/standin/MC_GetCurSpeed.h"
+#include "game/player/MC_Trailing.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 #include "game/props/Pickups.h"
 #include "game/props/PropTypes.h"
 #include "game/props/Traps.h"
-#include "game/props/standin/MC_GetCurSpeed.h"
+#include "game/player/MC_Trailing.h"
 
 namespace velmora {
 
@@ -44,7 +44,7 @@ void RegisterPropComponents() {
   eng::RegisterComponent<GL_Prop_Glass>("GL_Prop_Glass");
   eng::RegisterComponent<GL_Prop_GuardTrigger>("GL_Prop_GuardTrigger");
   eng::RegisterComponent<GL_Prop_WoodenDoor>("GL_Prop_WoodenDoor");
-  eng::RegisterComponent<MC_GetCurSpeed>("MC_GetCurSpeed");
+  eng::RegisterComponent<MC_GetCurSpeed>(MC_GetCurSpeed::kTypeName);  // the player's speed meter
 }
 
 }  // namespace velmora

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/core/Singleton.h"
-#include "game/core/standin/LevelTypes.h"
+#include "game/data/save/ArchivedData_Character.h"
 
 namespace velmora {
 

@@ -91,6 +91,7 @@ void GL_ItemSystem::Reflect(eng::Reflector& r) {
 void GL_ItemSystem::Init() { Init(GL_CoreData::instance()); }
 
 void GL_ItemSystem::Init(GL_CoreData& coreData) {
+  ++_initCount;
   _coreData = &coreData;
   const auto& saved = coreData.ArchivedData()._itemData;
   _archiveInfo = saved ? saved : std::make_shared<SItemData>();
@@ -106,6 +107,7 @@ void GL_ItemSystem::Init(GL_CoreData& coreData) {
 }
 
 void GL_ItemSystem::DoUpdate(float dt) {
+  ++_updateCount;
   // Backwards, so removing the current entry is safe.
   for (size_t i = _effectList.size(); i-- > 0;) {
     if (i >= _effectList.size()) continue;  // an exit action ended other effects
@@ -118,6 +120,7 @@ void GL_ItemSystem::DoUpdate(float dt) {
 }
 
 void GL_ItemSystem::ClearEffect() {
+  ++_clearCount;
   std::vector<GL_ItemBase*> running;
   running.swap(_effectList);
   for (size_t i = running.size(); i-- > 0;) running[i]->DoExit();

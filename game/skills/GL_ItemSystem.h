@@ -108,6 +108,8 @@ class GL_ItemSystem : public SceneSingleton<GL_ItemSystem> {
   float _reducerTime = 0.0f;
   float _reducerScale = 0.5f;
   float _potionTime = 0.0f;
+  // How often the controller drove the items (Init, frames, ClearEffect), for the flow checks.
+  int _initCount = 0, _updateCount = 0, _clearCount = 0;
 
   std::shared_ptr<SItemData> _archiveInfo;
   std::unique_ptr<GL_Item_Gun> _itemGun;
@@ -129,8 +131,9 @@ class GL_NewbieGuide : public SceneSingleton<GL_NewbieGuide> {
   static constexpr const char* kTypeName = "GL_NewbieGuide";
   static void Reflect(eng::Reflector& r);
 
-  void Init() {}
+  void Init() { ++_initCount; }
 
+  int _initCount = 0;
   std::shared_ptr<SNewbieGuideInfo> _guideInfo;
   // World position of the opened cage's captive, written by the cage prop.
   eng::Vec3 _guideItemStartPos{0.0f};

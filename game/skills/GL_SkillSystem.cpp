@@ -21,6 +21,7 @@ SkillTableData SkillTableData::From(const DataModule::DataModuleManager& manager
 SkillTableData SkillTableData::FromGameTables() { return From(DataModule::DataModuleManager::instance()); }
 
 void GL_SkillSystem::Init() {
+  ++_initCount;
   Init(GL_CoreData::instance(), SkillTableData::FromGameTables());
   if (GL_SceneManager* manager = GL_SceneManager::existing()) WireLevelHooks(manager->Hooks());
   WireSkillsAndPlayer();
@@ -70,6 +71,7 @@ bool GL_SkillSystem::Init(GL_CoreData& coreData, const SkillTableData& tables) {
 }
 
 void GL_SkillSystem::DoUpdate(float dt) {
+  ++_updateCount;
   for (auto& [type, skill] : _skillDic) skill->DoUpdate(dt);
 }
 
@@ -98,6 +100,7 @@ void GL_SkillSystem::UnlockSkill(ESkillType type) {
 }
 
 void GL_SkillSystem::CheckUnlockSkill() {
+  ++_checkUnlockCount;
   for (auto& [type, skill] : _skillDic) skill->CheckUnlockSkill();
 }
 

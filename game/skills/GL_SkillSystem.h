@@ -51,6 +51,8 @@ class GL_SkillSystem : public Singleton<GL_SkillSystem> {
   bool Init(GL_CoreData& coreData, const SkillTableData& tables);
 
   void DoUpdate(float dt);
+  // How often the controller drove the skills (Init, frames, unlock checks), for the flow checks.
+  int _initCount = 0, _updateCount = 0, _checkUnlockCount = 0;
 
   // 1 + the Shoe's parameter while it is unlocked, else 1.
   float SpeedUp() const;

@@ -2,7 +2,7 @@
 
 #include "game/player/GL_Character.h"
 #include "game/player/PlayerLinks.h"
-#include "game/player/standin/GL_GuardBase.h"
+#include "game/guards/GL_GuardBase.h"
 #include "game/skills/GL_ItemSystem.h"
 #include "game/skills/GL_SkillSystem.h"
 #include "game/skills/SkillLinks.h"

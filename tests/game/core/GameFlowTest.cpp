@@ -27,9 +27,13 @@
 #include "game/core/GL_GameEvent.h"
 #include "game/core/GL_Time.h"
 #include "game/core/GameTables.h"
-#include "game/core/standin/GL_Character.h"
-#include "game/core/standin/GL_Import.h"
-#include "game/core/standin/Systems.h"
+#include "game/player/GL_Character.h"
+#include "game/player/GL_Import.h"
+#include "game/skills/GL_ItemSystem.h"
+#include "game/skills/GL_SkillSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIModule.h"
+#include "engine/ui/Widgets.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/level/GL_Camera.h"
 #include "game/level/GL_SceneLoading.h"
@@ -75,16 +79,14 @@ class RecordingSdk : public OffDeviceSdk {
 };
 
 void ResetSystems() {
-  GL_Character::DestroyInstance();
-  GL_Character2::DestroyInstance();
-  GL_ItemSystem::DestroyInstance();
-  GL_NewbieGuide::DestroyInstance();
+  // The figures, the input and the items are components: they go with each test's engine; the
+  // finger records are shared, so a finger held at the end of one test is forgotten.
+  GL_Import::ForgetFingers();
   GL_SkinSystem::DestroyInstance();
   GL_SkillSystem::DestroyInstance();
   GL_TrailingSystem::DestroyInstance();
   GL_TaskSystem::DestroyInstance();
   MetaHooks::Reset();  // the chest rooms and the sign-in go with the engine (scene components)
-  GL_Import::DestroyInstance();
   UI_Diplomats::DestroyInstance();
   SUIFW::LanguageMgr::DestroyInstance();
   GL_AD_Logic::DestroyInstance();
@@ -289,6 +291,24 @@ class GameFlow : public ::testing::Test {
     return game;
   }
 
+  // A button-sized image on the UI layer, 200 x 200 pixels around the screen point (540, 100).
+  void AddBottomButton() {
+    t->engine->AddModule<eng::ui::UIModule>(eng::module_order::UI);
+    eng::GameObject* canvasObject = eng::GameObject::Create("Canvas");
+    canvasObject->SetLayer(eng::layers::UI);
+    canvasObject->AddComponent<eng::ui::RectTransform>();
+    canvasObject->AddComponent<eng::ui::Canvas>();
+    canvasObject->AddComponent<eng::ui::GraphicRaycaster>();
+    eng::GameObject* image = eng::GameObject::Create("Button", canvasObject->transform());
+    image->SetLayer(eng::layers::UI);
+    auto* rect = image->AddComponent<eng::ui::RectTransform>();
+    rect->SetSizeDelta({200, 200});
+    rect->SetAnchoredPosition({0, -860});
+    image->AddComponent<eng::ui::Image>();
+    eng::GameObject::Create("EventSystem")->AddComponent<eng::ui::EventSystem>();
+    eng::ui::Canvas::ForceUpdateCanvases();
+  }
+
   // What the entry actions touch, to compare before and after a transition.
   struct Effects {
     int newGames, adGames, clears, rebuilds, spawns1, spawns2, unlockChecks;
@@ -484,11 +504,12 @@ TEST_F(GameFlow, GameMainLeavesASpecialLevelForTheNormalOne) {
   GL_Game& game = Reach(S::Playing, ELevelType::Space);
   GL_TrailingSystem::instance().TryOutTrailing();  // a try-out pickup touched
   ASSERT_NE(GL_TrailingSystem::instance().CurTryTrailingID(), -1);
-  GL_ItemSystem::instance()._runningEffects = {"Potion"};
+  GL_ItemSystem::instance().UsePotion();
+  ASSERT_FALSE(GL_ItemSystem::instance().EffectList().empty());
   game.SetGameState(S::GameMain);
   EXPECT_TRUE(UI_Diplomats::instance()._exitGameInPlot);
   EXPECT_EQ(GL_TrailingSystem::instance().CurTryTrailingID(), -1);
-  EXPECT_TRUE(GL_ItemSystem::instance()._runningEffects.empty());
+  EXPECT_TRUE(GL_ItemSystem::instance().EffectList().empty());
   EXPECT_EQ(GL_SceneManager::instance().CurLevelType(), ELevelType::Normal);
   EXPECT_EQ(builtType, ELevelType::Normal);
 
@@ -521,7 +542,7 @@ TEST_F(GameFlow, TheMetaSystemsAreWiredWhereTheHooksAreUnset) {
 TEST_F(GameFlow, PauseAndResumeKeepTheRunningGame) {
   GL_Game& game = Reach(S::Playing);
   GL_Character::instance().SetCharacterState(ECharacterState::Playing);
-  GL_ItemSystem::instance()._runningEffects = {"Shrink"};
+  GL_ItemSystem::instance().UseReducer();
   const Effects before = Now();
   game.GamePause(true);
   EXPECT_EQ(game.GameState(), S::Pause);
@@ -530,7 +551,7 @@ TEST_F(GameFlow, PauseAndResumeKeepTheRunningGame) {
   EXPECT_EQ(game.GameState(), S::Playing);
   EXPECT_EQ(Delta(before, Now()), Effects{});
   EXPECT_EQ(GL_Character::instance().CharacterState(), ECharacterState::Playing);
-  EXPECT_EQ(GL_ItemSystem::instance()._runningEffects.size(), 1u);
+  EXPECT_EQ(GL_ItemSystem::instance().EffectList().size(), 1u);
   game.GamePause(false);  // no pause running: nothing
   EXPECT_EQ(game.GameState(), S::Playing);
 }
@@ -713,15 +734,14 @@ TEST_F(GameFlow, LevelStartAndEndReports) {
 // --- the frame driver --------------------------------------------------------------------
 
 TEST_F(GameFlow, FirstTouchNotOverTheUiStartsTheLevel) {
-  // A button along the bottom of the screen.
-  auto overButton = [](const eng::Vec2& p) { return p.y < 200.0f; };
-  const eng::Vec2 onButton{500, 100}, onFloor{500, 1000};
+  // A button along the bottom of the screen: 200 x 200 pixels around (540, 100).
+  const eng::Vec2 onButton{540, 100}, onFloor{540, 1000};
   for (bool useTouch : {false, true}) {
     SCOPED_TRACE(useTouch ? "touch" : "mouse");
     TearDown();
     SetUp();
     GL_Game& game = Reach(S::GameMain);
-    GL_Import::instance()._isOverGui = overButton;
+    AddBottomButton();
     auto press = [&](const eng::Vec2& at, eng::TouchPhase phase) {
       if (useTouch) {
         t->device.touches = {{7, at, {0, 0}, 1.0f, phase}};

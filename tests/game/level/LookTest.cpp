@@ -1,6 +1,7 @@
 // The camera fit, background and UI colours, ambient colours and lights per level type, the pack
 // background, the loading bar and the shipped game scene.
 
+#include "game/player/PlayerComponents.h"
 #include "game/core/Gl_EffectManager.h"
 #include "game/level/GL_Camera.h"
 #include "game/level/GL_SceneLoading.h"
@@ -224,6 +225,7 @@ TEST(LoadingBar, RisesFourThenOnePerFrameAndWaitsForTheLoad) {
 }
 
 TEST_F(Look, TheLoaderLoadsTheSceneThenStartsTheGameOnce) {
+  RegisterPlayerComponents();  // the game scene holds the two figures
   int started = 0;
   GL_SceneLoading::OnLoaded() = [&started] { ++started; };
   eng::GameObject* form = eng::GameObject::Create("Root");

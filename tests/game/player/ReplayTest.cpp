@@ -43,6 +43,9 @@ TEST(ReplayParseTest, BadLinesNameFileAndLine) {
       {"goto 1", "r.txt:1: expected \"goto X Z [N]\""},
       {"goto 1 2 x", "r.txt:1: expected \"goto X Z [N]\""},
       {"release now", "r.txt:1: \"release\" takes no arguments"},
+      {"skill", "r.txt:1: expected \"skill gun|reducer|potion\""},
+      {"skill laser", "r.txt:1: expected \"skill gun|reducer|potion\""},
+      {"skill gun now", "r.txt:1: expected \"skill gun|reducer|potion\""},
   };
   for (const Row& row : rows) {
     const ReplayParse p = Replay::Parse(row.text, "r.txt");
@@ -87,6 +90,28 @@ TEST(ReplayFingerTest, CommandsGiveTheirFinger) {
       "end none"};
   EXPECT_EQ(frames, expected);
   EXPECT_TRUE(replay.Finished());
+}
+
+// A skill line presses its button before the frame it stands in front of, takes no frame and
+// leaves the finger as it was.
+TEST(ReplayFingerTest, SkillLinesPressTheirButtonWithoutAFrame) {
+  std::vector<ReplayCommand::Skill> pressed;
+  Replay::View view{[] { return Vec2(540, 960); }, [] { return Vec3(0, 1, 0); },
+                    [&](ReplayCommand::Skill s) { pressed.push_back(s); }};
+  Replay replay(Replay::Parse("hold 10 10 1\nskill gun\nskill reducer\nhold 10 10 1\nskill potion", "r").commands, view);
+  eng::ScriptedInput script;
+  eng::InputState input;
+  EXPECT_TRUE(replay.BeforeFrame(script));
+  EXPECT_TRUE(pressed.empty());
+  script.Apply(input);
+  EXPECT_TRUE(replay.BeforeFrame(script));
+  EXPECT_EQ(pressed, (std::vector<ReplayCommand::Skill>{ReplayCommand::Skill::Gun, ReplayCommand::Skill::Reducer}));
+  input.BeginFrame();
+  script.Apply(input);
+  ASSERT_EQ(input.Touches().size(), 1u);
+  EXPECT_EQ(input.Touches()[0].phase, eng::TouchPhase::Stationary) << "the finger stays down";
+  EXPECT_FALSE(replay.BeforeFrame(script));
+  EXPECT_EQ(pressed.size(), 3u);
 }
 
 TEST(ReplayFingerTest, GotoEndsOnArrivalAndZeroFramesPassAtOnce) {

@@ -6,7 +6,7 @@
 #include "game/data/save/GL_CoreData.h"
 #include "game/player/GL_Character.h"
 #include "game/props/Pickups.h"
-#include "game/props/standin/MC_GetCurSpeed.h"
+#include "game/player/MC_Trailing.h"
 #include "tests/game/props/PropFixture.h"
 
 namespace velmora::test {

@@ -1,0 +1,83 @@
+#include "game/boot/GameplayWiring.h"
+
+#include "game/core/GL_Game.h"
+#include "game/guards/GuardHooks.h"
+#include "game/player/GL_Character.h"
+#include "game/player/PlayerLinks.h"
+#include "game/props/PropSeams.h"
+#include "game/skills/GL_ItemSystem.h"
+#include "game/skills/GL_SkillSystem.h"
+#include "game/skills/SkillLinks.h"
+
+namespace velmora {
+
+namespace {
+
+// The figure's feet ("Agent"): what guards see and shoot at.
+eng::Transform* Feet(eng::Component* figure) {
+  if (figure == nullptr) return nullptr;
+  eng::Transform* agent = figure->transform()->Find("Agent");
+  return agent != nullptr ? agent : figure->transform();
+}
+
+void WirePlayer() {
+  PlayerLinks& links = Links();
+  if (!links.gameState) links.gameState = [] { return GL_Game::instance().GameState(); };
+  if (!links.gamePassing) links.gamePassing = [] { GL_Game::instance().GamePassing(); };
+  if (!links.gamePass) links.gamePass = [] { GL_Game::instance().GamePass(); };
+  if (!links.characterDead) links.characterDead = [] { GL_Game::instance().CharacterDead(); };
+  // Speed factor, shrink scale and the potion are set by the skills' own wiring at their Init.
+}
+
+void WireGuards() {
+  GuardHooks& hooks = Guards();
+  if (!hooks.character) hooks.character = [] { return Feet(GL_Character::Figure()); };
+  if (!hooks.character2) {
+    hooks.character2 = []() -> eng::Transform* {
+      GL_Character2* second = GL_Character2::Figure();
+      if (second == nullptr || !second->gameObject()->activeInHierarchy()) return nullptr;
+      return Feet(second);
+    };
+  }
+  if (!hooks.characterPlaying) {
+    hooks.characterPlaying = [] {
+      GL_Character* c = GL_Character::Figure();
+      return c != nullptr && c->CharacterState() == ECharacterState::Playing;
+    };
+  }
+  if (!hooks.isPotioning) {
+    hooks.isPotioning = [] {
+      GL_ItemSystem* items = GL_ItemSystem::existing();
+      return items != nullptr && items->IsPotioning();
+    };
+  }
+  if (!hooks.isCamouflage) {
+    hooks.isCamouflage = [] {
+      GL_Character* c = GL_Character::Figure();
+      return c != nullptr && c->IsCamouflage();
+    };
+  }
+  if (!hooks.characterDead) hooks.characterDead = [] { GL_Game::instance().CharacterDead(); };
+}
+
+void WireProps() {
+  PropHooks& hooks = Props();
+  if (!hooks.characterDead) hooks.characterDead = [] { GL_Game::instance().CharacterDead(); };
+  if (!hooks.gamePause) hooks.gamePause = [](bool set) { GL_Game::instance().GamePause(set); };
+}
+
+void WireSkills() {
+  SkillLinks& links = SkillItemLinks();
+  if (!links.gameState) links.gameState = [] { return GL_Game::instance().GameState(); };
+}
+
+}  // namespace
+
+void WireGameplay() {
+  WirePlayer();
+  WireGuards();
+  WireProps();
+  WireSkills();
+}
+
+}  // namespace velmora
