@@ -2,6 +2,8 @@
 
 #include "game/core/GL_Game.h"
 #include "game/guards/GuardHooks.h"
+#include "game/meta/GL_TrailingSystem.h"
+#include "game/meta/MetaHooks.h"
 #include "game/player/GL_Character.h"
 #include "game/player/PlayerLinks.h"
 #include "game/props/PropSeams.h"
@@ -64,6 +66,23 @@ void WireProps() {
   PropHooks& hooks = Props();
   if (!hooks.characterDead) hooks.characterDead = [] { GL_Game::instance().CharacterDead(); };
   if (!hooks.gamePause) hooks.gamePause = [](bool set) { GL_Game::instance().GamePause(set); };
+  if (!hooks.tryOutTrailing) hooks.tryOutTrailing = [] { GL_TrailingSystem::instance().TryOutTrailing(); };
+}
+
+// The worn skin and trail go onto the figures (the main one passes them to the second).
+void WireLooks() {
+  MetaHooks& hooks = MetaHooks::Get();
+  if (!hooks.refreshSkin) {
+    hooks.refreshSkin = [](const SSkinInfo& skin, int32_t /*colorIndex: read by the figure*/) {
+      if (GL_Character* c = GL_Character::Figure()) c->RefreshSkin(skin);
+    };
+  }
+  if (!hooks.refreshTrailing) {
+    hooks.refreshTrailing = [](const STrailingInfo* trail) {
+      GL_Character* c = GL_Character::Figure();
+      if (c != nullptr && trail != nullptr) c->RefreshTrailing(*trail);
+    };
+  }
 }
 
 void WireSkills() {
@@ -78,6 +97,7 @@ void WireGameplay() {
   WireGuards();
   WireProps();
   WireSkills();
+  WireLooks();
 }
 
 }  // namespace velmora
