@@ -9,44 +9,21 @@
 #include "engine/anim/AnimationModule.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Core.h"
+#include "engine/platform/HeadlessDevice.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticlesModule.h"
 #include "engine/render/Geometry.h"
 #include "engine/render/RenderModule.h"
 
+#include "bench/support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
 using namespace eng;
 
 constexpr float kDt = 1.0f / 40.0f;
-
-class BenchDevice final : public Device {
- public:
-  bool IsHeadless() const override { return true; }
-  AppEvent PollEvents(InputState&) override { return AppEvent::None; }
-  float BeginFrame(int) override { return kDt; }
-  void Present() override {}
-};
 
 constexpr const char* kWalk = R"({
   "parameters": [{"name": "isRun", "type": "bool"}],
@@ -117,7 +94,7 @@ struct Scene {
     return n;
   }
 
-  BenchDevice device;
+  HeadlessDevice device;
   Engine engine;
   ParticlesModule* particles = nullptr;
   std::shared_ptr<AnimatorController> controller;
@@ -127,23 +104,23 @@ struct Scene {
 
 void BM_Animators50(benchmark::State& state) {
   Scene s(false);
-  const long before = g_allocations.load();
+  const long before = bench::Allocations();
   for (auto _ : state) {
     for (Animator* a : s.animators) a->Step(kDt);
   }
   state.counters["allocs/iter"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Animators50)->Unit(benchmark::kMicrosecond);
 
 void BM_ParticleSystems20(benchmark::State& state) {
   Scene s(false);
-  const long before = g_allocations.load();
+  const long before = bench::Allocations();
   for (auto _ : state) {
     for (ParticleSystem* p : s.systems) p->Step(kDt);
   }
   state.counters["allocs/iter"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
   state.counters["particles"] = s.LiveParticles();
 }
 BENCHMARK(BM_ParticleSystems20)->Unit(benchmark::kMicrosecond);
@@ -151,10 +128,10 @@ BENCHMARK(BM_ParticleSystems20)->Unit(benchmark::kMicrosecond);
 // Both, as one frame's post-update stage.
 void BM_AnimatorsAndParticlesFrame(benchmark::State& state) {
   Scene s(false);
-  const long before = g_allocations.load();
+  const long before = bench::Allocations();
   for (auto _ : state) s.Step();
   state.counters["allocs/iter"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
   state.counters["particles"] = s.LiveParticles();
 }
 BENCHMARK(BM_AnimatorsAndParticlesFrame)->Unit(benchmark::kMicrosecond);
@@ -179,10 +156,10 @@ BENCHMARK(BM_ParticleQuads20)->Unit(benchmark::kMicrosecond);
 void BM_EngineFrameAnimAndParticles(benchmark::State& state) {
   Scene s(false);
   s.engine.Run(5);
-  const long before = g_allocations.load();
+  const long before = bench::Allocations();
   for (auto _ : state) s.engine.RunFrame();
   state.counters["allocs/iter"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EngineFrameAnimAndParticles)->Unit(benchmark::kMicrosecond);
 

@@ -3,39 +3,15 @@
 // the frame).
 
 #include "engine/core/Core.h"
+#include "engine/platform/HeadlessDevice.h"
+
+#include "bench/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Counting replacements of the global allocation functions (malloc/free underneath).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
 using namespace eng;
-
-class BenchDevice final : public Device {
- public:
-  bool IsHeadless() const override { return true; }
-  AppEvent PollEvents(InputState&) override { return AppEvent::None; }
-  float BeginFrame(int) override { return 1.0f / 40.0f; }
-  void Present() override {}
-};
 
 class Mover : public Component {
  public:
@@ -88,7 +64,7 @@ Json FiveHundredObjects() {
 void BM_Instantiate500ObjectTemplate(benchmark::State& state) {
   RegisterComponent<Mover>("BenchMover");
   RegisterComponent<Marker>("BenchMarker");
-  BenchDevice device;
+  HeadlessDevice device;
   Engine engine(device);
   auto tmpl = Template::FromJson(FiveHundredObjects(), "bench", engine.resources());
   if (!tmpl || tmpl->objectCount() != 500) {
@@ -97,9 +73,9 @@ void BM_Instantiate500ObjectTemplate(benchmark::State& state) {
   }
   long allocations = 0;
   for (auto _ : state) {
-    const long before = g_allocations.load();
+    const long before = bench::Allocations();
     GameObject* copy = Object::Instantiate(*tmpl);
-    allocations += g_allocations.load() - before;
+    allocations += bench::Allocations() - before;
     benchmark::DoNotOptimize(copy);
     state.PauseTiming();
     Object::DestroyImmediate(copy);
@@ -112,7 +88,7 @@ void BM_Instantiate500ObjectTemplate(benchmark::State& state) {
 BENCHMARK(BM_Instantiate500ObjectTemplate)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWith2000UpdatingComponents(benchmark::State& state) {
-  BenchDevice device;
+  HeadlessDevice device;
   Engine engine(device);
   // 200 objects with 10 components each.
   for (int o = 0; o < 200; ++o) {
@@ -123,9 +99,9 @@ void BM_FrameWith2000UpdatingComponents(benchmark::State& state) {
   engine.RunFrame();
   long allocations = 0;
   for (auto _ : state) {
-    const long before = g_allocations.load();
+    const long before = bench::Allocations();
     engine.RunFrame();
-    allocations += g_allocations.load() - before;
+    allocations += bench::Allocations() - before;
   }
   state.counters["components"] = 2000;
   state.counters["allocs/frame"] =
@@ -150,7 +126,7 @@ class Waiter : public Component {
 
 // Routines and a repeating delayed call on 500 components: the scheduler's steady state.
 void BM_FrameWith500RoutinesAndDelayedCalls(benchmark::State& state) {
-  BenchDevice device;
+  HeadlessDevice device;
   Engine engine(device);
   for (int o = 0; o < 500; ++o) {
     auto* w = GameObject::Create("Waiter")->AddComponent<Waiter>();
@@ -160,9 +136,9 @@ void BM_FrameWith500RoutinesAndDelayedCalls(benchmark::State& state) {
   for (int i = 0; i < 10; ++i) engine.RunFrame();
   long allocations = 0;
   for (auto _ : state) {
-    const long before = g_allocations.load();
+    const long before = bench::Allocations();
     engine.RunFrame();
-    allocations += g_allocations.load() - before;
+    allocations += bench::Allocations() - before;
   }
   state.counters["allocs/frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);

@@ -16,6 +16,7 @@
 #include "engine/core/Template.h"
 #include "engine/particles/ParticlesModule.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/HeadlessDevice.h"
 #include "engine/render/RenderModule.h"
 #include "game/core/GL_PoolComponents.h"
 #include "game/level/GL_SceneManager.h"
@@ -23,14 +24,6 @@
 namespace {
 
 using namespace velmora;
-
-class BenchDevice final : public eng::Device {
- public:
-  bool IsHeadless() const override { return true; }
-  eng::AppEvent PollEvents(eng::InputState&) override { return eng::AppEvent::None; }
-  float BeginFrame(int) override { return 1.0f / 40.0f; }
-  void Present() override {}
-};
 
 std::string Box(const std::string& name, const char* layer, float x, float z, float sx, float sz) {
   std::ostringstream o;
@@ -81,7 +74,7 @@ std::string LargestLevel() {
 }
 
 struct LevelWorld {
-  BenchDevice device;
+  eng::HeadlessDevice device;
   std::unique_ptr<eng::Engine> engine;
   GL_CoreData core;
   GL_SceneManager* manager = nullptr;

@@ -5,7 +5,7 @@
 #include "engine/core/Core.h"
 #include "engine/physics/FlatRayScan.h"
 #include "engine/physics/Physics.h"
-#include "tests/engine/core/FakeDevice.h"
+#include "engine/platform/HeadlessDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -193,8 +193,8 @@ class StayCounter : public Component {
 };
 
 void BM_EngineStep_30Bodies_40Triggers(benchmark::State& state) {
-  test::FakeDevice device;
-  device.frameTime = 0.02f;  // one fixed step per frame
+  HeadlessDevice device;
+  device.SetFrameTime(0.02f);  // one fixed step per frame
   auto engine = std::make_unique<Engine>(device);
   engine->AddModule<PhysicsModule>(module_order::Physics);
   GameObject* ground = GameObject::Create("Ground");
@@ -229,7 +229,7 @@ namespace {
 // A single ray through the facade on a level of game objects: includes the sync of moved
 // transforms that every query does first.
 void BM_FacadeRaycast_LevelObjects(benchmark::State& state) {
-  test::FakeDevice device;
+  HeadlessDevice device;
   auto engine = std::make_unique<Engine>(device);
   engine->AddModule<PhysicsModule>(module_order::Physics);
   std::mt19937 rng(11);
@@ -264,7 +264,7 @@ namespace {
 // tilts every frame (as Space levels do; tilting:0 keeps it still), 11 bodies (the character and ten guards) on the floor,
 // and ten cones of sight of 256 slices each. Frames of 1/40 s (one or two steps).
 void BM_EngineFrame_TiltedLevel_TenCones(benchmark::State& state) {
-  test::FakeDevice device;
+  HeadlessDevice device;
   auto engine = std::make_unique<Engine>(device);
   engine->AddModule<PhysicsModule>(module_order::Physics);
   GameObject* root = GameObject::Create("RotateRoot");

@@ -24,7 +24,7 @@
 #include "game/player/MC_Knife.h"
 #include "game/player/PlayerComponents.h"
 #include "game/player/PlayerLinks.h"
-#include "game/player/standin/GL_GuardBase.h"
+#include "game/guards/GL_GuardBase.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // pointer cast and a whole headless frame.
 
 #include "engine/core/Core.h"
-#include "engine/platform/Device.h"
+#include "engine/platform/HeadlessDevice.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/EventSystem.h"
@@ -21,19 +21,11 @@
 namespace eng::ui {
 namespace {
 
-class BenchDevice final : public Device {
- public:
-  bool IsHeadless() const override { return true; }
-  AppEvent PollEvents(InputState&) override { return AppEvent::None; }
-  float BeginFrame(int) override { return 1.0f / 40.0f; }
-  void Present() override {}
-};
-
 const char* kLabels[] = {"Start the game", "开始游戏", "ゲームを始める", "게임 시작", "Начать игру",
                          "Commencer à jouer", "ابدأ اللعبة", "Oyuna başla"};
 
 struct Form {
-  BenchDevice device;
+  HeadlessDevice device;
   std::unique_ptr<Engine> engine;
   std::vector<Graphic*> graphics;
   int widgets = 0;

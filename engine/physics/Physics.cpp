@@ -79,14 +79,15 @@ void PhysicsModule::SyncTransforms() {
     Transform* t = b->_transform;
     if (t->hasChanged()) _world->SetBodyPose(b->_id, {t->position(), t->rotation()});
   }
-  // Index loop: a collider changing owner never adds or removes entries here. A collider's
-  // flag is cleared here; a body's after all its colliders have seen it.
+  // Index loop: a collider changing owner never adds or removes entries here. Flags are cleared
+  // only once every collider has been pushed: an object may carry several colliders, and each
+  // of them must still see that its transform moved.
   for (size_t i = 0; i < _colliders.size(); ++i) {
     Collider* c = _colliders[i];
-    if (!c->_inWorld) continue;
-    SyncCollider(*c, false);
-    c->_transform->SetHasChanged(false);
+    if (c->_inWorld) SyncCollider(*c, false);
   }
+  for (Collider* c : _colliders)
+    if (c->_inWorld) c->_transform->SetHasChanged(false);
   for (Rigidbody* b : _bodies)
     if (b->InWorld()) b->_transform->SetHasChanged(false);
   _syncedFrame = _engine ? _engine->time().frameCount : -1;

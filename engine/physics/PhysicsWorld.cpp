@@ -1365,12 +1365,18 @@ void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
   if (b.desc.isKinematic == kinematic) return;
   b.desc.isKinematic = kinematic;
   b.hasMovePosition = b.hasMoveRotation = false;
+  // The new kind goes on the Bullet body before it rejoins: Bullet files a body by its kind as
+  // it joins (a kinematic one, massless, counts as static), and only the dynamic list is
+  // integrated and has its forces cleared after each step.
+  w.ApplyBodySettings(b);
+  b.rb->clearForces();
   if (b.inWorld) {
-    // Bullet sorts bodies by kind when they join the world; rejoin so the pairs follow.
+    // Rejoin so the body's pairs and lists follow its kind; joining re-applies world gravity,
+    // so the body's own settings go back on after.
     w.world.removeRigidBody(b.rb.get());
     w.world.addRigidBody(b.rb.get(), 1, -1);
+    w.ApplyBodySettings(b);
   }
-  w.ApplyBodySettings(b);
 }
 void PhysicsWorld::SetConstraints(BodyId id, uint32_t constraints) {
   BodyRec& b = _impl->B(id);

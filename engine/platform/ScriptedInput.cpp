@@ -27,6 +27,10 @@ ScriptedInput& ScriptedInput::Cancel(int fingerId) {
   return Add({.op = Op::Cancel, .id = fingerId});
 }
 
+ScriptedInput& ScriptedInput::Lose(int fingerId) {
+  return Add({.op = Op::Lose, .id = fingerId});
+}
+
 ScriptedInput& ScriptedInput::Drag(int fingerId, Vec2 from, Vec2 to, int steps) {
   Press(fingerId, from);
   for (int i = 1; i <= steps; ++i) {
@@ -107,6 +111,13 @@ bool ScriptedInput::Run(const Command& c, InputState& input, std::vector<int>& c
       t->canceled = c.op == Op::Cancel;
       return true;
     }
+    case Op::Lose: {
+      TouchState* t = FindTouch(c.id);
+      if (t == nullptr) return true;
+      if (t->began || t->ending) return false;
+      std::erase_if(_touches, [&](const TouchState& s) { return s.id == c.id; });
+      return true;
+    }
     case Op::MousePos:
       input.SetMousePosition(c.value);
       return true;
@@ -140,8 +151,9 @@ void ScriptedInput::Apply(InputState& input) {
   }
 
   // Due commands run in order; one that has to wait holds back the later commands of the same
-  // finger, button or key so their order is kept.
-  std::deque<Command> later;
+  // finger, button or key so their order is kept. Nothing here allocates on a frame with no
+  // commands due (an empty deque would), so headless frames stay allocation-free.
+  std::vector<Command> later;
   std::vector<int> changed;
   std::vector<std::pair<Op, int>> blocked;
   auto channel = [](const Command& c) -> std::pair<Op, int> {
@@ -150,6 +162,7 @@ void ScriptedInput::Apply(InputState& input) {
       case Op::Move:
       case Op::Release:
       case Op::Cancel:
+      case Op::Lose:
         return {Op::Press, c.id};
       case Op::MouseButton:
         return {Op::MouseButton, c.id};

@@ -29,6 +29,9 @@ class ScriptedInput {
   ScriptedInput& MoveTo(int fingerId, Vec2 position);
   ScriptedInput& Release(int fingerId);
   ScriptedInput& Cancel(int fingerId);
+  // The finger is simply gone from the next frame's touches, with no Ended or Canceled, as when
+  // a platform drops a touch.
+  ScriptedInput& Lose(int fingerId);
   // Press at `from`, `steps` frames of even moves ending at `to`, release on the frame after.
   ScriptedInput& Drag(int fingerId, Vec2 from, Vec2 to, int steps);
 
@@ -59,7 +62,7 @@ class ScriptedInput {
   void Reset();
 
  private:
-  enum class Op { Press, Move, Release, Cancel, MousePos, MouseButton, Scroll, Key };
+  enum class Op { Press, Move, Release, Cancel, Lose, MousePos, MouseButton, Scroll, Key };
   struct Command {
     int frame = 0;
     Op op = Op::Press;

@@ -7,12 +7,16 @@
 #include "engine/particles/ParticlesModule.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderModule.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIModule.h"
 #include "game/core/GL_Game.h"
 #include "game/core/GL_PoolComponents.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/level/GL_SceneManager.h"
+#include "game/meta/MetaComponents.h"
 #include "game/services/DesktopSdk.h"
 #include "game/services/GL_SDK.h"
+#include "game/ui/forms/UIForms.h"
 
 namespace velmora {
 
@@ -20,6 +24,8 @@ void RegisterGameComponents() {
   RegisterCoreComponents();
   RegisterPoolComponents();
   RegisterLevelComponents();
+  RegisterUIFormComponents();
+  RegisterMetaComponents();
 }
 
 void InstallGameModules(eng::Engine& engine, eng::RenderBackend* renderer, bool headless) {
@@ -28,6 +34,8 @@ void InstallGameModules(eng::Engine& engine, eng::RenderBackend* renderer, bool 
   engine.AddModule<eng::ParticlesModule>(eng::module_order::Effects);
   eng::AudioModule::Install(engine, headless);
   engine.AddModule(std::make_unique<eng::RenderModule>(renderer), eng::module_order::Render);
+  // Forms lay out and take pointers headless too; in a window they are drawn over the scene.
+  engine.AddModule<eng::ui::UIModule>(eng::module_order::UI);
 }
 
 void StartGame(eng::Engine& engine, const BootConfig& config) {

@@ -28,8 +28,8 @@ inline constexpr const char* kFirstScene = "First";
 
 // Registers every game component by name, for scene files and templates (once is enough).
 void RegisterGameComponents();
-// Physics, animation, particles, audio (silent when headless or when no output opens) and
-// rendering through `renderer` (nullptr: the scene is kept but nothing is drawn).
+// Physics, animation, particles, audio (silent when headless or when no output opens),
+// rendering through `renderer` (nullptr: the scene is kept but nothing is drawn) and the UI.
 void InstallGameModules(eng::Engine& engine, eng::RenderBackend* renderer, bool headless);
 // Save folder, SDK, then the first scene (loaded at the end of the next frame).
 void StartGame(eng::Engine& engine, const BootConfig& config);

@@ -13,17 +13,26 @@
 #include "game/core/standin/GL_Character.h"
 #include "game/core/standin/GL_Import.h"
 #include "game/core/standin/Systems.h"
-#include "game/core/standin/UI_Diplomats.h"
 #include "game/level/GL_Camera.h"
 #include "game/level/GL_SceneLoading.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/data/save/GL_CoreData.h"
+#include "game/meta/GL_RewardSystem.h"
+#include "game/meta/GL_SignInSystem.h"
+#include "game/meta/GL_SkinSystem.h"
+#include "game/meta/GL_TaskSystem.h"
+#include "game/meta/GL_TrailingSystem.h"
+#include "game/meta/MetaHooks.h"
+#include "game/meta/MetaWiring.h"
 #include "game/services/GL_AD_Logic.h"
 #include "game/services/GL_Analytics_Logic.h"
 #include "game/services/GL_SDK.h"
 #include "game/services/GL_PushLogic.h"
 #include "game/services/MC_ABTest.h"
 #include "game/services/MC_FirebaseEventInterface.h"
+#include "game/ui/SUIFW/LanguageMgr.h"
+#include "game/ui/forms/UI_Diplomats.h"
+#include "game/ui/forms/ui_test.h"
 
 namespace velmora {
 
@@ -64,12 +73,15 @@ bool IsPlayEnd(EGameState state) {
 // --- start-up ----------------------------------------------------------------------------
 
 // The save owner reaches the systems it reports to through hooks; they are connected here,
-// before the save is read (a new player is reported while reading).
+// before the save is read (a new player is reported, and the saved language set, while reading).
 void GL_Game::WireCoreDataHooks(GL_CoreData& coreData) {
   CoreDataHooks& hooks = coreData.Hooks();
   hooks.audioOnOff = [](bool on) { GL_AudioPlayback::instance().AudioOnOff(on); };
   hooks.bgmOnOff = [](bool on, bool fade) { GL_AudioPlayback::instance().BGMOnOff(on, fade); };
   hooks.sendNewUser = [] { GL_Analytics_Logic::instance().SendLogEvent(EAnalyticsType::NewUser, 0); };
+  hooks.refreshHaveMoneyUI = [] { UI_Diplomats::instance().RefreshHaveMoneyUI(); };
+  hooks.refreshShowMoneyText = [](bool isDelay) { UI_Diplomats::instance().RefreshShowMoneyText(isDelay); };
+  SUIFW::LanguageMgr::ConnectCoreData(coreData);
 }
 
 ELevelType GL_Game::CurrentLevelType() {
@@ -104,6 +116,13 @@ void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
     };
   }
   if (!floor.resetCharacterVelocity) floor.resetCharacterVelocity = [] { GL_Character::instance().ResetVelocity(); };
+  // Rewards, boss skins, missions, try-out pickups and boss figures come from the meta systems.
+  WireMetaToLevel(hooks);
+  WireMetaToFloor(floor);
+  WireMetaToAnalytics();
+  MetaHooks& meta = MetaHooks::Get();
+  if (!meta.refreshSignIn) meta.refreshSignIn = [] { UI_Diplomats::instance().RefreshSignIn(); };
+  if (!meta.refreshTask) meta.refreshTask = [] { UI_Diplomats::instance().RefreshTask(); };
 }
 
 void GL_Game::Awake() {
@@ -115,6 +134,11 @@ void GL_Game::Awake() {
       if (game != nullptr && game->GameState() == EGameState::Loading) game->Init();
     };
   }
+  // The loading form's bar follows the loader on its "Root".
+  ui_test::SetProgressSource([](eng::GameObject& root) {
+    const auto* loader = root.GetComponent<GL_SceneLoading>();
+    return loader ? static_cast<float>(loader->Bar().uiProgress) : 0.0f;
+  });
   eng::Time::SetTargetFrameRate(kTargetFrameRate);
   if (!LoadGameTables()) {
     // Every system reads the tables; a game without them would fail in a hundred places.
@@ -128,7 +152,9 @@ void GL_Game::Awake() {
   coreData.CheckLoginDayNumber();
   GL_AD_Logic::instance().Init();
   UI_Diplomats& diplomats = UI_Diplomats::instance();
-  if (!diplomats.Queries().curLevelType) diplomats.Queries().curLevelType = [] { return CurrentLevelType(); };
+  UI_DiplomatsQueries& queries = diplomats.Queries();
+  if (!queries.curLevelType) queries.curLevelType = [] { return CurrentLevelType(); };
+  if (!queries.curTryTrailingID) queries.curTryTrailingID = [] { return GL_TrailingSystem::instance().CurTryTrailingID(); };
   diplomats.Init();
   SetGameState(diplomats.IsShowAgeLimit() ? EGameState::AgeVerification : EGameState::Loading);
 }

@@ -63,7 +63,8 @@ class GL_Game : public PersistentSingleton<GL_Game> {
 
  private:
   static void WireCoreDataHooks(GL_CoreData& coreData);
-  // Connects the level manager to the game state, the SDK, the ad rules and the characters,
+  // Connects the level manager to the game state, the SDK, the ad rules, the characters and the
+  // meta systems (and the meta systems to the UI coordinator),
   // where its hooks are still unset (a test or tool may have set its own).
   void WireLevelHooks(GL_SceneManager& sceneManager);
   // The level type being played; Normal before the level manager is initialised.

@@ -13,16 +13,22 @@
 
 namespace velmora {
 
+// Each function fills in only the hooks still unset: a test or tool may have set its own.
 void WireMetaToLevel(LevelProgressionHooks& hooks) {
-  hooks.rewardSettlement = [](const SRewardData& reward, std::string_view reason) {
-    GL_RewardLogic::instance().RewardSettlement(reward, reason, 1);
-  };
-  hooks.skinExists = [](int32_t uid) { return GL_SkinSystem::instance().GetSkinInfo(uid) != nullptr; };
-  hooks.checkAllTask = [] { GL_TaskSystem::instance().CheckAllTask(); };
+  if (!hooks.rewardSettlement) {
+    hooks.rewardSettlement = [](const SRewardData& reward, std::string_view reason) {
+      GL_RewardLogic::instance().RewardSettlement(reward, reason, 1);
+    };
+  }
+  if (!hooks.skinExists) hooks.skinExists = [](int32_t uid) { return GL_SkinSystem::instance().GetSkinInfo(uid) != nullptr; };
+  if (!hooks.checkAllTask) hooks.checkAllTask = [] { GL_TaskSystem::instance().CheckAllTask(); };
 }
 
 void WireMetaToFloor(FloorHooks& hooks) {
-  hooks.tryTrailingIsAllUnlocked = [] { return GL_TrailingSystem::instance().TryTrailingIsAllUnlocked(); };
+  if (!hooks.tryTrailingIsAllUnlocked) {
+    hooks.tryTrailingIsAllUnlocked = [] { return GL_TrailingSystem::instance().TryTrailingIsAllUnlocked(); };
+  }
+  if (hooks.skinFirstPrefab) return;
   hooks.skinFirstPrefab = [](int32_t uid) -> std::string {
     const SSkinInfo* skin = GL_SkinSystem::instance().GetSkinInfo(uid);
     if (skin == nullptr || skin->_skinSite.empty()) return {};
@@ -35,6 +41,7 @@ void WireMetaToFloor(FloorHooks& hooks) {
 }
 
 void WireMetaToAnalytics() {
+  if (MetaHooks::Get().sendLogEvent) return;
   MetaHooks::Get().sendLogEvent = [](std::string_view type, int32_t value) {
     GL_Analytics_Logic::instance().SendLogEvent(std::string(type), std::to_string(value));
   };

@@ -3,7 +3,7 @@
 // the missions, a completed pack pays through the reward logic, a chapter's boss exists when the
 // skin system knows its skin, the floor shows try-out pickups while a try-out trail is locked and
 // builds the boss figure from the skin's first model. Called once at start-up by the controller,
-// before GL_SceneManager::Init.
+// before GL_SceneManager::Init. Only hooks still unset are filled in.
 //
 //   WireMetaToLevel(GL_SceneManager::instance().Hooks());
 //   WireMetaToFloor(GL_SceneManager::instance().Floor());

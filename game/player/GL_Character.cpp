@@ -11,7 +11,7 @@
 #include "game/player/MC_Knife.h"
 #include "game/player/MC_Trailing.h"
 #include "game/player/PlayerLinks.h"
-#include "game/player/standin/GL_GuardBase.h"
+#include "game/guards/GL_GuardBase.h"
 
 namespace velmora {
 namespace {

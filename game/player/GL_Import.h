@@ -76,7 +76,10 @@ class GL_Import : public PersistentSingleton<GL_Import> {
   // Every pointer ever seen, in order of first appearance.
   static const std::vector<std::unique_ptr<Finger>>& AllFingers() { return fingers; }
   // Forgets every finger record (tests and tools that start over; the game never does).
-  static void ForgetFingers() { fingers.clear(); }
+  static void ForgetFingers() {
+    tempFingers.clear();
+    fingers.clear();
+  }
 
  private:
   void Mark();

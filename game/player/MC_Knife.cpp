@@ -4,7 +4,7 @@
 #include "game/core/Gl_EffectManager.h"
 #include "game/player/GL_Character.h"
 #include "game/player/PlayerLinks.h"
-#include "game/player/standin/GL_GuardBase.h"
+#include "game/guards/GL_GuardBase.h"
 
 namespace velmora {
 namespace {

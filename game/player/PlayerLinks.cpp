@@ -3,7 +3,7 @@
 #include "game/data/save/GL_CoreData.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/meta/GL_SkinSystem.h"
-#include "game/player/standin/GL_GuardBase.h"
+#include "game/guards/GL_GuardBase.h"
 #include "game/services/GL_SDK.h"
 
 namespace velmora {
@@ -40,8 +40,11 @@ void PlayerLinks::GuardList(std::vector<GL_GuardBase*>& out) const {
   }
   GL_SceneManager* manager = GL_SceneManager::existing();
   GL_FloorData* floor = manager ? manager->CurLevelData() : nullptr;
-  if (floor == nullptr) return;
-  for (GL_GuardBase* guard : floor->GetComponentsInChildren<GL_GuardBase>()) out.push_back(guard);
+  auto* guards = floor ? dynamic_cast<GL_GuardManager*>(floor->GuardManager()) : nullptr;
+  if (guards == nullptr) return;
+  for (const eng::Ref<GL_GuardBase>& guard : guards->GuardList()) {
+    if (GL_GuardBase* g = guard.Get()) out.push_back(g);
+  }
 }
 
 ELevelType PlayerLinks::CurLevelType() {

@@ -43,7 +43,7 @@ struct PlayerLinks {
   // Unset: the scene manager's, or Normal / none when there is none.
   std::function<ELevelType()> levelType;
   std::function<eng::Transform*()> rotateRoot;
-  // The current floor's guard list. Unset: every GL_GuardBase under the current floor.
+  // The current floor's guard list. Unset: the current floor's GL_GuardManager list.
   std::function<void(std::vector<GL_GuardBase*>& out)> guardList;
 
   static constexpr float kDefaultReducerScale = 0.5f;

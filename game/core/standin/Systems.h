@@ -1,5 +1,6 @@
 #pragma once
-// Stand-ins for the systems the controller only initialises, updates or asks one thing of.
+// Stand-ins for the systems the controller only initialises, updates or asks one thing of, until
+// the skills branch brings the real ones.
 #include <string>
 #include <vector>
 
@@ -28,21 +29,6 @@ class GL_NewbieGuide : public Singleton<GL_NewbieGuide> {
   int _initCount = 0;
 };
 
-class GL_SkinSystem : public Singleton<GL_SkinSystem> {
- public:
-  void Init() { ++_initCount; }
-  int _initCount = 0;
-};
-
-// Chests: the number of chest rooms in the chest table.
-class GL_RewardSystem : public Singleton<GL_RewardSystem> {
- public:
-  void Init() { ++_initCount; }
-  int ChestRoomCount() const { return _chestRoomCount; }
-  int _chestRoomCount = 3;
-  int _initCount = 0;
-};
-
 class GL_SkillSystem : public Singleton<GL_SkillSystem> {
  public:
   void Init() { ++_initCount; }
@@ -51,27 +37,6 @@ class GL_SkillSystem : public Singleton<GL_SkillSystem> {
   int _initCount = 0;
   int _updateCount = 0;
   int _checkUnlockCount = 0;
-};
-
-// Trails: a try-out trail shown instead of the chosen one until StopTryOutTrailing.
-class GL_TrailingSystem : public Singleton<GL_TrailingSystem> {
- public:
-  void Init() { ++_initCount; }
-  void StopTryOutTrailing() { _isTryOut = false; }
-  bool _isTryOut = false;
-  int _initCount = 0;
-};
-
-class GL_SignInSystem : public Singleton<GL_SignInSystem> {
- public:
-  void Init() { ++_initCount; }
-  int _initCount = 0;
-};
-
-class GL_TaskSystem : public Singleton<GL_TaskSystem> {
- public:
-  void Init() { ++_initCount; }
-  int _initCount = 0;
 };
 
 }  // namespace velmora

@@ -5,7 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Core.h"
 #include "engine/log/Log.h"
-#include "tests/engine/core/FakeDevice.h"
+#include "engine/platform/HeadlessDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ class AnimatorTest : public ::testing::Test {
   }
   static float Yaw(const Transform* t) { return math::ToEuler(t->localRotation()).y; }
 
-  test::FakeDevice device;
+  HeadlessDevice device;
   Engine engine;
   std::shared_ptr<AnimatorController> controller;
   GameObject* door = nullptr;

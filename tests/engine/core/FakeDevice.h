@@ -1,5 +1,6 @@
 #pragma once
-// A tiny back end for core tests: fixed frame time, no window, scripted app events.
+// A tiny back end: fixed frame time, no window, app events one per frame. Engine tests and
+// benchmarks use eng::HeadlessDevice; this stays for the game tests that still include it.
 
 #include "engine/platform/Device.h"
 

@@ -32,7 +32,7 @@ TEST_F(LifecycleTest, FixedStepsFollowOwedTimeAndCatchUpIsCapped) {
   Frames(4);  // 0.1 s of frames = 5 fixed steps of 0.02 s
   EXPECT_EQ(Journal::With("a.FixedUpdate").size(), 5u);
   Journal::Clear();
-  device.frameTime = 1.0f;  // a stall: capped to maximumDeltaTime (0.1 s) = 5 steps
+  device.SetFrameTime(1.0f);  // a stall: capped to maximumDeltaTime (0.1 s) = 5 steps
   Frames(1);
   EXPECT_EQ(Journal::With("a.FixedUpdate").size(), 5u);
   EXPECT_FLOAT_EQ(Time::deltaTime(), 0.1f);
@@ -258,7 +258,7 @@ TEST_F(LifecycleTest, PauseEventsReachActiveComponents) {
   GameObject* off = GameObject::Create("off");
   off->AddComponent<Recorder>();
   off->SetActive(false);
-  device.events = {AppEvent::Pause, AppEvent::None, AppEvent::Resume};
+  for (AppEvent e : {AppEvent::Pause, AppEvent::None, AppEvent::Resume}) device.QueueEvent(e);
   Frames(3);
   EXPECT_EQ(Journal::With("on.P"), Lines{"on.Pause"});
   EXPECT_EQ(Journal::With("on.R"), Lines{"on.Resume"});
@@ -266,7 +266,9 @@ TEST_F(LifecycleTest, PauseEventsReachActiveComponents) {
 }
 
 TEST_F(LifecycleTest, QuitEventStopsTheLoop) {
-  device.events = {AppEvent::None, AppEvent::Quit};
+  // Quit is asked for during the first frame and stops the loop at the next one.
+  auto* quitter = GameObject::Create("quitter")->AddComponent<Recorder>();
+  quitter->onUpdate = [this](Recorder&) { device.QueueEvent(AppEvent::Quit); };
   EXPECT_EQ(engine->Run(10), 1);
   EXPECT_TRUE(engine->quitRequested());
 }

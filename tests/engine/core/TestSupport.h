@@ -4,7 +4,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/log/Log.h"
-#include "tests/engine/core/FakeDevice.h"
+#include "engine/platform/HeadlessDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ class EngineTest : public ::testing::Test {
 
   void Frames(int n) { engine->Run(n); }
 
-  FakeDevice device;
+  HeadlessDevice device;
   std::unique_ptr<Engine> engine;
 };
 

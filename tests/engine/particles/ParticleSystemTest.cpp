@@ -7,7 +7,8 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticlesModule.h"
 #include "engine/render/RenderModule.h"
-#include "tests/engine/core/FakeDevice.h"
+#include "engine/platform/HeadlessDevice.h"
+#include "tests/engine/render/RecordingBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ class ParticleTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) ps->Step(dt);
   }
 
-  test::FakeDevice device;
+  HeadlessDevice device;
   Engine engine;
   ParticlesModule* module = nullptr;
 };
@@ -382,20 +383,9 @@ TEST_F(ParticleTest, TemplatesSetTheFieldsAndTheModuleStepsPlayOnAwakeSystems) {
   }
 }
 
-// Keeps the items of each frame it is given.
-class RecordingBackend final : public RenderBackend {
- public:
-  std::vector<std::vector<DrawItem>> frames;
-  bool IsHeadless() const override { return false; }
-  void Render(RenderFrame& f, int, int) override { frames.push_back(f.queue.Items()); }
-  bool ReadPixels(Image&) override { return false; }
-  RenderStats LastStats() const override { return {}; }
-  void Finish() override {}
-};
-
 TEST(ParticleDrawTest, ParticlesAreQueuedAsCameraFacingQuads) {
-  test::FakeDevice device;
-  RecordingBackend backend;
+  HeadlessDevice device;
+  test::RecordingBackend backend;
   Engine engine(device);
   engine.AddModule<ParticlesModule>(module_order::Effects);
   engine.AddModule(std::make_unique<RenderModule>(&backend), module_order::Render);
@@ -409,8 +399,8 @@ TEST(ParticleDrawTest, ParticlesAreQueuedAsCameraFacingQuads) {
   ps->Play();
   engine.Run(1);
   ASSERT_EQ(backend.frames.size(), 1u);
-  ASSERT_EQ(backend.frames[0].size(), 1u);
-  const DrawItem& item = backend.frames[0][0];
+  ASSERT_EQ(backend.frames[0].items.size(), 1u);
+  const DrawItem& item = backend.frames[0].items[0];
   EXPECT_EQ(item.mesh->VertexCount(), 20u);  // four corners each
   EXPECT_EQ(item.material->GetShader()->name, "Particle");
   EXPECT_FALSE(item.castShadows);

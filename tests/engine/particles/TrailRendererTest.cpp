@@ -7,7 +7,8 @@
 #include "engine/particles/ParticlesModule.h"
 #include "engine/particles/TrailRenderer.h"
 #include "engine/render/RenderModule.h"
-#include "tests/engine/core/FakeDevice.h"
+#include "engine/platform/HeadlessDevice.h"
+#include "tests/engine/render/RecordingBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ class TrailTest : public ::testing::Test {
     }
   }
 
-  test::FakeDevice device;
+  HeadlessDevice device;
   Engine engine;
   GameObject* object = nullptr;
   TrailRenderer* trail = nullptr;
@@ -123,19 +124,9 @@ TEST_F(TrailTest, TrailFollowsAnAnimatedParentInTheSameFrame) {
   EXPECT_NEAR(trail->GetPosition(trail->positionCount() - 1).x, x, 1e-5f);
 }
 
-class RecordingBackend final : public RenderBackend {
- public:
-  std::vector<std::vector<DrawItem>> frames;
-  bool IsHeadless() const override { return false; }
-  void Render(RenderFrame& f, int, int) override { frames.push_back(f.queue.Items()); }
-  bool ReadPixels(Image&) override { return false; }
-  RenderStats LastStats() const override { return {}; }
-  void Finish() override {}
-};
-
 TEST(TrailDrawTest, TrailIsQueuedAsAStrip) {
-  test::FakeDevice device;
-  RecordingBackend backend;
+  HeadlessDevice device;
+  test::RecordingBackend backend;
   Engine engine(device);
   engine.AddModule<ParticlesModule>(module_order::Effects);
   engine.AddModule(std::make_unique<RenderModule>(&backend), module_order::Render);
@@ -143,13 +134,13 @@ TEST(TrailDrawTest, TrailIsQueuedAsAStrip) {
   GameObject* o = GameObject::Create("Trail");
   auto* trail = o->AddComponent<TrailRenderer>();
   engine.Run(1);
-  EXPECT_TRUE(backend.frames.back().empty());  // one point: nothing to draw
+  EXPECT_TRUE(backend.frames.back().items.empty());  // one point: nothing to draw
   for (int i = 0; i < 5; ++i) {
     o->transform()->Translate({1, 0, 0}, Space::World);
     engine.Run(1);
   }
-  ASSERT_EQ(backend.frames.back().size(), 1u);
-  EXPECT_EQ(backend.frames.back()[0].mesh, &trail->builtMesh());
+  ASSERT_EQ(backend.frames.back().items.size(), 1u);
+  EXPECT_EQ(backend.frames.back().items[0].mesh, &trail->builtMesh());
   EXPECT_EQ(trail->builtMesh().VertexCount(), 12u);  // two per point
 }
 

@@ -12,12 +12,12 @@
 #include "engine/render/RenderModule.h"
 #include "engine/window/SdlDevice.h"
 #include "engine/window/WindowLoop.h"
+#include "tests/engine/window/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 
 namespace eng {
 namespace {
@@ -30,15 +30,8 @@ class Slide final : public Component {
   void Update() override { transform()->Translate({1, 0, 0}, Space::World); }
 };
 
-struct Rgb {
-  int r, g, b;
-};
-bool Near(Rgb a, Rgb b) {
-  return std::abs(a.r - b.r) <= 12 && std::abs(a.g - b.g) <= 12 && std::abs(a.b - b.b) <= 12;
-}
-std::ostream& operator<<(std::ostream& os, const Rgb& c) {
-  return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
+using test::Rgb;
+bool Near(Rgb a, Rgb b) { return test::Near(a, b, 12); }
 
 TEST(WindowFxTest, AnimatedObjectsParticlesAndTrailInTheScreenshot) {
   const std::string path = (std::filesystem::temp_directory_path() /
@@ -114,11 +107,7 @@ TEST(WindowFxTest, AnimatedObjectsParticlesAndTrailInTheScreenshot) {
   ASSERT_TRUE(LoadImageFile(path, shot, error)) << error;
   std::remove(path.c_str());
   const Vec2 screen(gDevice->DrawableWidth(), gDevice->DrawableHeight());
-  auto at = [&](Vec3 world) {
-    const Vec3 s = view.WorldToScreenPoint(world, screen);
-    const Color c = shot.GetPixel(int(s.x), int(s.y));
-    return Rgb{int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)};
-  };
+  auto at = [&](Vec3 world) { return test::ShotPixel(shot, view, world, screen); };
   struct Probe {
     Vec3 world;
     Rgb expected;
@@ -140,17 +129,7 @@ TEST(WindowFxTest, AnimatedObjectsParticlesAndTrailInTheScreenshot) {
 }  // namespace eng
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
   eng::WindowOptions options;
   options.title = "Velmora effects window test";
-  std::string error;
-  auto device = eng::SdlDevice::Create(options, error);
-  if (!device) {
-    std::cout << "SKIPPED: no GL 3.3 core context can be made: " << error << std::endl;
-    return 77;
-  }
-  eng::gDevice = device.get();
-  const int result = RUN_ALL_TESTS();
-  eng::gDevice = nullptr;
-  return result;
+  return eng::test::RunWindowTests(argc, argv, options, eng::gDevice);
 }

@@ -216,6 +216,56 @@ TEST_F(PhysicsTest, MovedTransformsArePushedAndBodyPosesWrittenBack) {
   EXPECT_NEAR(ball->GetComponent<Rigidbody>()->velocity().x, 1.0f, 1e-4f);
 }
 
+TEST_F(PhysicsTest, EveryColliderOfAMovedObjectFollowsIt) {
+  // Two boxes side by side at z = 10 on one object; rays along z at x = -1 and x = +1 hit one each.
+  struct Case {
+    const char* name;
+    bool body;        // the colliders belong to a kinematic body on the moved object
+    bool onChildren;  // the colliders sit on two children of the moved object (or on a child of a child)
+  };
+  for (const Case& c : {Case{"static, one object", false, false}, Case{"static, children", false, true},
+                        Case{"body, one object", true, false}, Case{"body, children", true, true}}) {
+    GameObject* root = GameObject::Create(c.name);
+    root->transform()->SetPosition({0, 0, 10});
+    if (c.body) root->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    // The colliders' own object, under the root when on children; it holds both boxes.
+    GameObject* holder = c.onChildren ? GameObject::Create("Holder", root->transform()) : root;
+    for (float x : {-1.0f, 1.0f}) {
+      GameObject* owner = holder;
+      if (c.onChildren && x > 0) owner = GameObject::Create("Right", holder->transform());
+      auto* box = owner->AddComponent<BoxCollider>();
+      box->SetSize({1, 1, 1});
+      box->SetCenter(owner == holder ? Vec3(x, 0, 0) : Vec3(0.0f));
+      if (owner != holder) owner->transform()->SetLocalPosition({x, 0, 0});
+    }
+    Frames(1);
+    for (float x : {-1.0f, 1.0f}) {
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast({x, 0, 0}, {0, 0, 1}, hit, 30)) << c.name << " x " << x;
+      EXPECT_NEAR(hit.distance, 9.5f, 1e-4f) << c.name << " x " << x;
+    }
+    // Moved by code (the children's transforms change with their parent): both boxes follow.
+    root->transform()->SetPosition({0, 0, 5});
+    Frames(1);
+    for (float x : {-1.0f, 1.0f}) {
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast({x, 0, 0}, {0, 0, 1}, hit, 30)) << c.name << " x " << x;
+      EXPECT_NEAR(hit.distance, 4.5f, 1e-4f) << c.name << " x " << x;
+    }
+    // A child holding both boxes moved on its own (its local position): both follow.
+    if (c.onChildren) {
+      holder->transform()->SetLocalPosition({0, 0, 2});
+      Frames(1);
+      for (float x : {-1.0f, 1.0f}) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({x, 0, 0}, {0, 0, 1}, hit, 30)) << c.name << " x " << x;
+        EXPECT_NEAR(hit.distance, 6.5f, 1e-4f) << c.name << " x " << x;
+      }
+    }
+    GameObject::DestroyImmediate(root);
+  }
+}
+
 TEST_F(PhysicsTest, BodiesUnderATiltedMovingRootRestOnItsFloor) {
   // A level root tilted 10 degrees about z carries the floor; the figure is its child too.
   GameObject* root = GameObject::Create("RotateRoot");
@@ -438,7 +488,7 @@ TEST_F(PhysicsTest, MeshCollidersFromAResourceCarryBodiesAndStopRaysFromTheFront
 
 TEST(PhysicsEngineRuns, RepeatFrameForFrame) {
   auto run = [] {
-    FakeDevice device;
+    HeadlessDevice device;
     Engine engine(device);
     engine.AddModule<PhysicsModule>(module_order::Physics);
     GameObject* ground = GameObject::Create("Ground");

@@ -285,6 +285,32 @@ TEST(PhysicsWorldForces, AForceAddedInAFrameActsOnEveryStepUntilTheNextFrame) {
   EXPECT_NEAR(s.w.Velocity(b).x, 3 * 10 * kDt, 1e-4f);
 }
 
+TEST(PhysicsWorldForces, ABodyMadeDynamicAtRunTimeTakesEachStepsForceOnce) {
+  // 10 N on 2 kg for one 0.02 s step adds 0.1 m/s, step after step, however the body began.
+  struct Case {
+    const char* name;
+    bool startKinematic;
+  };
+  for (const Case& c : {Case{"dynamic from the start", false}, Case{"kinematic, then dynamic", true}}) {
+    World s;
+    s.w.SetGravity({0, 0, 0});
+    BodyDesc desc;
+    desc.mass = 2.0f;
+    desc.isKinematic = c.startKinematic;
+    BodyId b = s.Body({0, 0, 0}, desc);
+    s.Attach(b, ShapeDesc::Sphere(0.5f));
+    s.Steps(2);
+    s.w.SetKinematic(b, false);
+    for (int step = 1; step <= 5; ++step) {
+      s.w.SetInFixedStep(true);
+      s.w.AddForce(b, {10, 0, 0}, ForceMode::Force);
+      s.w.SetInFixedStep(false);
+      s.w.Step();
+      EXPECT_NEAR(s.w.Velocity(b).x, 0.1f * step, 1e-4f) << c.name << ", step " << step;
+    }
+  }
+}
+
 TEST(PhysicsWorldBody, KinematicMovePositionPushesADynamicBody) {
   World s;
   s.w.SetGravity({0, 0, 0});

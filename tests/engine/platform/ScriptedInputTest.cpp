@@ -144,6 +144,21 @@ TEST(ScriptedInput, TwoFingersKeepPressOrderAndTheirOwnPhases) {
   EXPECT_EQ(rig.input.TouchCount(), 0);
 }
 
+TEST(ScriptedInput, ALostFingerVanishesWithoutAnEndAndOthersCarryOn) {
+  Rig rig;
+  rig.script.Press(3, {50, 50}).Lose(3).Press(5, {200, 200}).Lose(8);  // 8 was never down
+  rig.Frame();
+  EXPECT_EQ(rig.Finger(3)->phase, P::Began);
+  rig.Frame();  // the loss waits for the frame after the press, like a release
+  ASSERT_EQ(rig.input.TouchCount(), 1);
+  EXPECT_EQ(rig.Finger(5)->phase, P::Stationary);
+  EXPECT_FALSE(rig.Finger(3).has_value());
+  rig.script.Press(3, {60, 60});  // the same id can come back at once
+  rig.Frame();
+  EXPECT_EQ(rig.Finger(3)->phase, P::Began);
+  EXPECT_EQ(rig.input.Touches()[0].fingerId, 5);
+}
+
 TEST(ScriptedInput, DragMovesEvenlyAndReleases) {
   Rig rig;
   rig.script.Drag(0, {0, 0}, {40, -80}, 4);

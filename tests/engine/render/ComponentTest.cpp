@@ -1,7 +1,9 @@
 #include "engine/core/Core.h"
 #include "engine/log/Log.h"
+#include "engine/platform/HeadlessDevice.h"
 #include "engine/render/Components.h"
 #include "engine/render/RenderModule.h"
+#include "tests/engine/render/RecordingBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -11,42 +13,7 @@
 namespace eng {
 namespace {
 
-class TestDevice final : public Device {
- public:
-  bool IsHeadless() const override { return true; }
-  AppEvent PollEvents(InputState& input) override {
-    input.SetScreen(540, 960, 200);
-    return AppEvent::None;
-  }
-  float BeginFrame(int) override { return 1.0f / 40; }
-  void Present() override {}
-};
-
-// Keeps a copy of every frame it is given.
-class RecordingBackend final : public RenderBackend {
- public:
-  struct Frame {
-    const Texture* target;
-    bool mirrored;
-    Vec4 clipPlane;
-    CameraView camera;
-    AmbientData ambient;
-    DirectionalLightData directional;
-    SpotLightData spot;
-    std::vector<DrawItem> items;
-  };
-  std::vector<Frame> frames;
-
-  bool IsHeadless() const override { return false; }
-  void Render(RenderFrame& f, int, int) override {
-    f.queue.Sort(f.camera.position, f.camera.Forward());
-    frames.push_back({f.target, f.mirrored, f.clipPlane, f.camera, f.ambient, f.directional, f.spot,
-                      f.queue.Items()});
-  }
-  bool ReadPixels(Image&) override { return false; }
-  RenderStats LastStats() const override { return {}; }
-  void Finish() override {}
-};
+using test::RecordingBackend;
 
 class RenderComponentTest : public ::testing::Test {
  protected:
@@ -109,7 +76,7 @@ class RenderComponentTest : public ::testing::Test {
     return out;
   }
 
-  TestDevice device;
+  HeadlessDevice device{ScreenInfo{540, 960, 200}};
   Engine engine;
   RecordingBackend backend;
   RenderModule* module = nullptr;
@@ -405,7 +372,7 @@ TEST_F(RenderComponentTest, MirrorDrawsItsReflectionFirstWithoutItself) {
 }
 
 TEST(RenderModuleTest, HeadlessModuleRegistersButDrawsNothing) {
-  TestDevice device;
+  HeadlessDevice device{ScreenInfo{540, 960, 200}};
   Engine engine(device);
   auto* module = static_cast<RenderModule*>(
       engine.AddModule(std::make_unique<RenderModule>(nullptr), module_order::Render));

@@ -1,5 +1,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderQueue.h"
+#include "tests/engine/render/DamagedTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -141,25 +142,15 @@ TEST(MaterialJsonTest, TruncatedAndCorruptedFilesFailCleanly) {
   const std::string good = R"({"shader": "SightCone", "renderQueue": 3001, "properties": {
     "_Color": "#FF000080", "_SightAngle": 60, "_V": [1, 2, 3], "_SightDepthBuffer": {"array": [1, -1]}}})";
   const char swaps[] = {'9', '-', '"', ']', '}', '{', ',', '#', '\0'};
-  for (size_t i = 0; i <= good.size(); ++i) {
-    std::vector<std::string> texts = {good.substr(0, i)};
-    if (i < good.size()) {
-      for (char c : swaps) {
-        std::string t = good;
-        t[i] = c;
-        texts.push_back(t);
-      }
+  test::ForEachDamagedText(good, {swaps, sizeof swaps}, [](const std::string& t) {
+    Material m;
+    Shader sh;
+    std::string error;
+    if (!ParseMaterialJson(t, "Material/Fuzz", m, error)) {
+      EXPECT_FALSE(error.empty());
     }
-    for (const std::string& t : texts) {
-      Material m;
-      Shader sh;
-      std::string error;
-      if (!ParseMaterialJson(t, "Material/Fuzz", m, error)) {
-        EXPECT_FALSE(error.empty());
-      }
-      ParseShaderJson(t, "Shader/Fuzz", sh, error);
-    }
-  }
+    ParseShaderJson(t, "Shader/Fuzz", sh, error);
+  });
 }
 
 TEST(RenderQueueTest, OpaqueFirstThenTransparentFarToNear) {

@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
+#include "tests/engine/render/DamagedTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -129,25 +130,15 @@ TEST(MeshJsonTest, TruncatedAndCorruptedFilesFailCleanly) {
     "colors": [1,0,0,1, 0,1,0,1, 0,0,1,1], "indices": [0,2,1],
     "submeshes": [{"start": 0, "count": 3}]})";
   const char swaps[] = {'9', '-', '"', ']', '}', ',', '.', 'e', '\0'};
-  for (size_t i = 0; i <= good.size(); ++i) {
-    std::vector<std::string> texts = {good.substr(0, i)};
-    if (i < good.size()) {
-      for (char c : swaps) {
-        std::string t = good;
-        t[i] = c;
-        texts.push_back(t);
-      }
+  test::ForEachDamagedText(good, {swaps, sizeof swaps}, [](const std::string& t) {
+    Mesh m;
+    std::string error;
+    if (ParseMeshJson(t, "Mesh/Fuzz", m, error)) {
+      EXPECT_EQ(m.Validate(), "") << t;
+    } else {
+      EXPECT_FALSE(error.empty());
     }
-    for (const std::string& t : texts) {
-      Mesh m;
-      std::string error;
-      if (ParseMeshJson(t, "Mesh/Fuzz", m, error)) {
-        EXPECT_EQ(m.Validate(), "") << t;
-      } else {
-        EXPECT_FALSE(error.empty());
-      }
-    }
-  }
+  });
 }
 
 TEST(ImageTest, TruncatedPngFailsCleanly) {

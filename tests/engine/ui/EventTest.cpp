@@ -204,20 +204,19 @@ TEST_F(UITest, TouchesAreUsedWhenPresentAndEachFingerIsTrackedAlone) {
   MakeButton("Left", canvas, {200, 200}, {-300, 0}, &left);
   MakeButton("Right", canvas, {200, 200}, {300, 0}, &right);
   Frames(1);
-  auto touches = [&](std::vector<Touch> t) {
-    engine->input().SetTouches(t);
-    Frames(1);
-  };
   const Vec2 l(240, 960), r(840, 960);
   // The mouse is held elsewhere; touches win.
   engine->input().SetMouseButton(0, true);
   engine->input().SetMousePosition(r);
-  touches({{7, l, {}, 1, TouchPhase::Began}, {9, r, {}, 1, TouchPhase::Began}});
-  touches({{7, l, {}, 1, TouchPhase::Stationary}, {9, r, {}, 1, TouchPhase::Ended}});
+  device.Script().Press(7, l).Press(9, r);  // both Began
+  Frames(1);
+  device.Script().Release(9);  // 7 Stationary, 9 Ended
+  Frames(1);
   EXPECT_EQ(right, 1);
   EXPECT_EQ(left, 0);
   // Finger 7 vanishes without an end: released where it was, which clicks.
-  touches({});
+  device.Script().Lose(7);
+  Frames(1);
   EXPECT_EQ(left, 1);
   EXPECT_EQ(right, 1);  // no touches: the mouse is read again; its press is new, over Right
   engine->input().SetMouseButton(0, false);

@@ -3,7 +3,7 @@
 // helpers that build small UI trees.
 
 #include "engine/core/Core.h"
-#include "engine/platform/Device.h"
+#include "engine/platform/HeadlessDevice.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Dropdown.h"
@@ -21,19 +21,6 @@
 
 namespace eng::ui::test {
 
-class QuietDevice final : public Device {
- public:
-  Vec2 wheel{0, 0};  // reported (once) by the next frame's events
-  bool IsHeadless() const override { return true; }
-  AppEvent PollEvents(InputState& input) override {
-    input.AddScroll(wheel);
-    wheel = {0, 0};
-    return AppEvent::None;
-  }
-  float BeginFrame(int) override { return 1.0f / 40.0f; }
-  void Present() override {}
-};
-
 class UITest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -43,7 +30,11 @@ class UITest : public ::testing::Test {
   }
   void TearDown() override { engine.reset(); }
 
-  void SetScreen(int w, int h) { engine->input().SetScreen(w, h, 400); }
+  // The device reports the screen every frame; the input gets it now for layout before a frame.
+  void SetScreen(int w, int h) {
+    device.SetScreen({w, h, 400});
+    engine->input().SetScreen(w, h, 400);
+  }
   void Frames(int n = 1) { engine->Run(n); }
   void Layout() { Canvas::ForceUpdateCanvases(); }
 
@@ -98,7 +89,7 @@ class UITest : public ::testing::Test {
     return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
   }
 
-  QuietDevice device;
+  HeadlessDevice device;
   std::unique_ptr<Engine> engine;
   UIModule* module = nullptr;
 };

@@ -11,12 +11,12 @@
 #include "engine/ui/Widgets.h"
 #include "engine/window/SdlDevice.h"
 #include "engine/window/WindowLoop.h"
+#include "tests/engine/window/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <unistd.h>
 
 namespace eng::ui {
@@ -205,19 +205,9 @@ TEST(UiWindow, FourteenLanguagesAndWidgetsDrawInAWindow) {
 }  // namespace eng::ui
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
   eng::WindowOptions options;
   options.title = "Velmora UI window test";
   options.width = 540;
   options.height = 960;
-  std::string error;
-  auto device = eng::SdlDevice::Create(options, error);
-  if (!device) {
-    std::cout << "SKIPPED: no GL context can be made: " << error << std::endl;
-    return 77;
-  }
-  eng::ui::gDevice = device.get();
-  const int result = RUN_ALL_TESTS();
-  eng::ui::gDevice = nullptr;
-  return result;
+  return eng::test::RunWindowTests(argc, argv, options, eng::ui::gDevice);
 }

@@ -162,7 +162,7 @@ TEST_F(ScrollTest, MouseWheelScrollsWithinTheEnds) {
   scroll->scrollSensitivity = 100;
   engine->input().SetMousePosition({540, 960});
   auto wheel = [&](float y) {
-    device.wheel = {0, y};
+    device.Script().Scroll({0, y});
     Frames(1);
   };
   wheel(-2);  // towards the user: further down the list

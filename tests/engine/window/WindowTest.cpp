@@ -9,6 +9,7 @@
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/window/SdlDevice.h"
 #include "engine/window/WindowLoop.h"
+#include "tests/engine/window/WindowTestSupport.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -17,20 +18,13 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 
 namespace eng {
 namespace {
 
 SdlDevice* gDevice = nullptr;
 
-struct Rgb {
-  int r, g, b;
-};
-
-std::ostream& operator<<(std::ostream& os, const Rgb& c) {
-  return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
+using test::Rgb;
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -68,10 +62,7 @@ class WindowTest : public ::testing::Test {
     const Vec3 s = _camera.WorldToScreenPoint(world, Screen());
     return PixelAt({s.x, s.y});
   }
-  static bool Near(Rgb a, Rgb b, int tolerance = 10) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-  }
+  static bool Near(Rgb a, Rgb b, int tolerance = 10) { return test::Near(a, b, tolerance); }
   static Mat4 At(Vec3 p, Vec3 euler = Vec3(0), Vec3 scale = Vec3(1)) {
     return math::TRS(p, math::FromEuler(euler), scale);
   }
@@ -470,11 +461,7 @@ TEST_F(WindowTest, EngineSceneOfComponentsInTheScreenshot) {
   std::string error;
   ASSERT_TRUE(LoadImageFile(path, shot, error)) << error;
   std::remove(path.c_str());
-  auto at = [&](Vec3 world) {
-    const Vec3 s = view.WorldToScreenPoint(world, Screen());
-    const Color c = shot.GetPixel(int(s.x), int(s.y));
-    return Rgb{int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)};
-  };
+  auto at = [&](Vec3 world) { return test::ShotPixel(shot, view, world, Screen()); };
   EXPECT_RGB(at({-3, 1, 0}), (Rgb{204, 0, 0}));        // lit box tops
   EXPECT_RGB(at({-1.5f, 1, 0}), (Rgb{204, 0, 0}));
   EXPECT_RGB(at({0, 0.2f, -2.5f}), (Rgb{0, 255, 0}));  // line
@@ -529,11 +516,7 @@ TEST_F(WindowTest, MirrorShowsWhatIsAboveIt) {
   std::string error;
   ASSERT_TRUE(LoadImageFile(path, shot, error)) << error;
   std::remove(path.c_str());
-  auto at = [&](Vec3 world) {
-    const Vec3 s = view.WorldToScreenPoint(world, Screen());
-    const Color c = shot.GetPixel(int(s.x), int(s.y));
-    return Rgb{int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)};
-  };
+  auto at = [&](Vec3 world) { return test::ShotPixel(shot, view, world, Screen()); };
   // The box's mirror image centre (0, -1.5, 2) is seen through the mirror at z = -2/3.
   EXPECT_RGB(at({0, 0, -2.0f / 3}), (Rgb{255, 0, 0}));
   EXPECT_RGB(at({0, 1.5f, 2}), (Rgb{255, 0, 0}));          // the box itself
@@ -700,21 +683,10 @@ TEST_F(WindowTest, FramePacingHoldsTheTargetRate) {
 }  // namespace eng
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
   eng::WindowOptions options;
   options.title = "Velmora window test";
   // The same tests over a GLES 3.0 context check that the shaders stay within GLES.
   const char* gles = std::getenv("VELMORA_TEST_GLES");
   options.gles = gles != nullptr && std::string(gles) == "1";
-  std::string error;
-  auto device = eng::SdlDevice::Create(options, error);
-  if (!device) {
-    std::cout << "SKIPPED: no " << (options.gles ? "GLES 3.0" : "GL 3.3 core")
-              << " context can be made: " << error << std::endl;
-    return 77;
-  }
-  eng::gDevice = device.get();
-  const int result = RUN_ALL_TESTS();
-  eng::gDevice = nullptr;
-  return result;
+  return eng::test::RunWindowTests(argc, argv, options, eng::gDevice);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "engine/particles/ParticlesModule.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderModule.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIModule.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/log/Log.h"
@@ -26,11 +30,17 @@
 #include "game/core/standin/GL_Character.h"
 #include "game/core/standin/GL_Import.h"
 #include "game/core/standin/Systems.h"
-#include "game/core/standin/UI_Diplomats.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/level/GL_Camera.h"
 #include "game/level/GL_SceneLoading.h"
 #include "game/level/GL_SceneManager.h"
+#include "game/meta/GL_RewardSystem.h"
+#include "game/meta/GL_SignInSystem.h"
+#include "game/meta/GL_SkinSystem.h"
+#include "game/meta/GL_TaskSystem.h"
+#include "game/meta/GL_TrailingSystem.h"
+#include "game/meta/MetaHooks.h"
+#include "game/meta/MetaTableData.h"
 #include "game/services/GL_AD_Logic.h"
 #include "game/services/GL_AD_Interface.h"
 #include "game/services/GL_Analytics_Logic.h"
@@ -38,6 +48,12 @@
 #include "game/services/GL_SDK.h"
 #include "game/services/MC_ABTest.h"
 #include "game/services/MC_FirebaseEventInterface.h"
+#include "game/ui/SUIFW/BaseUIForm.h"
+#include "game/ui/SUIFW/LanguageMgr.h"
+#include "game/ui/SUIFW/UIManager.h"
+#include "game/ui/forms/UIForms.h"
+#include "game/ui/forms/UI_Diplomats.h"
+#include "game/ui/forms/ui_test.h"
 #include "tests/game/core/TestEngine.h"
 
 namespace velmora {
@@ -64,13 +80,13 @@ void ResetSystems() {
   GL_ItemSystem::DestroyInstance();
   GL_NewbieGuide::DestroyInstance();
   GL_SkinSystem::DestroyInstance();
-  GL_RewardSystem::DestroyInstance();
   GL_SkillSystem::DestroyInstance();
   GL_TrailingSystem::DestroyInstance();
-  GL_SignInSystem::DestroyInstance();
   GL_TaskSystem::DestroyInstance();
+  MetaHooks::Reset();  // the chest rooms and the sign-in go with the engine (scene components)
   GL_Import::DestroyInstance();
   UI_Diplomats::DestroyInstance();
+  SUIFW::LanguageMgr::DestroyInstance();
   GL_AD_Logic::DestroyInstance();
   GL_PushLogic::DestroyInstance();
   MC_ABTest::DestroyInstance();
@@ -90,6 +106,39 @@ class CountingPropManager : public eng::Component, public ILevelManager {
   void DoUpdate(float) override { ++FloorUpdates(); }
 };
 
+// What the coordinator does with the forms: "show <name>" and "hide <name>" as they happen.
+std::vector<std::string>& FormLog() {
+  static std::vector<std::string> log;
+  return log;
+}
+// A form of the test registry: every form the coordinator opens for the controller's states.
+class FlowForm : public SUIFW::BaseUIForm {
+ public:
+  static void Reflect(eng::Reflector& r) { r.field("_formName", &FlowForm::_formName); }
+  std::string UIFormName() const override { return _formName; }
+  void Init() override {}
+  void Refresh() override {}
+  void RefreshLanguage() override {}
+  void onUpdate() override {}
+  void Display() override {
+    FormLog().push_back("show " + _formName);
+    BaseUIForm::Display();
+  }
+  void Hiding() override {
+    FormLog().push_back("hide " + _formName);
+    BaseUIForm::Hiding();
+  }
+  std::string _formName;
+};
+
+// The game states the bus hands to its listeners (the coordinator among them).
+struct StateLog {
+  std::vector<EGameState> states;
+  void OnGameState(const EventParamPtr& param) {
+    if (const auto* p = ParamAs<EventParam<EGameState>>(param)) states.push_back(p->_param);
+  }
+};
+
 class GameFlow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -98,7 +147,6 @@ class GameFlow : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     ResetSystems();
-    UI_Diplomats::instance()._openLoadingForm = false;  // the tests call Init themselves
     CoreDataSettings settings;
     settings.persistentDataPath = dir.string();
     GL_CoreData::instance().Configure(settings);
@@ -109,6 +157,14 @@ class GameFlow : public ::testing::Test {
     t->engine->AddModule<eng::ParticlesModule>(eng::module_order::Effects);
     eng::AudioModule::Install(*t->engine, true);
     t->engine->AddModule(std::make_unique<eng::RenderModule>(nullptr), eng::module_order::Render);
+    t->engine->AddModule<eng::ui::UIModule>(eng::module_order::UI);
+    // The coordinator's forms come from a registry of recording forms searched before assets/;
+    // its loading form "Test" has no loader (the tests call Init themselves).
+    WriteFormRegistry(false);
+    t->engine->resources().AddSearchRoot((dir / "res").string(), true);
+    FormLog().clear();
+    RegisterUIFormComponents();
+    eng::RegisterComponent<FlowForm>("FlowForm");
     RegisterCoreComponents();
     RegisterPoolComponents();
     RegisterLevelComponents();
@@ -137,6 +193,23 @@ class GameFlow : public ::testing::Test {
     auto owned = std::make_unique<RecordingSdk>();
     sdk = owned.get();
     GL_SDK::instance().SetBridge(std::move(owned));
+    GL_GameEvent::instance().RegisterEvent(EEventID::GameState, EventCallBack::Of<&StateLog::OnGameState>(&stateLog));
+  }
+  // The registry of the coordinator's forms; with the shipped loading form or a recording one.
+  void WriteFormRegistry(bool shippedLoadingForm) {
+    fs::create_directories(dir / "res/SUIFW/Json");
+    fs::create_directories(dir / "res/FlowForms");
+    std::string registry = "{\"ConfigInfo\": [";
+    for (const char* name : {"Test", "Main", "PlotWindow", "SelectLevel", "GameRevive", "Settlement", "SettlementSucceed",
+                             "PlotSettlementSucceed", "GetTrailing", "ChestRoom", "PlotTips"}) {
+      const std::string form = name;
+      std::ofstream(dir / "res/FlowForms" / (form + ".json"))
+          << "{\"name\": \"" << form << "\", \"components\": [{\"type\": \"RectTransform\"}, "
+          << "{\"type\": \"FlowForm\", \"_formName\": \"" << form << "\"}]}";
+      const std::string path = form == "Test" && shippedLoadingForm ? "UIForms/Test" : "FlowForms/" + form;
+      registry += std::string(form == "Test" ? "" : ", ") + "{\"Key\": \"" + form + "\", \"Value\": \"" + path + "\"}";
+    }
+    std::ofstream(dir / "res/SUIFW/Json/UIFormsConfigInfo.json") << registry << "]}";
   }
   void TearDown() override {
     GL_SceneLoading::OnLoaded() = nullptr;
@@ -239,6 +312,7 @@ class GameFlow : public ::testing::Test {
   int rebuilds = 0;        // floors built
   ELevelType builtType{};  // the level type of the last one
   int fixedSteps = 0;      // physics steps that reached the floor
+  StateLog stateLog;       // the game states delivered on the bus
 };
 
 // --- start-up ----------------------------------------------------------------------------
@@ -254,7 +328,8 @@ TEST_F(GameFlow, FirstHalfLoadsAndEntersLoadingOrTheAgeGate) {
   EXPECT_EQ(GL_CoreData::instance().ArchivedData()._loginDayNumber, 1);
   EXPECT_EQ(sdk->logEvents, (std::vector<std::string>{"NewUser=0"}));
   Deliver();
-  EXPECT_EQ(UI_Diplomats::instance()._statesReceived, (std::vector<S>{S::Loading}));
+  EXPECT_EQ(stateLog.states, (std::vector<S>{S::Loading}));
+  EXPECT_EQ(FormLog(), (std::vector<std::string>{"show Test"}));
 }
 
 TEST_F(GameFlow, FirstHalfEntersTheAgeGateWhenItApplies) {
@@ -264,8 +339,7 @@ TEST_F(GameFlow, FirstHalfEntersTheAgeGateWhenItApplies) {
   game.SetGameState(S::Loading);  // the gate's confirm button
   EXPECT_EQ(game.LastGameState(), S::AgeVerification);
   Deliver();
-  EXPECT_EQ(UI_Diplomats::instance()._statesReceived,
-            (std::vector<S>{S::Loading, S::AgeVerification}));
+  EXPECT_EQ(stateLog.states, (std::vector<S>{S::Loading, S::AgeVerification}));
 }
 
 TEST_F(GameFlow, NothingIsDrivenAndNothingSavedInLoadingAndAgeVerification) {
@@ -304,12 +378,17 @@ TEST_F(GameFlow, InitStartsEverySystemEntersTheMenuAndStartsTheMusic) {
   EXPECT_NE(GL_AudioPlayback::instance().AudioObject(), nullptr);
   for (int count : {GL_Character::instance()._initCount, GL_Character2::instance()._initCount,
                     GL_ItemSystem::instance()._initCount, GL_NewbieGuide::instance()._initCount,
-                    GL_SkinSystem::instance()._initCount, GL_RewardSystem::instance()._initCount,
-                    GL_SkillSystem::instance()._initCount, GL_TrailingSystem::instance()._initCount,
-                    GL_PushLogic::instance()._initCount,
-                    GL_SignInSystem::instance()._initCount, GL_TaskSystem::instance()._initCount}) {
+                    GL_SkillSystem::instance()._initCount,
+                    GL_PushLogic::instance()._initCount}) {
     EXPECT_EQ(count, 1);
   }
+  // The meta systems read their tables and made their records in the new save.
+  EXPECT_NE(GL_SkinSystem::instance().CurSkinInfo(), nullptr);
+  EXPECT_GT(GL_RewardSystem::instance().ChestRoomCount(), 0);
+  EXPECT_FALSE(GL_TrailingSystem::instance().TrailingOrder().empty());
+  EXPECT_EQ(GL_SignInSystem::instance().SignInRewardList().size(), 7u);
+  EXPECT_FALSE(GL_TaskSystem::instance().TaskList().empty());
+  EXPECT_NE(GL_CoreData::instance().ArchivedData()._signInData, nullptr);
   EXPECT_EQ(game.GameState(), S::GameMain);
   EXPECT_EQ(rebuilds, 1);  // the level behind the menu
   EXPECT_NE(GL_SceneManager::instance().CurLevelData(), nullptr);
@@ -355,14 +434,13 @@ TEST_F(GameFlow, SettingTheSameStateDoesNothing) {
 
 TEST_F(GameFlow, EveryChangeIsAnnouncedDeferredWithTheNewState) {
   GL_Game& game = Reach(S::GameMain);
-  UI_Diplomats& ui = UI_Diplomats::instance();
-  ui._statesReceived.clear();
+  stateLog.states.clear();
   game.SetGameState(S::Playing);
   game.CharacterDead();
-  EXPECT_TRUE(ui._statesReceived.empty());  // not before the bus's pass
+  EXPECT_TRUE(stateLog.states.empty());  // not before the bus's pass
   EXPECT_EQ(game.LastGameState(), S::Playing);
   t->Frames(1);                             // the bus's own frame hook delivers
-  EXPECT_EQ(ui._statesReceived, (std::vector<S>{S::Revive, S::Playing}));  // newest first
+  EXPECT_EQ(stateLog.states, (std::vector<S>{S::Revive, S::Playing}));  // newest first
 }
 
 TEST_F(GameFlow, EntryActionsOfEachState) {
@@ -404,11 +482,12 @@ TEST_F(GameFlow, EntryActionsOfEachState) {
 
 TEST_F(GameFlow, GameMainLeavesASpecialLevelForTheNormalOne) {
   GL_Game& game = Reach(S::Playing, ELevelType::Space);
-  GL_TrailingSystem::instance()._isTryOut = true;
+  GL_TrailingSystem::instance().TryOutTrailing();  // a try-out pickup touched
+  ASSERT_NE(GL_TrailingSystem::instance().CurTryTrailingID(), -1);
   GL_ItemSystem::instance()._runningEffects = {"Potion"};
   game.SetGameState(S::GameMain);
   EXPECT_TRUE(UI_Diplomats::instance()._exitGameInPlot);
-  EXPECT_FALSE(GL_TrailingSystem::instance()._isTryOut);
+  EXPECT_EQ(GL_TrailingSystem::instance().CurTryTrailingID(), -1);
   EXPECT_TRUE(GL_ItemSystem::instance()._runningEffects.empty());
   EXPECT_EQ(GL_SceneManager::instance().CurLevelType(), ELevelType::Normal);
   EXPECT_EQ(builtType, ELevelType::Normal);
@@ -416,6 +495,27 @@ TEST_F(GameFlow, GameMainLeavesASpecialLevelForTheNormalOne) {
   game.SetGameState(S::Playing);
   game.SetGameState(S::GameMain);
   EXPECT_FALSE(UI_Diplomats::instance()._exitGameInPlot);
+}
+
+TEST_F(GameFlow, TheMetaSystemsAreWiredWhereTheHooksAreUnset) {
+  GL_SceneManager& sceneManager = GL_SceneManager::instance();
+  int ownChecks = 0;
+  sceneManager.Hooks().checkAllTask = [&] { ++ownChecks; };  // a tool's own hook stays
+  GL_Game& game = Reach(S::Playing);
+  EXPECT_TRUE(sceneManager.Hooks().rewardSettlement);
+  EXPECT_TRUE(sceneManager.Hooks().skinExists);
+  EXPECT_TRUE(sceneManager.Floor().tryTrailingIsAllUnlocked);
+  EXPECT_TRUE(MetaHooks::Get().sendLogEvent);
+  // A won level while a trail is on trial: the coordinator offers the trail.
+  GL_TrailingSystem::instance().TryOutTrailing();
+  ASSERT_NE(GL_TrailingSystem::instance().CurTryTrailingID(), -1);
+  game.GamePassing();
+  game.GamePass();
+  EXPECT_EQ(ownChecks, 1);
+  FormLog().clear();
+  Deliver();
+  EXPECT_NE(std::find(FormLog().begin(), FormLog().end(), "show GetTrailing"), FormLog().end());
+  EXPECT_EQ(std::find(FormLog().begin(), FormLog().end(), "show SettlementSucceed"), FormLog().end());
 }
 
 TEST_F(GameFlow, PauseAndResumeKeepTheRunningGame) {
@@ -524,17 +624,24 @@ TEST_F(GameFlow, ChestRoomNeedsThreeKeysAndAnUnopenedRoom) {
     GL_Game& game = Reach(S::SettlementSucceed);
     GL_CoreData::instance().CardNumber(c.keys);
     GL_CoreData::instance().OpenRewardNumber(c.opened);
-    GL_RewardSystem::instance()._chestRoomCount = c.rooms;
-    UI_Diplomats::instance()._requests.clear();
+    // A chest table of `rooms` rooms, each like the first shipped one.
+    MetaTableData tables = MetaTableData::FromGameTables();
+    ASSERT_FALSE(tables.rewardChests.empty());
+    const std::vector<int32_t> drops = tables.rewardChests.begin()->second;
+    tables.rewardChests.clear();
+    for (int room = 1; room <= c.rooms; ++room) tables.rewardChests[room] = drops;
+    GL_RewardSystem::instance().ParseTable(tables);
+    UI_Diplomats::instance().ShowUI("SettlementSucceed");  // the form the success state shows
+    FormLog().clear();
     game.CheckChestRoom();
     if (c.chestRoom) {
       EXPECT_EQ(game.GameState(), S::SettlementSucceed);
-      EXPECT_EQ(UI_Diplomats::instance()._requests,
-                (std::vector<std::string>{"close normal", "show ChestRoom"}));
+      // The normal forms closed (the success form), then the chest room.
+      EXPECT_EQ(FormLog(), (std::vector<std::string>{"hide SettlementSucceed", "show ChestRoom"}));
       EXPECT_EQ(GL_AD_Logic::instance()._rateUsChecks, 0);
     } else {
       EXPECT_EQ(game.GameState(), S::GameMain);  // GameContinue
-      EXPECT_TRUE(UI_Diplomats::instance()._requests.empty());
+      EXPECT_TRUE(FormLog().empty());
       EXPECT_EQ(GL_AD_Logic::instance()._rateUsChecks, 1);
     }
   }
@@ -565,11 +672,11 @@ TEST_F(GameFlow, PackHintShowsOnceTheUnlockLevelIsReached) {
     GL_CoreData& core = GL_CoreData::instance();
     core.ArchivedData()._isPlotTips = c.hintShown;
     core.RealSaveData();
-    UI_Diplomats::instance()._requests.clear();
+    FormLog().clear();
     game.CheckPlotTips();
-    EXPECT_EQ(UI_Diplomats::instance()._requests.size(), c.shows ? 1u : 0u);
+    EXPECT_EQ(FormLog().size(), c.shows ? 1u : 0u);
     if (c.shows) {
-      EXPECT_EQ(UI_Diplomats::instance()._requests[0], "show PlotTips");
+      EXPECT_EQ(FormLog()[0], "show PlotTips");
       EXPECT_TRUE(core.ArchivedData()._isPlotTips);
       EXPECT_TRUE(core.IsSave());
     }
@@ -770,7 +877,7 @@ TEST_F(GameFlow, PlayAudioUsesTheSceneClipsAndPlaysNothingWithoutOne) {
 // --- start-up components -----------------------------------------------------------------
 
 TEST_F(GameFlow, BootsFromTheFirstSceneToTheMainMenuOnFrames) {
-  UI_Diplomats::instance()._openLoadingForm = true;
+  WriteFormRegistry(true);  // the shipped loading form, whose loader loads the game scene
   eng::SceneManager& scenes = t->engine->scenes();
   scenes.RegisterBuilder("Loading", [](eng::Scene&) {
     return eng::GameObject::Create("Game")->AddComponent("GL_Game") != nullptr;
@@ -786,7 +893,13 @@ TEST_F(GameFlow, BootsFromTheFirstSceneToTheMainMenuOnFrames) {
   EXPECT_EQ(game->LastGameState(), S::Loading);
   EXPECT_TRUE(GL_SceneManager::instance().IsInitialised());
   EXPECT_NE(GL_SceneManager::instance().CurLevelData(), nullptr);
-  EXPECT_EQ(UI_Diplomats::instance()._statesReceived, (std::vector<S>{S::Loading, S::GameMain}));
+  EXPECT_EQ(stateLog.states, (std::vector<S>{S::Loading, S::GameMain}));
+  auto* loading = SUIFW::UIManager::GetInstance().GetUI<ui_test>("Test");
+  ASSERT_NE(loading, nullptr);
+  EXPECT_FALSE(loading->IsShow());  // GameMain closed it
+  ASSERT_NE(loading->Bar(), nullptr);
+  EXPECT_GE(loading->Bar()->value(), 0.9f);  // it followed the loader's bar up to the end
+  EXPECT_TRUE(SUIFW::UIManager::GetInstance().GetUI("Main")->IsShow());
   EXPECT_TRUE(game->gameObject()->scene()->isPersistent());
   EXPECT_GT(SaveFileSize(), 0u);  // the first frames in the menu wrote the new save
 }

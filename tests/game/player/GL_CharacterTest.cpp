@@ -451,7 +451,7 @@ TEST_F(CharacterTest, GunShotTimings) {
   knifeSkin = true;
   GL_Character* c = Main();
   StartPlaying();
-  GL_GuardBase* guard = Guard({5, 0, 0});
+  TestGuard* guard = Guard({5, 0, 0});
   c->ShowGun();
   EXPECT_TRUE(c->_gunObj->activeSelf());
   EXPECT_FALSE(c->_knife->gameObject()->activeSelf()) << "the gun replaces the knife";
@@ -482,7 +482,7 @@ TEST_F(CharacterTest, GunShotTimings) {
 TEST_F(CharacterTest, ExitWalkDropsAShotInProgress) {
   GL_Character* c = Main();
   StartPlaying();
-  GL_GuardBase* guard = Guard({5, 0, 0});
+  TestGuard* guard = Guard({5, 0, 0});
   c->ShowGun();
   c->ShootGuard(guard);
   Frames(2);

@@ -45,7 +45,7 @@ TEST_F(KnifeTest, SectorAndReach) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     const Vec3 k = knife->transform()->position();
-    GL_GuardBase* guard = Guard({k.x + row.offset.x, 0, k.z + row.offset.z});
+    TestGuard* guard = Guard({k.x + row.offset.x, 0, k.z + row.offset.z});
     guard->Body()->SetLocalPosition({0, k.y, 0});
     Frames(1);  // the guard's collider joins the world
     Update();
@@ -60,8 +60,8 @@ TEST_F(KnifeTest, SectorAndReach) {
 
 TEST_F(KnifeTest, TwoGuardsDieTogetherAfterTheDelay) {
   const Vec3 k = knife->transform()->position();
-  GL_GuardBase* a = Guard({k.x - 1, 0, k.z + 3});
-  GL_GuardBase* b = Guard({k.x + 1.5f, 0, k.z + 2});
+  TestGuard* a = Guard({k.x - 1, 0, k.z + 3});
+  TestGuard* b = Guard({k.x + 1.5f, 0, k.z + 2});
   Frames(1);
   Update();
   ASSERT_EQ(knife->_guardList.size(), 2u);
@@ -76,7 +76,7 @@ TEST_F(KnifeTest, TwoGuardsDieTogetherAfterTheDelay) {
 
 TEST_F(KnifeTest, AWallInBetweenBlocksTheStab) {
   const Vec3 k = knife->transform()->position();
-  GL_GuardBase* guard = Guard({k.x, 0, k.z + 4});
+  TestGuard* guard = Guard({k.x, 0, k.z + 4});
   Box("Wall", {k.x, 1.5f, k.z + 2}, {3, 3, 0.3f}, eng::layers::Wall);
   Frames(1);
   Update();
@@ -87,7 +87,7 @@ TEST_F(KnifeTest, AWallInBetweenBlocksTheStab) {
 
 TEST_F(KnifeTest, NoStabWhileShootingNotPlayingOrAlreadyDead) {
   const Vec3 k = knife->transform()->position();
-  GL_GuardBase* guard = Guard({k.x, 0, k.z + 3});
+  TestGuard* guard = Guard({k.x, 0, k.z + 3});
   Frames(1);
   character->isShooting = true;
   Update();
@@ -104,7 +104,7 @@ TEST_F(KnifeTest, NoStabWhileShootingNotPlayingOrAlreadyDead) {
 
 TEST_F(KnifeTest, ResetDuringTheWaitDropsTheStab) {
   const Vec3 k = knife->transform()->position();
-  GL_GuardBase* guard = Guard({k.x, 0, k.z + 3});
+  TestGuard* guard = Guard({k.x, 0, k.z + 3});
   Frames(1);
   Update();
   ASSERT_TRUE(knife->isAttacking);

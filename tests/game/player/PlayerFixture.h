@@ -30,10 +30,23 @@
 #include "game/player/MC_Trailing.h"
 #include "game/player/PlayerComponents.h"
 #include "game/player/PlayerLinks.h"
-#include "game/player/standin/GL_GuardBase.h"
+#include "game/guards/GL_GuardBase.h"
 #include "tests/engine/core/FakeDevice.h"
 
 namespace velmora::test {
+
+// A guard that records the shots it takes (the base form then dies).
+class TestGuard : public GL_GuardBase {
+ public:
+  static void Reflect(eng::Reflector& r) { GL_GuardBase::Reflect(r); }
+  void ShootDead(eng::Vec3 pos) override {
+    _lastShotFrom = pos;
+    ++_shootDeadCount;
+    GL_GuardBase::ShootDead(pos);
+  }
+  int _shootDeadCount = 0;
+  eng::Vec3 _lastShotFrom{0.0f};
+};
 
 // Plays the controller's part: input first, then the characters in Playing and GamePassing,
 // their late update in Playing.
@@ -79,7 +92,7 @@ class PlayerFixture : public ::testing::Test {
     engine->input().SetScreen(1080, 1920, 400);
     RegisterPlayerComponents();
     RegisterPoolComponents();
-    eng::RegisterComponent<GL_GuardBase>(GL_GuardBase::kTypeName);
+    eng::RegisterComponent<TestGuard>("TestGuard");
     GL_Import::ForgetFingers();
 
     PlayerLinks& links = Links();
@@ -197,10 +210,10 @@ class PlayerFixture : public ::testing::Test {
     eng::ui::Canvas::ForceUpdateCanvases();
   }
   // A guard stand-in: a body "Guard" with a box on layer Guard.
-  GL_GuardBase* Guard(eng::Vec3 position) {
+  TestGuard* Guard(eng::Vec3 position) {
     eng::GameObject* root = eng::GameObject::Create("Guard", rotateRoot);
     root->transform()->SetPosition(position);
-    auto* guard = root->AddComponent<GL_GuardBase>();
+    auto* guard = root->AddComponent<TestGuard>();
     eng::GameObject* body = eng::GameObject::Create("Guard", root->transform());
     body->SetLayer(eng::layers::Guard);
     body->AddComponent<eng::BoxCollider>()->SetSize({1, 3, 1});

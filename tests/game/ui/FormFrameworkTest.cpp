@@ -242,7 +242,8 @@ TEST_F(FormFrameworkTest, RootInsetOnlyOnScreensTwiceAsTallAsWide) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.h);
-    const std::string name = "F" + std::to_string(n++);
+    std::string name = "F";
+    name += std::to_string(n++);
     WriteForm(name, "", "",
               R"({"name": "root", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}]})");
   }
@@ -251,7 +252,8 @@ TEST_F(FormFrameworkTest, RootInsetOnlyOnScreensTwiceAsTallAsWide) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.h);
     SetScreen(c.w, c.h);
-    const std::string name = "F" + std::to_string(n++);
+    std::string name = "F";
+    name += std::to_string(n++);
     UI().ShowUIForms(name);
     auto* root = Form(name)->transform()->Find("root")->gameObject()->GetComponent<eng::ui::RectTransform>();
     EXPECT_EQ(root->offsetMax(), c.offsetMax);
@@ -259,7 +261,7 @@ TEST_F(FormFrameworkTest, RootInsetOnlyOnScreensTwiceAsTallAsWide) {
 }
 
 TEST_F(FormFrameworkTest, ClicksAreDroppedWhileAnItemMovesOrTheButtonIsOff) {
-  engine->input().SetScreen(1080, 1920, 400);
+  SetScreen(1080, 1920);
   eng::GameObject* canvas = eng::GameObject::Create("C");
   canvas->SetLayer(eng::layers::UI);
   canvas->AddComponent<eng::ui::RectTransform>();
@@ -319,7 +321,7 @@ TEST_F(FormFrameworkTest, ButtonRegistrationFindsDescendantsAndLogsMissingOnes) 
 }
 
 TEST(UiNodeHelperTest, DirectChildrenWinThenDepthFirstInChildOrder) {
-  QuietDevice device;
+  eng::HeadlessDevice device;
   eng::Engine engine(device);
   eng::GameObject* root = eng::GameObject::Create("root");
   eng::GameObject* a = eng::GameObject::Create("a", root->transform());

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 
 #include "engine/core/Core.h"
 #include "engine/render/Components.h"
@@ -18,10 +17,12 @@
 #include "engine/window/WindowLoop.h"
 #include "game/core/EGameState.h"
 #include "game/core/GL_GameEvent.h"
+#include "game/level/GL_SceneLoading.h"
 #include "game/ui/SUIFW/UIManager.h"
 #include "game/ui/forms/UIForms.h"
 #include "game/ui/forms/UI_Diplomats.h"
 #include "game/ui/forms/ui_test.h"
+#include "tests/engine/window/WindowTestSupport.h"
 
 namespace velmora {
 namespace {
@@ -54,6 +55,9 @@ TEST(LoadingFormWindow, TheLoadingFormDrawsItsBarInAWindow) {
     engine.AddModule(std::make_unique<eng::RenderModule>(&gDevice->GetRenderer()), eng::module_order::Render);
     engine.AddModule<eng::ui::UIModule>(eng::module_order::UI);
     RegisterUIFormComponents();
+    // The form's loader loads the game scene; an empty one here.
+    eng::RegisterComponent<GL_SceneLoading>(GL_SceneLoading::kTypeName);
+    engine.scenes().RegisterBuilder("Game", [](eng::Scene&) { return true; });
     eng::GameObject* cam = eng::GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     cam->AddComponent<eng::Camera>()->SetBackgroundColor(eng::Color::Black());
@@ -100,19 +104,9 @@ TEST(LoadingFormWindow, TheLoadingFormDrawsItsBarInAWindow) {
 }  // namespace velmora
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
   eng::WindowOptions options;
   options.title = "Velmora loading form test";
   options.width = 540;
   options.height = 960;
-  std::string error;
-  auto device = eng::SdlDevice::Create(options, error);
-  if (!device) {
-    std::cout << "SKIPPED: no GL context can be made: " << error << std::endl;
-    return 77;
-  }
-  velmora::gDevice = device.get();
-  const int result = RUN_ALL_TESTS();
-  velmora::gDevice = nullptr;
-  return result;
+  return eng::test::RunWindowTests(argc, argv, options, velmora::gDevice);
 }

@@ -14,11 +14,12 @@
 
 #include "engine/core/Core.h"
 #include "engine/log/Log.h"
-#include "engine/platform/Device.h"
+#include "engine/platform/HeadlessDevice.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIModule.h"
 #include "game/core/GL_GameEvent.h"
 #include "game/data/save/GL_CoreData.h"
+#include "game/level/GL_SceneLoading.h"
 #include "game/ui/SUIFW/BaseUIForm.h"
 #include "game/ui/SUIFW/LanguageMgr.h"
 #include "game/ui/SUIFW/UIManager.h"
@@ -27,14 +28,6 @@
 #include "game/ui/forms/UIForms.h"
 
 namespace velmora::test {
-
-class QuietDevice final : public eng::Device {
- public:
-  bool IsHeadless() const override { return true; }
-  eng::AppEvent PollEvents(eng::InputState&) override { return eng::AppEvent::None; }
-  float BeginFrame(int) override { return 1.0f / 40.0f; }
-  void Present() override {}
-};
 
 // A form whose kind comes from its template; it writes what happens to it into a shared log.
 class TestForm : public SUIFW::BaseUIForm {
@@ -94,6 +87,8 @@ class UIFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterUIFormComponents();
+    // The shipped loading form carries the scene loader.
+    eng::RegisterComponent<GL_SceneLoading>(GL_SceneLoading::kTypeName);
     eng::RegisterComponent<TestForm>("TestForm");
     eng::RegisterEnum<SUIFW::UIFormType>({{"Normal", 0}, {"Fixed", 1}, {"PopUp", 2}});
     TestForm::Log().clear();
@@ -118,7 +113,11 @@ class UIFixture : public ::testing::Test {
     std::filesystem::remove_all(_root);
   }
 
-  void SetScreen(int w, int h) { engine->input().SetScreen(w, h, 400); }
+  // The device reports the screen every frame; the input gets it now for layout before a frame.
+  void SetScreen(int w, int h) {
+    device.SetScreen({w, h, 400});
+    engine->input().SetScreen(w, h, 400);
+  }
   void Frames(int n = 1) { engine->Run(n); }
 
   void WriteFile(const std::string& relative, const std::string& text) {
@@ -151,7 +150,7 @@ class UIFixture : public ::testing::Test {
     return log;
   }
 
-  QuietDevice device;
+  eng::HeadlessDevice device;
   std::unique_ptr<eng::Engine> engine;
   std::filesystem::path _root;
 };

@@ -581,7 +581,7 @@ TEST(GradientTest, BlendsTheGradientAcrossTheVertices) {
 }
 
 TEST(RevertMaskTest, DrawsOutsideTheEnclosingMaskOnly) {
-  QuietDevice device;
+  eng::HeadlessDevice device;
   eng::Engine engine(device);
   eng::GameObject* o = eng::GameObject::Create("R");
   o->AddComponent<RectTransform>();
