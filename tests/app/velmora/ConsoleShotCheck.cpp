@@ -1,10 +1,15 @@
-// Compares screenshots of the game with the developer console shown and hidden: the console's
-// corner (top-left) must differ, and the rest of the frame must not (the overlay leaves the
-// game's drawing alone, also on the frames after it drew).
-//   velmora_console_check SHOWN.png HIDDEN.png
+// Runs the windowed game twice, with the developer console shown and hidden, and compares the
+// screenshots: the console's corner (top-left) must differ, and the rest of the frame must not
+// (the overlay leaves the game's drawing alone, also on the frames after it drew).
+//   velmora_console_check VELMORA DIR
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/render/Texture.h"
 
@@ -17,15 +22,43 @@ bool Load(const char* path, eng::Texture& image) {
   return false;
 }
 
+// Runs the game for 120 frames with a fresh save in `data` and a screenshot to `shot`.
+bool RunGame(const std::string& exe, const std::string& data, const std::string& shot, bool console) {
+  std::vector<std::string> args = {exe, "--data-dir", data, "--frames", "120", "--screenshot", shot};
+  if (console) args.push_back("--console");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  std::fprintf(stderr, "%s%s failed (status %d)\n", exe.c_str(), console ? " --console" : "", status);
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: velmora_console_check SHOWN.png HIDDEN.png\n");
+    std::fprintf(stderr, "usage: velmora_console_check VELMORA DIR\n");
     return 2;
   }
+  const std::filesystem::path dir = argv[2];
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  std::filesystem::create_directories(dir, ec);
+  const std::string shownPng = (dir / "shown.png").string(), hiddenPng = (dir / "hidden.png").string();
+  if (!RunGame(argv[1], (dir / "shown").string(), shownPng, true) ||
+      !RunGame(argv[1], (dir / "hidden").string(), hiddenPng, false))
+    return 1;
   eng::Texture shown, hidden;
-  if (!Load(argv[1], shown) || !Load(argv[2], hidden)) return 1;
+  if (!Load(shownPng.c_str(), shown) || !Load(hiddenPng.c_str(), hidden)) return 1;
   const int w = shown.Width(), h = shown.Height();
   if (w != hidden.Width() || h != hidden.Height() || w < 300 || h < 400) {
     std::fprintf(stderr, "sizes differ or are too small: %dx%d, %dx%d\n", w, h, hidden.Width(), hidden.Height());
