@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/log/Log.h"
 #include "engine/render/Components.h"
 #include "game/core/GL_Game.h"
 #include "game/data/save/GL_CoreData.h"
@@ -35,7 +36,10 @@ void ApplyConeVisibility(bool hide) {
 // Puts the Normal sequence at `number` (1-based) and plays it.
 void JumpToLevel(GL_SceneManager& scene, int number) {
   ArchivedData_Character& record = GL_CoreData::instance().ArchivedData();
-  if (!record._levelUnlockInfo || record._levelUnlockInfo.get() != &scene.Progression().ArchiveInfo()) return;
+  if (!record._levelUnlockInfo || record._levelUnlockInfo.get() != &scene.Progression().ArchiveInfo()) {
+    eng::Log::Error("~~~developer console: the level progress is not the save's; cannot jump");
+    return;
+  }
   record._levelUnlockInfo->_curLevelIndex = std::max(0, number - 1);
   scene.CalculateCurChapterInfo();
   GL_Game::instance().SelectLevelTypeToPlay(ELevelType::Normal);
