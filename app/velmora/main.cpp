@@ -1,7 +1,8 @@
 // The game in a window: boots the real game from its first scene (the loading bar, then the
 // current level behind the main menu). The mouse acts as a finger.
-//   velmora [--data-dir DIR] [--frames N --screenshot FILE] [--width W --height H] [--hidden] [--gles]
+//   velmora [--data-dir DIR] [--console] [--frames N --screenshot FILE] [--width W --height H] [--hidden] [--gles]
 // --frames N renders N frames and exits; --screenshot FILE writes the last one as PNG.
+// F1 shows the developer console (--console: shown from the start).
 
 #include <iostream>
 #include <string>
@@ -11,6 +12,8 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/window/WindowLoop.h"
+#include "app/velmora/DevConsole.h"
+#include "engine/window/DevOverlay.h"
 #include "game/boot/GameBoot.h"
 
 int main(int argc, char** argv) {
@@ -21,12 +24,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string dataDir;
+  bool showConsole = false;  // the developer console open from the start (F1 toggles it)
   for (size_t i = 0; i < options.rest.size(); ++i) {
     if (options.rest[i] == "--data-dir" && i + 1 < options.rest.size()) {
       dataDir = options.rest[++i];
+    } else if (options.rest[i] == "--console") {
+      showConsole = true;
     } else {
       std::cerr << "velmora: unknown option " << options.rest[i] << "\n"
-                << "usage: velmora [--data-dir DIR] [--frames N] [--screenshot FILE] [--width W --height H]"
+                << "usage: velmora [--data-dir DIR] [--console] [--frames N] [--screenshot FILE] [--width W --height H]"
                    " [--hidden] [--gles]\n";
       return 2;
     }
@@ -43,7 +49,11 @@ int main(int argc, char** argv) {
   config.dataDir = app.PersistentDataPath();
   config.systemLanguage = eng::SystemLanguageName(app.GetSystemLanguage());
   velmora::StartGame(engine, config);
+  velmora::DevConsoleOptions consoleOptions;
+  auto console = eng::DevOverlay::Create(*device, [&] { velmora::BuildDevConsole(consoleOptions); });
+  if (console) console->SetVisible(showConsole);
   const int code = eng::RunEngineWindowed(engine, *device, options);
+  console.reset();
   velmora::StopGame();
   return code;
 }

@@ -106,6 +106,7 @@ std::unique_ptr<SdlDevice> SdlDevice::Open(const WindowOptions& options, std::st
   }
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
   d->_renderer = std::make_unique<GlRenderer>(options.gles);
+  d->_gles = options.gles;
   d->UpdateSizes();
   return d;
 }
@@ -162,6 +163,7 @@ AppEvent SdlDevice::PollEvents(InputState& input) {
 
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (e.type != SDL_QUIT && _eventFilter && _eventFilter(&e)) continue;
     switch (e.type) {
       case SDL_QUIT: quit = true; break;
       case SDL_APP_WILLENTERBACKGROUND: _paused = true; break;
@@ -275,6 +277,7 @@ void SdlDevice::RequestScreenshot(std::string path, int presentsToSkip) {
 }
 
 void SdlDevice::Present() {
+  if (_overlayDraw) _overlayDraw();
   if (!_screenshotPath.empty() && _screenshotSkip-- <= 0) {
     Image image;
     std::string error;

@@ -7,6 +7,7 @@
 #include "engine/render/RenderBackend.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,15 @@ class SdlDevice final : public Device {
   bool ScreenshotResult() const { return _screenshotOk; }
   void SetTitle(const std::string& title);
 
+  // Hooks for an overlay drawn over the game (the developer console). The filter sees every
+  // SDL event (as a const SDL_Event*) before the game; returning true keeps it from the game.
+  // The overlay draw runs in Present, after the game's frame and before any screenshot.
+  void SetEventFilter(std::function<bool(const void* sdlEvent)> filter) { _eventFilter = std::move(filter); }
+  void SetOverlayDraw(std::function<void()> draw) { _overlayDraw = std::move(draw); }
+  void* NativeWindow() const { return _window; }
+  void* NativeContext() const { return _context; }
+  bool IsGles() const { return _gles; }
+
  private:
   SdlDevice() = default;
   static std::unique_ptr<SdlDevice> Open(const WindowOptions& options, std::string& error);
@@ -76,6 +86,9 @@ class SdlDevice final : public Device {
   std::string _screenshotPath;
   int _screenshotSkip = 0;
   bool _screenshotOk = false;
+  bool _gles = false;
+  std::function<bool(const void*)> _eventFilter;
+  std::function<void()> _overlayDraw;
 };
 
 }  // namespace eng

@@ -1,0 +1,113 @@
+#include "app/velmora/DevConsole.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/log/Log.h"
+#include "engine/render/Components.h"
+#include "game/core/GL_Game.h"
+#include "game/data/save/GL_CoreData.h"
+#include "game/guards/GL_ConeOfSight.h"
+#include "game/level/GL_SceneManager.h"
+#include "game/skills/GL_SkillSystem.h"
+#include "imgui.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* kLevelTypeNames[] = {"Normal", "Space", "Football", "Mirror", "Hard",
+                                           "Glass",  "Dark",  "Kill",     "Small"};
+constexpr int kLevelTypeCount = static_cast<int>(std::size(kLevelTypeNames));
+
+const char* LevelTypeName(ELevelType type) {
+  const int i = static_cast<int>(type);
+  return i >= 0 && i < kLevelTypeCount ? kLevelTypeNames[i] : "?";
+}
+
+// The cones' renderers follow the checkbox every frame, so cones of a level built later obey too.
+void ApplyConeVisibility(bool hide) {
+  for (GL_ConeOfSight* cone : eng::Object::FindObjectsOfType<GL_ConeOfSight>()) {
+    if (eng::Renderer* r = cone->GetComponentInChildren<eng::Renderer>(true)) r->SetEnabled(!hide);
+  }
+}
+
+// Puts the Normal sequence at `number` (1-based) and plays it.
+void JumpToLevel(GL_SceneManager& scene, int number) {
+  ArchivedData_Character& record = GL_CoreData::instance().ArchivedData();
+  if (!record._levelUnlockInfo || record._levelUnlockInfo.get() != &scene.Progression().ArchiveInfo()) {
+    eng::Log::Error("~~~developer console: the level progress is not the save's; cannot jump");
+    return;
+  }
+  record._levelUnlockInfo->_curLevelIndex = std::max(0, number - 1);
+  scene.CalculateCurChapterInfo();
+  GL_Game::instance().SelectLevelTypeToPlay(ELevelType::Normal);
+}
+
+}  // namespace
+
+void BuildDevConsole(DevConsoleOptions& options) {
+  ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
+  if (!ImGui::Begin("Developer console (F1)", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    ImGui::End();
+    return;
+  }
+  const ImGuiIO& io = ImGui::GetIO();
+  ImGui::Text("frame %.1f ms (%.0f fps)", io.Framerate > 0 ? 1000.0f / io.Framerate : 0.0f, io.Framerate);
+
+  GL_Game* game = GL_Game::existing();
+  GL_SceneManager* scene = GL_SceneManager::existing();
+  if (game == nullptr || scene == nullptr || !scene->IsInitialised()) {
+    ImGui::TextUnformatted("the game is still loading");
+    ImGui::End();
+    return;
+  }
+  ImGui::Text("state %s", GameStateName(game->GameState()));
+  const LevelProgression& progression = scene->Progression();
+  const SLevelInfo& level = scene->CurLevelInfo();
+  ImGui::Text("level %d, type %s", progression.ArchiveInfo()._curLevelIndex + 1, LevelTypeName(scene->CurLevelType()));
+  ImGui::Text("  %s", level._levelPrefab.c_str());
+  const SCurChapterInfo& chapter = progression.CurChapterInfo();
+  ImGui::Text("chapter %d, level %d of %d%s%s", chapter._curChapterIndex + 1, chapter._curLevelIndex,
+              chapter._maxLevelNumber, scene->IsBossFloor() ? ", boss" : "", scene->IsGuideFloor() ? ", guide" : "");
+
+  ImGui::Separator();
+  if (ImGui::Button("Play")) game->SelectLevelTypeToPlay(scene->CurLevelType());
+  ImGui::SameLine();
+  if (ImGui::Button("Retry")) game->CharacterReviveSucceed();
+  ImGui::SameLine();
+  if (ImGui::Button("Continue")) game->GameContinue();
+  ImGui::SameLine();
+  if (ImGui::Button("Skip")) scene->CB_Skip();
+
+  ImGui::SetNextItemWidth(110);
+  ImGui::InputInt("##level", &options.jumpLevel);
+  options.jumpLevel = std::max(1, options.jumpLevel);
+  ImGui::SameLine();
+  if (ImGui::Button("Jump to level")) JumpToLevel(*scene, options.jumpLevel);
+
+  ImGui::SetNextItemWidth(110);
+  ImGui::Combo("##pack", &options.packType, kLevelTypeNames + 1, kLevelTypeCount - 1);
+  ImGui::SameLine();
+  if (ImGui::Button("Play pack level"))
+    game->SelectLevelTypeToPlay(static_cast<ELevelType>(std::clamp(options.packType + 1, 1, kLevelTypeCount - 1)));
+
+  ImGui::Separator();
+  ImGui::TextUnformatted("skills");
+  GL_SkillSystem* skills = &GL_SkillSystem::instance();
+  if (ImGui::Button("Gun")) skills->UseSkillGun();
+  ImGui::SameLine();
+  if (ImGui::Button("Reducer")) skills->UseSkillReducer();
+  ImGui::SameLine();
+  if (ImGui::Button("Potion")) skills->UseSkillPotion();
+
+  ImGui::Separator();
+  bool showCones = !options.hideCones;
+  ImGui::Checkbox("show cones", &showCones);
+  options.hideCones = !showCones;
+  ApplyConeVisibility(options.hideCones);
+  ImGui::End();
+}
+
+}  // namespace velmora
