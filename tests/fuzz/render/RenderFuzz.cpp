@@ -1,4 +1,4 @@
-// libFuzzer target: bytes as a mesh file and as a material file (textures resolve to a stand-in,
+// libFuzzer target: bytes as a mesh file, a sprite file and a material file (textures resolve to a stand-in,
 // or to nothing for paths starting with "missing").
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = (eng::Log::SetStderrEnabled(false), true);
@@ -18,6 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::Mesh mesh;
     std::string error;
     if (!eng::ParseMeshJson(text, "fuzz.mesh.json", mesh, error) && error.empty()) std::abort();
+  }
+  {
+    eng::Sprite sprite;
+    std::string error;
+    if (!eng::ParseSpriteMeta(text, sprite, error) && error.empty()) std::abort();
   }
   {
     eng::Material material;
