@@ -2,7 +2,7 @@
 # Runs a fuzz target for SECONDS on a fresh copy of its seed corpus.
 #   run_fuzz.sh FUZZER SEEDS_DIR WORK_DIR SECONDS [MAX_LEN]
 set -euo pipefail
-fuzzer=$1 seeds=$2 work=$3 seconds=$4 max_len=${5:-16384}
+fuzzer=$(realpath "$1") seeds=$2 work=$3 seconds=$4 max_len=${5:-16384}
 rm -rf "$work/corpus"
 mkdir -p "$work/corpus"
 find "$seeds" -maxdepth 1 -type f -exec cp {} "$work/corpus/" \;
