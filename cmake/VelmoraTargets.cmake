@@ -47,6 +47,8 @@ function(velmora_gtest name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}")
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/VelmoraFuzz.cmake)
+
 # velmora_benchmark(NAME SOURCES ... [LIBS ...]) — a Google Benchmark executable in build/bench.
 function(velmora_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

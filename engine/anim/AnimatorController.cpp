@@ -11,7 +11,7 @@ using Json = nlohmann::ordered_json;
 bool CheckKeys(const Json& j, std::initializer_list<const char*> allowed, std::string& error) {
   for (const auto& [key, _] : j.items()) {
     if (key == "comment") continue;
-    if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; })) {
+    if (std::none_of(allowed.begin(), allowed.end(), [&key = key](const char* a) { return key == a; })) {
       error = "unknown key \"" + key + "\"";
       return false;
     }

@@ -208,7 +208,7 @@ class TemplateBuilder final : public FieldReader {
       static const char* kKeys[] = {"name", "layer", "tag", "active", "position", "rotation",
                                     "scale", "components", "children", "template", "overrides",
                                     "comment"};
-      if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; })) {
+      if (std::none_of(std::begin(kKeys), std::end(kKeys), [&key = key](const char* k) { return key == k; })) {
         return Fail(guess, key, "unknown node key");
       }
     }
@@ -258,7 +258,7 @@ class TemplateBuilder final : public FieldReader {
         for (const auto& [key, value] : patch.items()) {
           static const char* kPatchKeys[] = {"name", "layer", "tag", "active", "position",
                                              "rotation", "scale", "components", "comment"};
-          if (std::none_of(std::begin(kPatchKeys), std::end(kPatchKeys), [&](const char* k) { return key == k; })) {
+          if (std::none_of(std::begin(kPatchKeys), std::end(kPatchKeys), [&key = key](const char* k) { return key == k; })) {
             return Fail(where, key, "not allowed in an override");
           }
         }

@@ -59,23 +59,6 @@ std::shared_ptr<Texture> LoadTexture(const std::string& path, Resources& r) {
   return tex;
 }
 
-bool ReadNumbers(const nlohmann::json& doc, const char* key, float* out, int n, std::string& error) {
-  auto it = doc.find(key);
-  if (it == doc.end()) return true;
-  if (!it->is_array() || int(it->size()) != n) {
-    error = std::string("\"") + key + "\" must be " + std::to_string(n) + " numbers";
-    return false;
-  }
-  for (int i = 0; i < n; ++i) {
-    if (!(*it)[i].is_number()) {
-      error = std::string("\"") + key + "\" must be " + std::to_string(n) + " numbers";
-      return false;
-    }
-    out[i] = (*it)[i].get<float>();
-  }
-  return true;
-}
-
 std::shared_ptr<Sprite> LoadSprite(const std::string& path, Resources& r) {
   auto tex = r.LoadResource<Texture>(path);
   if (!tex) return nullptr;  // already reported
@@ -87,23 +70,9 @@ std::shared_ptr<Sprite> LoadSprite(const std::string& path, Resources& r) {
     r.ReportError(path, "cannot read " + meta);
     return nullptr;
   }
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    r.ReportError(path, meta + ": not a JSON object");
-    return nullptr;
-  }
-  if (!ReadNumbers(doc, "rect", &sprite->rect.x, 4, error) ||
-      !ReadNumbers(doc, "pivot", &sprite->pivot.x, 2, error) ||
-      !ReadNumbers(doc, "border", &sprite->border.x, 4, error)) {
+  if (!ParseSpriteMeta(text, *sprite, error)) {
     r.ReportError(path, meta + ": " + error);
     return nullptr;
-  }
-  if (auto p = doc.find("pixelsPerUnit"); p != doc.end()) {
-    if (!p->is_number() || p->get<float>() <= 0) {
-      r.ReportError(path, meta + ": \"pixelsPerUnit\" must be a number above 0");
-      return nullptr;
-    }
-    sprite->pixelsPerUnit = p->get<float>();
   }
   return sprite;
 }

@@ -10,6 +10,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -140,6 +142,48 @@ bool WritePng(const std::string& path, const Image& image, std::string& error) {
   if (!stbi_write_png(path.c_str(), image.width, image.height, 4, top, -stride)) {
     error = path + ": cannot write the PNG file";
     return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool ReadNumbers(const nlohmann::json& doc, const char* key, float* out, int n, std::string& error) {
+  auto it = doc.find(key);
+  if (it == doc.end()) return true;
+  if (!it->is_array() || int(it->size()) != n) {
+    error = std::string("\"") + key + "\" must be " + std::to_string(n) + " numbers";
+    return false;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (!(*it)[i].is_number()) {
+      error = std::string("\"") + key + "\" must be " + std::to_string(n) + " numbers";
+      return false;
+    }
+    out[i] = (*it)[i].get<float>();
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseSpriteMeta(const std::string& text, Sprite& sprite, std::string& error) {
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    error = "not a JSON object";
+    return false;
+  }
+  if (!ReadNumbers(doc, "rect", &sprite.rect.x, 4, error) ||
+      !ReadNumbers(doc, "pivot", &sprite.pivot.x, 2, error) ||
+      !ReadNumbers(doc, "border", &sprite.border.x, 4, error)) {
+    return false;
+  }
+  if (auto p = doc.find("pixelsPerUnit"); p != doc.end()) {
+    if (!p->is_number() || p->get<float>() <= 0) {
+      error = "\"pixelsPerUnit\" must be a number above 0";
+      return false;
+    }
+    sprite.pixelsPerUnit = p->get<float>();
   }
   return true;
 }

@@ -101,4 +101,8 @@ struct Image {
 // Writes an image as PNG (top row first, as PNG viewers expect).
 bool WritePng(const std::string& path, const Image& image, std::string& error);
 
+// Reads a "<path>.sprite.json" beside an image into `sprite` (rect, pivot, border,
+// pixelsPerUnit; missing keys keep their values). On failure returns false and sets `error`.
+bool ParseSpriteMeta(const std::string& text, Sprite& sprite, std::string& error);
+
 }  // namespace eng
