@@ -4,10 +4,7 @@
 // per frame; the steady state makes none.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "engine/anim/AnimationModule.h"
 #include "engine/core/Core.h"
@@ -25,22 +22,7 @@
 #include "game/player/PlayerComponents.h"
 #include "game/player/PlayerLinks.h"
 #include "game/guards/GL_GuardBase.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Counting replacement of the global allocator (malloc underneath, so free matches).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/support/AllocationCounter.h"
 
 namespace velmora {
 namespace {
@@ -147,13 +129,13 @@ void Run(benchmark::State& state, ELevelType type, int guards) {
   World world(type, guards);
   for (int i = 0; i < 200; ++i) world.Frame(i);  // settle buffers
   int i = 0;
-  const long before = g_allocations.load();
+  const long before = bench::Allocations();
   for (auto _ : state) world.Frame(i++);
   if (MC_Knife* knife = world.first->_knife.Get(); guards > 0 && (knife->isAttacking || !knife->gameObject()->activeSelf())) {
     state.SkipWithError("the knife should be testing, not stabbing");
   }
   state.counters["allocs"] =
-      benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 
 void BM_PlayerFrame_Normal(benchmark::State& state) { Run(state, ELevelType::Normal, 0); }

@@ -12,7 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/platform/Device.h"
+#include "engine/platform/HeadlessDevice.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/skills/GL_ItemSystem.h"
 #include "game/skills/GL_SkillSystem.h"
@@ -21,16 +21,8 @@
 namespace velmora {
 namespace {
 
-class QuietDevice final : public eng::Device {
- public:
-  bool IsHeadless() const override { return true; }
-  eng::AppEvent PollEvents(eng::InputState&) override { return eng::AppEvent::None; }
-  float BeginFrame(int) override { return 0.025f; }
-  void Present() override {}
-};
-
 void BM_GunSearchAllHidden(benchmark::State& state) {
-  QuietDevice device;
+  eng::HeadlessDevice device;  // 1/40 s per frame
   eng::Engine engine(device);
   engine.AddModule<eng::PhysicsModule>(eng::module_order::Physics);
   RegisterSkillComponents();
