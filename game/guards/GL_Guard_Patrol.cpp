@@ -1,4 +1,5 @@
 #include "game/guards/GL_Guard_Patrol.h"
+#include "game/guards/RoadWalk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,15 +89,9 @@ void GL_Guard_Patrol::Init() {
     if (MC_RoadPointBase* p = point.Get()) p->Init(this);
 }
 
-MC_RoadPointBase* GL_Guard_Patrol::CurrentPoint() const {
-  if (_rPointIndex < 0 || _rPointIndex >= static_cast<int32_t>(_roadPointList.size())) return nullptr;
-  return _roadPointList[static_cast<size_t>(_rPointIndex)].Get();
-}
+MC_RoadPointBase* GL_Guard_Patrol::CurrentPoint() const { return road_walk::CurrentPoint(*this); }
 
-void GL_Guard_Patrol::NextPoint() {
-  const auto count = static_cast<int32_t>(_roadPointList.size());
-  _rPointIndex = count == 0 ? 0 : (_rPointIndex + 1) % count;
-}
+void GL_Guard_Patrol::NextPoint() { road_walk::NextPoint(*this); }
 
 void GL_Guard_Patrol::GuardState(EGuardState value) {
   if (!StoreState(value)) return;
@@ -113,39 +108,7 @@ void GL_Guard_Patrol::GuardState(EGuardState value) {
   }
 }
 
-void GL_Guard_Patrol::Arrive() {
-  MC_RoadPointBase* point = CurrentPoint();
-  if (point == nullptr) {
-    GuardState(EGuardState::Move);
-    return;
-  }
-  switch (point->_pointType) {
-    case RoadPointType::normal:
-      NextPoint();
-      GuardState(EGuardState::Move);
-      break;
-    case RoadPointType::stand:
-    case RoadPointType::waitEvent:
-      GuardState(EGuardState::Stand);
-      break;
-    case RoadPointType::waitTime: {
-      GuardState(EGuardState::Stand);
-      auto* wait = dynamic_cast<MC_RoadPoint_WaitTime*>(point);
-      StartRoutine(Wait(wait ? wait->_waitTime : 0.0f));
-      break;
-    }
-  }
-}
-
-eng::Routine GL_Guard_Patrol::Wait(float waitTime) {
-  float timer = 0.0f;
-  while (timer < waitTime) {
-    timer += dtTime;
-    co_await eng::NextFrame{};
-  }
-  NextPoint();
-  GuardState(EGuardState::Move);
-}
+void GL_Guard_Patrol::Arrive() { road_walk::Arrive(*this); }
 
 void GL_Guard_Patrol::DoUpdate(float dt) {
   dtTime = dt;

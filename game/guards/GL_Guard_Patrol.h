@@ -112,7 +112,6 @@ class GL_Guard_Patrol : public GL_GuardBase {
   void ShowVertigo(bool show);
   void ShowCone(bool show);
   void PlayMark(std::shared_ptr<eng::Template> GL_SceneManager::*effect);
-  eng::Routine Wait(float waitTime);
   eng::Routine ClearTouch();
 };
 

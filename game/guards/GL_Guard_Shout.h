@@ -44,7 +44,6 @@ class GL_Guard_Shout : public GL_GuardBase, public IRegisterEventTarget {
   void FaceCharacter(eng::Transform* character);
   void Arrive();
   void NextPoint();
-  eng::Routine Wait(float waitTime);
   eng::Routine ClearTouch();
 };
 
