@@ -102,7 +102,7 @@ TEST_F(HeadlessRun, WinsLevelsUntilASkinDropsAndOpensAChestRoom) {
   EXPECT_TRUE(chestRoomOpened);
   EXPECT_EQ(core->OpenRewardNumber(), 1);
   EXPECT_EQ(core->CardNumber(), 0);
-  EXPECT_TRUE(bossSeen);  // chapter 1 ends on skin 8's boss, which the skin system knows
+  EXPECT_FALSE(bossSeen);
   EXPECT_EQ(floors.size(), 5u);
 
   // Missions were checked after each win: 3 wins reached mission 1001, 5 reached 1002.
@@ -132,6 +132,19 @@ TEST_F(HeadlessRun, WinsLevelsUntilASkinDropsAndOpensAChestRoom) {
   ASSERT_NE(saved._signInData, nullptr);
   EXPECT_EQ((*saved._signInData->_signInState)[0], ESignInState::CanSignIn);
   EXPECT_EQ(saved._moneyNumber, core->MoneyNumber());
+
+  // Chapter 1 ends on skin 8's boss, which the skin system knows.
+  while (!bossSeen && wins < 20) {
+    manager->RefreshLevel();
+    if (manager->IsBossFloor()) {
+      bossSeen = true;
+      EXPECT_EQ(manager->MakeFloorContext().bossPrefab, "Prefab/Character/Skin08");
+    }
+    manager->GamePass();
+    ++wins;
+  }
+  EXPECT_TRUE(bossSeen);
+  EXPECT_EQ(wins, 10);
 }
 
 }  // namespace

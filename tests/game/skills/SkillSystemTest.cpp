@@ -345,8 +345,9 @@ TEST_F(Skills_, TheShippedTablesBuildFiveSkills) {
   skillTables = SkillTableData::From(manager);
   SaveIndex(0);
   GL_SkillSystem& system = Skills();
-  EXPECT_EQ(Order(system), (std::vector<ESkillType>{ESkillType::Gun, ESkillType::Reducer, ESkillType::Potion,
-                                                    ESkillType::Shoe, ESkillType::Briefcase}));
+  // Ordered by unlock level: 3, 10, 13, 20, 23.
+  EXPECT_EQ(Order(system), (std::vector<ESkillType>{ESkillType::Gun, ESkillType::Shoe, ESkillType::Reducer,
+                                                    ESkillType::Briefcase, ESkillType::Potion}));
   for (const auto& [type, skill] : system.SkillDictionary()) {
     EXPECT_FALSE(skill->_isUnlock);
     EXPECT_EQ(skill->_skillDataList.size(), 5u);

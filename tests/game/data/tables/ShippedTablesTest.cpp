@@ -245,9 +245,6 @@ TEST_F(ShippedTables, EveryActiveSkillGetsItsOwnGuideLevel) {
       if (chapters[c].begin - 1 <= unlock && unlock <= chapters[c].end - 1) return int(c);
     return -1;
   };
-  std::map<int, std::vector<int>> skillsInChapter;
-  for (const auto& [key, skill] : M().TableSkillData_Dictionary())
-    skillsInChapter[chapterOf(skill.UnlockLevel)].push_back(skill.SkillType);
   for (const auto& [key, skill] : M().TableSkillData_Dictionary()) {
     if (!skill.IsActiveSkill) continue;
     int c = chapterOf(skill.UnlockLevel);
@@ -256,8 +253,13 @@ TEST_F(ShippedTables, EveryActiveSkillGetsItsOwnGuideLevel) {
         << "active skill " << key << " unlocks after the last chapter of the table";
     EXPECT_GE(skill.UnlockLevel - chapters[c].begin + 1, 1)
         << "active skill " << key << " unlocks at the first level of a chapter: no guide level";
-    EXPECT_EQ(skillsInChapter[c].size(), 1u)
-        << "active skill " << key << " shares chapter " << c << " with another skill";
+    // Skills mark guide levels in unlock order, so a skill unlocking later in the chapter
+    // would take the guide level away.
+    for (const auto& [otherKey, other] : M().TableSkillData_Dictionary()) {
+      if (otherKey == key || chapterOf(other.UnlockLevel) != c) continue;
+      EXPECT_LT(other.UnlockLevel, skill.UnlockLevel)
+          << "active skill " << key << " shares chapter " << c << " with the later skill " << otherKey;
+    }
   }
 }
 
