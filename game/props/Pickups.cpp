@@ -279,7 +279,12 @@ void GL_PropEventSource::RegisterEventTarget(GL_GuardBase* guard) {
 
 void GL_PropEventSource::TriggerEvent() {
   for (size_t i = 0; i < guardList.size(); ++i) {
-    if (IPropGuard* guard = props::AsPropGuard(guardList[i].Get())) guard->TriggerEventToMove(transform());
+    eng::Component* target = guardList[i].Get();
+    if (auto* guard = dynamic_cast<IPropGuard*>(target)) {
+      guard->TriggerEventToMove(transform());
+    } else if (auto* patrol = dynamic_cast<GL_GuardBase*>(target)) {
+      patrol->TriggerEventToMove(transform());
+    }
   }
 }
 

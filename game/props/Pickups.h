@@ -149,8 +149,9 @@ class GL_Prop_TryTrailing : public GL_PropBase {
 };
 
 // Shared by the three waitEvent sources: the guards registered with the prop, told in
-// registration order to move towards it. The guards' waitEvent points find the prop through
-// IRegisterEventTarget; other callers register any component implementing IPropGuard.
+// registration order to move towards it. A patrol guard's waitEvent point finds the prop
+// through the guards' IRegisterEventTarget and registers the guard itself; other callers
+// register any component implementing IPropGuard.
 class GL_PropEventSource : public GL_PropBase, public IPropEventSource, public IRegisterEventTarget {
  public:
   static void Reflect(eng::Reflector& r);

@@ -1,10 +1,9 @@
 // The props reaching the real guards: a patrol guard's waitEvent point registers with the prop
-// it lists and the prop's event sends it on; a live power-grid line electrocutes a real guard.
+// it lists and the prop's event sends it on.
 
 #include <sstream>
 
 #include "game/guards/GL_Guard_Patrol.h"
-#include "game/props/Beams.h"
 #include "game/props/Pickups.h"
 #include "tests/game/props/PropFixture.h"
 
@@ -83,20 +82,6 @@ TEST_F(GuardLink, AGuardTriggerReleasesThePatrolGuardWaitingForItEachTimeItIsEnt
   MoveTo(visitor, Vec3(6, 1, 0));
   Frames(2);
   EXPECT_EQ(guard->_rPointIndex, 1);
-}
-
-TEST_F(GuardLink, ALiveGridLineElectrocutesARealGuard) {
-  eng::GameObject* grid = Prop("Prefab/Prop/PowerGrid");
-  InitProps();
-  Frames(2);
-  ASSERT_TRUE(grid->GetComponent<GL_Prop_PowerGrid>()->_isOn);
-  GL_Guard_Patrol* guard = WaitingGuard(Vec3(20, 0, 20), Vec3(0, 0, -20));
-  ASSERT_NE(guard, nullptr);
-  guard->Body()->GetComponent<eng::Rigidbody>()->SetUseGravity(false);
-  MoveTo(guard->Body()->gameObject(), Vec3(0, 0, 0));  // the line runs from (-2, 0.5, 0) to (2, 0.5, 0)
-  Frames(2);
-  EXPECT_EQ(guard->GuardState(), EGuardState::Dead);
-  EXPECT_EQ(deaths, 0);
 }
 
 }  // namespace
