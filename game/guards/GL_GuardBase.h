@@ -5,7 +5,8 @@
 // write with their reactions. GL_GuardManager, on the floor, initialises the guards when the
 // floor is built and updates them in each Playing frame; MC_OnColl_Guard turns physical
 // contact with a character (or an "M_push_04" pusher) into guard events; MC_DeadWall kills
-// the guards that enter it.
+// the guards that enter it. Through IPropGuard the props reach the guard: power-grid lines kill
+// it and the waitEvent props (decoration, glass, guard trigger) release it.
 
 #include <string_view>
 #include <vector>
@@ -17,10 +18,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/guards/GuardTypes.h"
 #include "game/level/ILevelManager.h"
+#include "game/props/PropSeams.h"
 
 namespace velmora {
 
-class GL_GuardBase : public eng::Component {
+class GL_GuardBase : public eng::Component, public IPropGuard {
  public:
   static constexpr const char* kBodyName = "Guard";
   static constexpr const char* kPusherName = "M_push_04";
@@ -37,14 +39,14 @@ class GL_GuardBase : public eng::Component {
   virtual void Init();
   virtual void DoUpdate(float dt);
   // An event source (prop, shout guard) releases the guard; `tf` is the source's root.
-  virtual void TriggerEventToMove(eng::Transform* tf);
+  void TriggerEventToMove(eng::Transform* tf) override;
   virtual void OnCollEnter(const eng::Collision& collision);
   virtual void OnCollExit(const eng::Collision& collision);
   virtual void FindChar();
   // Shot from `pos` (gun, knife): base form sets Dead.
   virtual void ShootDead(eng::Vec3 pos);
   // Touched by a power-grid line at `pos`: dies with a shock, thrown away from the grid 1 s later.
-  virtual void PowerGridDead(eng::Vec3 pos);
+  void PowerGridDead(eng::Vec3 pos) override;
 
   eng::Transform* Body() const { return _guard.Get(); }
   eng::Animator* Anim() const { return _anim.Get(); }

@@ -43,12 +43,24 @@ IRegisterEventTarget* FindEventSource(eng::GameObject& object) {
   return object.GetComponent<GL_Guard_Shout>();
 }
 
+// The props' event sources (decoration, glass, guard trigger) sit behind their own seam; the
+// first one on the object takes the guard, else the object's guard-side source does.
+static IPropEventSource* FindPropEventSource(eng::GameObject& object) {
+  for (eng::Component* c : object.components())
+    if (auto* source = dynamic_cast<IPropEventSource*>(c)) return source;
+  return nullptr;
+}
+
 void MC_RoadPoint_WatiEvent::Init(GL_GuardBase* guard) {
   MC_RoadPointBase::Init(guard);
   for (const auto& entry : eventObjList) {
     eng::Transform* tf = entry.Get();
     if (tf == nullptr) break;
-    if (IRegisterEventTarget* source = FindEventSource(*tf->gameObject())) source->RegisterEventTarget(guard);
+    if (IPropEventSource* prop = FindPropEventSource(*tf->gameObject())) {
+      prop->RegisterEventTarget(guard);
+    } else if (IRegisterEventTarget* source = FindEventSource(*tf->gameObject())) {
+      source->RegisterEventTarget(guard);
+    }
   }
 }
 

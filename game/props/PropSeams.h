@@ -37,14 +37,14 @@ class IPropGuard {
  public:
   virtual ~IPropGuard() = default;
   // Shocked by a live power-grid line at `linePosition`.
-  virtual void PowerGridDead(const eng::Vec3& linePosition) = 0;
+  virtual void PowerGridDead(eng::Vec3 linePosition) = 0;
   // A waitEvent source fired: walk on towards `source`.
   virtual void TriggerEventToMove(eng::Transform* source) = 0;
 };
 
 // A prop that releases guards waiting at waitEvent road points (decoration, glass, guard
-// trigger). `guard` is the guard's component implementing IPropGuard. (The guards' own
-// event-source interface forwards here once both sides are in one build.)
+// trigger). `guard` is the guard's component implementing IPropGuard; a guard's waitEvent road
+// point registers it here when the point lists the prop.
 class IPropEventSource {
  public:
   virtual ~IPropEventSource() = default;

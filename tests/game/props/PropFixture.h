@@ -43,7 +43,7 @@ class TestCharacter : public eng::Component, public IPropCharacter {
 class TestGuard : public eng::Component, public IPropGuard {
  public:
   static void Reflect(eng::Reflector&) {}
-  void PowerGridDead(const eng::Vec3& linePosition) override { shocks.push_back(linePosition); }
+  void PowerGridDead(eng::Vec3 linePosition) override { shocks.push_back(linePosition); }
   void TriggerEventToMove(eng::Transform* source) override { events.push_back(source); }
   std::vector<eng::Vec3> shocks;
   std::vector<eng::Transform*> events;
