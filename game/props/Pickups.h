@@ -10,7 +10,6 @@
 #include "engine/core/Core.h"
 #include "engine/core/Template.h"
 #include "engine/physics/Collider.h"
-#include "game/guards/GL_Guard_Patrol.h"
 #include "game/props/GL_PropBase.h"
 #include "game/props/PropSeams.h"
 
@@ -149,14 +148,11 @@ class GL_Prop_TryTrailing : public GL_PropBase {
 };
 
 // Shared by the three waitEvent sources: the guards registered with the prop, told in
-// registration order to move towards it. A patrol guard's waitEvent point finds the prop
-// through the guards' IRegisterEventTarget and registers the guard itself; other callers
-// register any component implementing IPropGuard.
-class GL_PropEventSource : public GL_PropBase, public IPropEventSource, public IRegisterEventTarget {
+// registration order to move towards it.
+class GL_PropEventSource : public GL_PropBase, public IPropEventSource {
  public:
   static void Reflect(eng::Reflector& r);
   void RegisterEventTarget(eng::Component* guard) override;
-  void RegisterEventTarget(GL_GuardBase* guard) override;
   void TriggerEvent();
 
   std::vector<eng::Ref<eng::Component>> guardList;
