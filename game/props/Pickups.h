@@ -10,6 +10,7 @@
 #include "engine/core/Core.h"
 #include "engine/core/Template.h"
 #include "engine/physics/Collider.h"
+#include "game/guards/GL_Guard_Patrol.h"
 #include "game/props/GL_PropBase.h"
 #include "game/props/PropSeams.h"
 
@@ -148,11 +149,13 @@ class GL_Prop_TryTrailing : public GL_PropBase {
 };
 
 // Shared by the three waitEvent sources: the guards registered with the prop, told in
-// registration order to move towards it.
-class GL_PropEventSource : public GL_PropBase, public IPropEventSource {
+// registration order to move towards it. The guards' waitEvent points find the prop through
+// IRegisterEventTarget; other callers register any component implementing IPropGuard.
+class GL_PropEventSource : public GL_PropBase, public IPropEventSource, public IRegisterEventTarget {
  public:
   static void Reflect(eng::Reflector& r);
   void RegisterEventTarget(eng::Component* guard) override;
+  void RegisterEventTarget(GL_GuardBase* guard) override;
   void TriggerEvent();
 
   std::vector<eng::Ref<eng::Component>> guardList;
