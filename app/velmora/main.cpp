@@ -135,6 +135,6 @@ int main(int argc, char** argv) {
   const int code = eng::RunEngineWindowed(engine, *device, options);
   if (auto* render = engine.GetModule<eng::RenderModule>()) render->SetDebugDraw({});
   console.reset();
-  velmora::StopGame();
+  velmora::QuitGame();  // the window closed (or the --frames run ended): everything is saved
   return code;
 }
