@@ -8,10 +8,12 @@
 // spent in frames that only waited for the loading bar (the game scene loaded, the bar still
 // filling). Exit 2 on a usage error.
 //   velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR] [--data-dir DIR]
-//                    [--max-frames N]
+//                    [--max-frames N] [--timing]
 // boots the same way, makes "Level/Formal/NAME" the current level of type TYPE (Normal), builds
 // its floor, plays the replay through the touch input and prints the state lines, then
 // "result win|lose|timeout frames <N>" (exit 0). A missing level or a bad replay: exit 2.
+// --timing adds, before the result, "play time <us> us frames <N> objects <M>": the time of the
+// played frames alone (not the boot) and the objects of the level's template.
 //   velmora-sim check-levels [--extra-assets DIR]...
 // checks every level template under Level/Formal/ of the assets (and of each DIR, searched
 // first, in the order given) against the level contract and the shipped level tables, prints
@@ -25,6 +27,7 @@
 #include <fstream>
 #include <sstream>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <vector>
 #include <string>
@@ -58,7 +61,7 @@ bool WaitingForTheBar(eng::Engine& engine) {
 int Usage() {
   std::cerr << "usage: velmora-sim boot [--data-dir DIR] [--sdk off|desktop] [--timing]\n"
                "       velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR]\n"
-               "                        [--data-dir DIR] [--max-frames N]\n"
+               "                        [--data-dir DIR] [--max-frames N] [--timing]\n"
                "       velmora-sim check-levels [--extra-assets DIR]...\n";
   return 2;
 }
@@ -162,6 +165,7 @@ struct PlayConfig {
   std::string replayFile;
   std::string extraAssets;
   int maxFrames = 4000;
+  bool timing = false;
 };
 
 int Play(const velmora::BootConfig& config, const PlayConfig& play) {
@@ -186,7 +190,8 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
   velmora::InstallGameModules(engine, nullptr, true);
   velmora::StartGame(engine, config);  // registers the components a level template names
   const std::string levelPath = velmora::PlayLevelPath(play.level);
-  if (!eng::Resources::Load<eng::Template>(levelPath)) {
+  const std::shared_ptr<eng::Template> levelTemplate = eng::Resources::Load<eng::Template>(levelPath);
+  if (!levelTemplate) {
     std::cerr << "play: no level \"" << levelPath << "\"\n";
     return 2;
   }
@@ -218,6 +223,7 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
   velmora::Replay replay(parse.commands, view);
   const char* result = "timeout";
   int played = 0;
+  const Clock::time_point playStart = Clock::now();
   for (; played < play.maxFrames; ++played) {
     replay.BeforeFrame(device.Script());
     if (!engine.RunFrame()) break;
@@ -236,7 +242,11 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
       break;
     }
   }
+  const Clock::duration playTime = Clock::now() - playStart;
   velmora::StopGame();
+  if (play.timing)
+    std::cout << "play time " << Micros(playTime) << " us frames " << played << " objects "
+              << levelTemplate->objectCount() << "\n";
   std::cout << "result " << result << " frames " << played << std::endl;
   return 0;
 }
@@ -287,6 +297,7 @@ int main(int argc, char** argv) {
       else return Usage();
     } else if (arg == "--timing") {
       timing = true;
+      play.timing = true;
     } else {
       return Usage();
     }

@@ -9,6 +9,8 @@
 // (Normal) behind the main menu once the game is up, as `velmora-sim play` does; --play then
 // starts it at once (as the first touch would); --extra-assets DIR is searched before assets/
 // (a level designer's worktree). A missing level is an error (exit 2).
+// --timing prints at the end "frame work avg <us> us max <us> us frames <N>": the frames' own
+// time without the wait for the 40 fps pace, after the first 100 frames (the boot).
 
 #include <filesystem>
 #include <iostream>
@@ -35,7 +37,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: velmora [--data-dir DIR] [--console] [--shapes] [--frames N] [--screenshot FILE] [--width W --height H]"
-    " [--hidden] [--gles] [--level NAME [--type TYPE] [--play] [--extra-assets DIR]]\n";
+    " [--hidden] [--gles] [--level NAME [--type TYPE] [--play] [--extra-assets DIR]] [--timing]\n";
 
 // Builds the chosen level at the start of the first frame after the main menu is up (between
 // frames, as the simulator does), and starts playing it when asked.
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
   bool showConsole = false;  // the developer console open from the start (F1 toggles it)
   bool showShapes = false;
   bool play = false;
+  bool timing = false;
   const std::vector<std::string>& rest = options.rest;
   for (size_t i = 0; i < rest.size(); ++i) {
     const bool hasValue = i + 1 < rest.size();
@@ -90,6 +93,8 @@ int main(int argc, char** argv) {
       }
     } else if (rest[i] == "--play") {
       play = true;
+    } else if (rest[i] == "--timing") {
+      timing = true;
     } else if (rest[i] == "--extra-assets" && hasValue) {
       extraAssets = rest[++i];
     } else {
@@ -132,7 +137,28 @@ int main(int argc, char** argv) {
       if (consoleOptions.showPhysics) velmora::AddPhysicsShapeLines(lines);
     });
   }
-  const int code = eng::RunEngineWindowed(engine, *device, options);
+  int code = 0;
+  if (timing) {
+    // The boot's first frames (scene loads) are not what a frame of play costs: measure after them.
+    constexpr int kSkip = 100;
+    eng::RunOptions first = options;
+    first.frames = kSkip;
+    first.screenshot.clear();
+    const int left = options.frames > kSkip ? options.frames - kSkip : 0;
+    eng::RunEngineWindowed(engine, *device, first);
+    device->ResetFrameWork();
+    if (!engine.quitRequested() && left > 0) {
+      eng::RunOptions later = options;
+      later.frames = left;
+      code = eng::RunEngineWindowed(engine, *device, later);
+    }
+    const eng::SdlDevice::FrameWork work = device->frameWork();
+    std::cout << "frame work avg "
+              << static_cast<long long>(work.frames > 0 ? work.totalSeconds / work.frames * 1e6 : 0) << " us max "
+              << static_cast<long long>(work.maxSeconds * 1e6) << " us frames " << work.frames << std::endl;
+  } else {
+    code = eng::RunEngineWindowed(engine, *device, options);
+  }
   if (auto* render = engine.GetModule<eng::RenderModule>()) render->SetDebugDraw({});
   console.reset();
   velmora::QuitGame();  // the window closed (or the --frames run ended): everything is saved
