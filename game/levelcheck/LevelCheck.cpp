@@ -145,6 +145,7 @@ std::ostream& operator<<(std::ostream& out, const LevelProblem& problem) {
 LevelKinds RegisteredLevelKinds() {
   LevelKinds kinds;
   for (const eng::TypeInfo* type : eng::TypeRegistry::Instance().RegisteredTypes()) {
+    // A bare instance, never attached to an object: no hook runs, it only answers the casts.
     std::unique_ptr<eng::Component> probe(type->Create());
     if (!probe) continue;
     if (dynamic_cast<GL_GuardBase*>(probe.get())) kinds.guards.insert(type->name());
