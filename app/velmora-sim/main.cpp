@@ -8,10 +8,17 @@
 // spent in frames that only waited for the loading bar (the game scene loaded, the bar still
 // filling). Exit 2 on a usage error.
 //   velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR] [--data-dir DIR]
-//                    [--max-frames N]
+//                    [--max-frames N] [--timing]
 // boots the same way, makes "Level/Formal/NAME" the current level of type TYPE (Normal), builds
 // its floor, plays the replay through the touch input and prints the state lines, then
 // "result win|lose|timeout frames <N>" (exit 0). A missing level or a bad replay: exit 2.
+// --timing adds, before the result, "play time <us> us frames <N> objects <M>": the time of the
+// played frames alone (not the boot) and the objects of the level's template.
+//   velmora-sim check-levels [--extra-assets DIR]...
+// checks every level template under Level/Formal/ of the assets (and of each DIR, searched
+// first, in the order given) against the level contract and the shipped level tables, prints
+// one line per problem ("assets/Level/Formal/Level02.json: ...") and "check-levels ok <N>
+// templates" (exit 0) or "check-levels: <N> problems" (exit 1).
 
 #include <charconv>
 #include <chrono>
@@ -20,15 +27,18 @@
 #include <fstream>
 #include <sstream>
 #include <iostream>
+#include <memory>
+#include <set>
+#include <vector>
 #include <string>
 #include <system_error>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/HeadlessDevice.h"
 #include "game/boot/GameBoot.h"
+#include "game/boot/PlayLevel.h"
+#include "game/levelcheck/LevelCheck.h"
 #include "game/core/GL_Game.h"
-#include "game/level/GL_SceneManager.h"
-#include "game/level/LevelTypeSettings.h"
 #include "game/player/Replay.h"
 #include "game/skills/GL_SkillSystem.h"
 
@@ -51,8 +61,31 @@ bool WaitingForTheBar(eng::Engine& engine) {
 int Usage() {
   std::cerr << "usage: velmora-sim boot [--data-dir DIR] [--sdk off|desktop] [--timing]\n"
                "       velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR]\n"
-               "                        [--data-dir DIR] [--max-frames N]\n";
+               "                        [--data-dir DIR] [--max-frames N] [--timing]\n"
+               "       velmora-sim check-levels [--extra-assets DIR]...\n";
   return 2;
+}
+
+int CheckLevels(const std::vector<std::string>& extraAssets) {
+  eng::HeadlessDevice device;
+  eng::Engine engine(device);
+  for (auto it = extraAssets.rbegin(); it != extraAssets.rend(); ++it)
+    engine.resources().AddSearchRoot(std::filesystem::absolute(*it).string(), true);
+  velmora::InstallGameModules(engine, nullptr, true);
+  velmora::RegisterGameComponents();
+  velmora::LevelCheckInput input{velmora::LevelTableData::FromGameTables(), {}, true};
+  std::set<std::string> names;
+  for (const std::string& root : engine.resources().searchRoots())
+    for (std::string& name : velmora::ListLevelTemplates(root)) names.insert(std::move(name));
+  input.templates.assign(names.begin(), names.end());
+  const std::vector<velmora::LevelProblem> problems = velmora::CheckLevels(input, engine.resources());
+  for (const velmora::LevelProblem& p : problems) std::cout << p << "\n";
+  if (problems.empty()) {
+    std::cout << "check-levels ok " << input.templates.size() << " templates" << std::endl;
+    return 0;
+  }
+  std::cout << "check-levels: " << problems.size() << " problems" << std::endl;
+  return 1;
 }
 
 // A new folder under the system's temporary folder, removed when the run ends.
@@ -132,39 +165,8 @@ struct PlayConfig {
   std::string replayFile;
   std::string extraAssets;
   int maxFrames = 4000;
+  bool timing = false;
 };
-
-bool ParseLevelType(const std::string& name, velmora::ELevelType& out) {
-  using velmora::ELevelType;
-  static const std::pair<const char*, ELevelType> kTypes[] = {
-      {"Normal", ELevelType::Normal}, {"Space", ELevelType::Space},   {"Football", ELevelType::Football},
-      {"Mirror", ELevelType::Mirror}, {"Hard", ELevelType::Hard},     {"Glass", ELevelType::Glass},
-      {"Dark", ELevelType::Dark},     {"Kill", ELevelType::Kill},     {"Small", ELevelType::Small}};
-  for (const auto& [text, type] : kTypes) {
-    if (name == text) {
-      out = type;
-      return true;
-    }
-  }
-  return false;
-}
-
-// Makes the named template the current level of the chosen type and rebuilds the floor as a
-// level refresh does (clear, type settings, build), without choosing from the level tables.
-void BuildPlayLevel(const PlayConfig& play) {
-  velmora::GL_SceneManager& sceneManager = velmora::GL_SceneManager::instance();
-  velmora::LevelProgression& progression = sceneManager.Progression();
-  velmora::LevelProgressionHooks& hooks = sceneManager.Hooks();
-  if (hooks.clearFloor) hooks.clearFloor();
-  progression.SelectLevelType(play.type);
-  velmora::SLevelInfo& info = *progression.CurLevelInfoPtr();
-  info._levelPrefab = "Level/Formal/" + play.level;
-  info._levelType = play.type;
-  info._isShowCard = false;
-  info._isShowMoneyBox = false;
-  if (hooks.applyLevelTypeSettings) hooks.applyLevelTypeSettings(velmora::LevelTypeSettings::For(play.type));
-  if (hooks.buildFloor) hooks.buildFloor(info);
-}
 
 int Play(const velmora::BootConfig& config, const PlayConfig& play) {
   std::ifstream file(play.replayFile, std::ios::binary);
@@ -187,8 +189,9 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
   }
   velmora::InstallGameModules(engine, nullptr, true);
   velmora::StartGame(engine, config);  // registers the components a level template names
-  const std::string levelPath = "Level/Formal/" + play.level;
-  if (!eng::Resources::Load<eng::Template>(levelPath)) {
+  const std::string levelPath = velmora::PlayLevelPath(play.level);
+  const std::shared_ptr<eng::Template> levelTemplate = eng::Resources::Load<eng::Template>(levelPath);
+  if (!levelTemplate) {
     std::cerr << "play: no level \"" << levelPath << "\"\n";
     return 2;
   }
@@ -206,7 +209,7 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
     std::cout << "play failed: the game did not reach the main menu" << std::endl;
     return 1;
   }
-  BuildPlayLevel(play);
+  velmora::BuildPlayLevel(play.level, play.type);
 
   velmora::Replay::View view;
   view.useSkill = [](velmora::ReplayCommand::Skill skill) {
@@ -220,6 +223,7 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
   velmora::Replay replay(parse.commands, view);
   const char* result = "timeout";
   int played = 0;
+  const Clock::time_point playStart = Clock::now();
   for (; played < play.maxFrames; ++played) {
     replay.BeforeFrame(device.Script());
     if (!engine.RunFrame()) break;
@@ -238,7 +242,11 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
       break;
     }
   }
+  const Clock::duration playTime = Clock::now() - playStart;
   velmora::StopGame();
+  if (play.timing)
+    std::cout << "play time " << Micros(playTime) << " us frames " << played << " objects "
+              << levelTemplate->objectCount() << "\n";
   std::cout << "result " << result << " frames " << played << std::endl;
   return 0;
 }
@@ -253,6 +261,14 @@ bool ParseCount(const std::string& text, int& out) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string command = argv[1];
+  if (command == "check-levels") {
+    std::vector<std::string> extra;
+    for (int i = 2; i < argc; ++i) {
+      if (std::string(argv[i]) == "--extra-assets" && i + 1 < argc) extra.push_back(argv[++i]);
+      else return Usage();
+    }
+    return CheckLevels(extra);
+  }
   if (command != "boot" && command != "play") return Usage();
   const bool playing = command == "play";
   velmora::BootConfig config;
@@ -264,7 +280,7 @@ int main(int argc, char** argv) {
     if (playing && arg == "--level" && i + 1 < argc) {
       play.level = argv[++i];
     } else if (playing && arg == "--type" && i + 1 < argc) {
-      if (!ParseLevelType(argv[++i], play.type)) return Usage();
+      if (!velmora::ParseLevelType(argv[++i], play.type)) return Usage();
     } else if (playing && arg == "--replay" && i + 1 < argc) {
       play.replayFile = argv[++i];
     } else if (playing && arg == "--extra-assets" && i + 1 < argc) {
@@ -281,6 +297,7 @@ int main(int argc, char** argv) {
       else return Usage();
     } else if (arg == "--timing") {
       timing = true;
+      play.timing = true;
     } else {
       return Usage();
     }

@@ -5,9 +5,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Components.h"
+#include "engine/render/RenderModule.h"
 #include "game/core/GL_Game.h"
 #include "game/data/save/GL_CoreData.h"
+#include "game/core/SkillGuide.h"
 #include "game/guards/GL_ConeOfSight.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/skills/GL_SkillSystem.h"
@@ -46,6 +49,20 @@ void JumpToLevel(GL_SceneManager& scene, int number) {
 }
 
 }  // namespace
+
+void AddPhysicsShapeLines(eng::DebugLines& lines) {
+  eng::PhysicsModule* physics = eng::PhysicsModule::Find();
+  if (physics == nullptr) return;
+  std::vector<eng::Vec3> segments;
+  for (const eng::ColliderShapeView& view : physics->ColliderShapes()) {
+    segments.clear();
+    eng::AppendShapeWireframe(view.shape, view.pose, segments, 16);
+    const eng::Color color = view.isTrigger ? eng::Color{1.0f, 0.85f, 0.1f, 1.0f}
+                             : view.isStatic ? eng::Color{0.45f, 0.8f, 0.45f, 1.0f}
+                                             : eng::Color{0.2f, 0.85f, 1.0f, 1.0f};
+    for (size_t i = 0; i + 1 < segments.size(); i += 2) lines.Add(segments[i], segments[i + 1], color);
+  }
+}
 
 void BuildDevConsole(DevConsoleOptions& options) {
   ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
@@ -102,11 +119,20 @@ void BuildDevConsole(DevConsoleOptions& options) {
   ImGui::SameLine();
   if (ImGui::Button("Potion")) skills->UseSkillPotion();
 
+  // On a guide floor the opened cage pauses the game for the guide form; until that form exists
+  // this does what its OK button does.
+  const bool guidePause = game->GameState() == EGameState::Pause && scene->IsGuideFloor();
+  ImGui::BeginDisabled(!guidePause);
+  if (ImGui::Button("Guide: unlock skill and resume")) ConfirmSkillGuide();
+  ImGui::EndDisabled();
+
   ImGui::Separator();
   bool showCones = !options.hideCones;
   ImGui::Checkbox("show cones", &showCones);
   options.hideCones = !showCones;
   ApplyConeVisibility(options.hideCones);
+  ImGui::SameLine();
+  ImGui::Checkbox("show physics shapes", &options.showPhysics);
   ImGui::End();
 }
 

@@ -1,20 +1,66 @@
 // The game in a window: boots the real game from its first scene (the loading bar, then the
 // current level behind the main menu). The mouse acts as a finger.
-//   velmora [--data-dir DIR] [--console] [--frames N --screenshot FILE] [--width W --height H] [--hidden] [--gles]
+//   velmora [--data-dir DIR] [--console] [--shapes] [--frames N --screenshot FILE] [--width W --height H]
+//           [--hidden] [--gles] [--level NAME [--type TYPE] [--play] [--extra-assets DIR]]
 // --frames N renders N frames and exits; --screenshot FILE writes the last one as PNG.
-// F1 shows the developer console (--console: shown from the start).
+// F1 shows the developer console (--console: shown from the start; --shapes: collider shapes
+// drawn from the start).
+// Developer options for looking at one level: --level NAME puts "Level/Formal/NAME" of type TYPE
+// (Normal) behind the main menu once the game is up, as `velmora-sim play` does; --play then
+// starts it at once (as the first touch would); --extra-assets DIR is searched before assets/
+// (a level designer's worktree). A missing level is an error (exit 2).
+// --timing prints at the end "frame work avg <us> us max <us> us frames <N>": the frames' own
+// time without the wait for the 40 fps pace, after the first 100 frames (the boot).
 
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SystemLanguage.h"
+#include "engine/render/RenderModule.h"
 #include "engine/window/WindowLoop.h"
 #include "app/velmora/DevConsole.h"
 #include "engine/window/DevOverlay.h"
+#include "engine/core/EngineModule.h"
+#include "engine/core/Template.h"
 #include "game/boot/GameBoot.h"
+#include "game/boot/PlayLevel.h"
+#include "game/core/GL_Game.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: velmora [--data-dir DIR] [--console] [--shapes] [--frames N] [--screenshot FILE] [--width W --height H]"
+    " [--hidden] [--gles] [--level NAME [--type TYPE] [--play] [--extra-assets DIR]] [--timing]\n";
+
+// Builds the chosen level at the start of the first frame after the main menu is up (between
+// frames, as the simulator does), and starts playing it when asked.
+class LevelJump final : public eng::EngineModule {
+ public:
+  LevelJump(std::string level, velmora::ELevelType type, bool play)
+      : _level(std::move(level)), _type(type), _play(play) {}
+  std::string_view name() const override { return "level-jump"; }
+  void OnFrameStart(float) override {
+    if (_done || !velmora::GameReady()) return;
+    _done = true;
+    velmora::BuildPlayLevel(_level, _type);
+    if (_play) velmora::GL_Game::instance().SetGameState(velmora::EGameState::Playing);
+  }
+
+ private:
+  std::string _level;
+  velmora::ELevelType _type;
+  bool _play;
+  bool _done = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   eng::RunOptions options;
@@ -23,19 +69,42 @@ int main(int argc, char** argv) {
     std::cerr << "velmora: " << error << "\n";
     return 2;
   }
-  std::string dataDir;
+  std::string dataDir, level, extraAssets;
+  velmora::ELevelType levelType = velmora::ELevelType::Normal;
   bool showConsole = false;  // the developer console open from the start (F1 toggles it)
-  for (size_t i = 0; i < options.rest.size(); ++i) {
-    if (options.rest[i] == "--data-dir" && i + 1 < options.rest.size()) {
-      dataDir = options.rest[++i];
-    } else if (options.rest[i] == "--console") {
+  bool showShapes = false;
+  bool play = false;
+  bool timing = false;
+  const std::vector<std::string>& rest = options.rest;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const bool hasValue = i + 1 < rest.size();
+    if (rest[i] == "--data-dir" && hasValue) {
+      dataDir = rest[++i];
+    } else if (rest[i] == "--console") {
       showConsole = true;
+    } else if (rest[i] == "--shapes") {
+      showShapes = true;
+    } else if (rest[i] == "--level" && hasValue) {
+      level = rest[++i];
+    } else if (rest[i] == "--type" && hasValue) {
+      if (!velmora::ParseLevelType(rest[++i], levelType)) {
+        std::cerr << "velmora: unknown level type " << rest[i] << "\n" << kUsage;
+        return 2;
+      }
+    } else if (rest[i] == "--play") {
+      play = true;
+    } else if (rest[i] == "--timing") {
+      timing = true;
+    } else if (rest[i] == "--extra-assets" && hasValue) {
+      extraAssets = rest[++i];
     } else {
-      std::cerr << "velmora: unknown option " << options.rest[i] << "\n"
-                << "usage: velmora [--data-dir DIR] [--console] [--frames N] [--screenshot FILE] [--width W --height H]"
-                   " [--hidden] [--gles]\n";
+      std::cerr << "velmora: unknown option " << rest[i] << "\n" << kUsage;
       return 2;
     }
+  }
+  if (level.empty() && (play || levelType != velmora::ELevelType::Normal)) {
+    std::cerr << "velmora: --type and --play need --level\n" << kUsage;
+    return 2;
   }
   auto device = eng::SdlDevice::Create(options.window, error);
   if (!device) {
@@ -44,16 +113,54 @@ int main(int argc, char** argv) {
   }
   eng::Application app(*device, dataDir);
   eng::Engine engine(*device);
+  if (!extraAssets.empty()) engine.resources().AddSearchRoot(std::filesystem::absolute(extraAssets).string(), true);
   velmora::InstallGameModules(engine, &device->GetRenderer(), false);
   velmora::BootConfig config;
   config.dataDir = app.PersistentDataPath();
   config.systemLanguage = eng::SystemLanguageName(app.GetSystemLanguage());
-  velmora::StartGame(engine, config);
+  velmora::StartGame(engine, config);  // registers the components a level template names
+  if (!level.empty()) {
+    if (!eng::Resources::Load<eng::Template>(velmora::PlayLevelPath(level))) {
+      std::cerr << "velmora: no level \"" << velmora::PlayLevelPath(level) << "\"\n";
+      velmora::StopGame();
+      return 2;
+    }
+    engine.AddModule(std::make_unique<LevelJump>(level, levelType, play), -1000);
+  }
   velmora::DevConsoleOptions consoleOptions;
+  consoleOptions.showPhysics = showShapes;
   auto console = eng::DevOverlay::Create(*device, [&] { velmora::BuildDevConsole(consoleOptions); });
   if (console) console->SetVisible(showConsole);
-  const int code = eng::RunEngineWindowed(engine, *device, options);
+  // Collider shapes follow the console's tick box (drawn while ticked, shown or hidden).
+  if (auto* render = engine.GetModule<eng::RenderModule>()) {
+    render->SetDebugDraw([&consoleOptions](eng::DebugLines& lines) {
+      if (consoleOptions.showPhysics) velmora::AddPhysicsShapeLines(lines);
+    });
+  }
+  int code = 0;
+  if (timing) {
+    // The boot's first frames (scene loads) are not what a frame of play costs: measure after them.
+    constexpr int kSkip = 100;
+    eng::RunOptions first = options;
+    first.frames = kSkip;
+    first.screenshot.clear();
+    const int left = options.frames > kSkip ? options.frames - kSkip : 0;
+    eng::RunEngineWindowed(engine, *device, first);
+    device->ResetFrameWork();
+    if (!engine.quitRequested() && left > 0) {
+      eng::RunOptions later = options;
+      later.frames = left;
+      code = eng::RunEngineWindowed(engine, *device, later);
+    }
+    const eng::SdlDevice::FrameWork work = device->frameWork();
+    std::cout << "frame work avg "
+              << static_cast<long long>(work.frames > 0 ? work.totalSeconds / work.frames * 1e6 : 0) << " us max "
+              << static_cast<long long>(work.maxSeconds * 1e6) << " us frames " << work.frames << std::endl;
+  } else {
+    code = eng::RunEngineWindowed(engine, *device, options);
+  }
+  if (auto* render = engine.GetModule<eng::RenderModule>()) render->SetDebugDraw({});
   console.reset();
-  velmora::StopGame();
+  velmora::QuitGame();  // the window closed (or the --frames run ended): everything is saved
   return code;
 }

@@ -38,6 +38,23 @@ struct RaycastHit {
   Rigidbody* rigidbody() const;
 };
 
+// One collider in the world as it stands now: its shape in world units (the object's scale
+// applied) and its world pose. For debug drawing and tools.
+struct ColliderShapeView {
+  const Collider* collider = nullptr;
+  ShapeDesc shape;
+  Pose pose;  // world pose of the collider's object; the shape sits at shape.center in it
+  bool isTrigger = false;
+  bool isStatic = true;  // no rigid body
+  int layer = 0;
+};
+
+// The edges of a shape as line segments (pairs of world points) appended to `segments`: a box's
+// 12 edges, three circles for a sphere, a capsule's rings, side lines and cap arcs, a mesh's
+// triangle edges. `circleSegments` sets how round the curves are.
+void AppendShapeWireframe(const ShapeDesc& shape, const Pose& pose, std::vector<Vec3>& segments,
+                          int circleSegments = 24);
+
 class PhysicsModule final : public EngineModule {
  public:
   PhysicsModule();
@@ -59,6 +76,10 @@ class PhysicsModule final : public EngineModule {
   // moves colliders and then casts again in the same stretch calls Physics::SyncTransforms.
   void SyncTransforms();
   void SyncForQuery();
+
+  // Every collider now in the world (enabled, on an active object), in creation order, with
+  // transforms moved by code taken into account.
+  std::vector<ColliderShapeView> ColliderShapes();
 
   // Delivers events to the components of both sides (see the header comment).
   void Deliver(const std::vector<physics::ContactEvent>& events);

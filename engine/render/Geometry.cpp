@@ -1,5 +1,6 @@
 #include "engine/render/Geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -70,6 +71,44 @@ void BuildLineMesh(std::span<const Vec3> points, const LineStyle& style, const V
     colors[i] = Lerp(style.startColor, style.endColor, t);
   }
   BuildStripMesh(pts, widths, colors, cameraPosition, out);
+}
+
+void BuildSegmentsMesh(std::span<const Vec3> points, std::span<const Color> colors, float width,
+                       const Vec3& cameraPosition, Mesh& out) {
+  out.dynamic = true;
+  const size_t count = points.size() / 2;
+  out.positions.resize(count * 4);
+  out.normals.resize(count * 4);
+  out.uvs.resize(count * 4);
+  out.colors.resize(count * 4);
+  out.indices.resize(count * 6);
+  out.submeshes.clear();
+  const float half = width * 0.5f;
+  for (size_t i = 0; i < count; ++i) {
+    const Vec3 a = points[2 * i], b = points[2 * i + 1];
+    const Vec3 mid = (a + b) * 0.5f;
+    const Vec3 toCamera = math::SafeNormalize(cameraPosition - mid);
+    Vec3 side = glm::cross(math::SafeNormalize(b - a), toCamera);
+    side = glm::length(side) < 1e-6f ? Vec3(half, 0, 0) : glm::normalize(side) * half;
+    const Color c = colors.empty() ? Color::White() : colors[std::min(i, colors.size() - 1)];
+    const size_t v = i * 4;
+    out.positions[v] = a - side;
+    out.positions[v + 1] = a + side;
+    out.positions[v + 2] = b - side;
+    out.positions[v + 3] = b + side;
+    for (size_t k = 0; k < 4; ++k) {
+      out.normals[v + k] = toCamera;
+      out.colors[v + k] = c;
+    }
+    out.uvs[v] = {0, 0};
+    out.uvs[v + 1] = {0, 1};
+    out.uvs[v + 2] = {1, 0};
+    out.uvs[v + 3] = {1, 1};
+    const uint32_t q = static_cast<uint32_t>(v);
+    const uint32_t idx[6] = {q, q + 2, q + 1, q + 1, q + 2, q + 3};
+    std::copy(idx, idx + 6, out.indices.begin() + static_cast<std::ptrdiff_t>(i * 6));
+  }
+  out.MarkChanged();
 }
 
 void BuildSpriteMesh(const Sprite& sprite, Mesh& out, bool flipX, bool flipY) {

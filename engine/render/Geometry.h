@@ -23,6 +23,11 @@ struct LineStyle {
 // Fewer than two points clear the mesh.
 void BuildLineMesh(std::span<const Vec3> points, const LineStyle& style, const Vec3& cameraPosition,
                    Mesh& out);
+// Separate segments (points[2i] to points[2i + 1]), each a quad `width` wide turned towards the
+// camera, coloured colors[i] (debug lines: collider shapes). An odd last point is ignored; with
+// fewer colours than segments the last colour repeats (none: white).
+void BuildSegmentsMesh(std::span<const Vec3> points, std::span<const Color> colors, float width,
+                       const Vec3& cameraPosition, Mesh& out);
 // A strip with a width and colour per point (trails). `widths` and `colors` must be as long as
 // `points`.
 void BuildStripMesh(std::span<const Vec3> points, std::span<const float> widths,

@@ -2,6 +2,8 @@
 
 #include "engine/core/Core.h"
 #include "engine/render/Components.h"
+#include "engine/render/Geometry.h"
+#include "engine/render/Mesh.h"
 
 #include <nlohmann/json.hpp>
 
@@ -157,6 +159,9 @@ void RenderModule::Render() {
                     l->spotAngle()};
     }
   }
+  _debugLines.points.clear();
+  _debugLines.colors.clear();
+  if (_debugDraw) _debugDraw(_debugLines);
   const std::vector<Camera*> cameras = Camera::allCameras();
   if (cameras.empty()) {
     // Nothing looks at the scene: show the clear colour rather than last frame's picture.
@@ -172,7 +177,8 @@ void RenderModule::Render() {
       r->Collect(ctx);
     }
   };
-  for (Camera* cam : cameras) {
+  for (size_t camIndex = 0; camIndex < cameras.size(); ++camIndex) {
+    Camera* cam = cameras[camIndex];
     const CameraView view = cam->View();
     const uint32_t mask = cam->cullingMask();
     for (MirrorReflection* mirror : MirrorReflection::allMirrors()) {
@@ -209,6 +215,19 @@ void RenderModule::Render() {
     frame.queue.Clear();
     frame.camera = view;
     gather(frame, mask, nullptr);
+    if (_debugLines.SegmentCount() > 0 && (mask & 1u) != 0) {
+      if (_debugMeshes.size() <= camIndex) _debugMeshes.resize(camIndex + 1);
+      if (!_debugMeshes[camIndex]) _debugMeshes[camIndex] = std::make_unique<Mesh>();
+      Mesh& mesh = *_debugMeshes[camIndex];
+      BuildSegmentsMesh(_debugLines.points, _debugLines.colors, _debugLines.width, view.position, mesh);
+      DrawItem item;
+      item.mesh = &mesh;
+      item.material = DefaultLineMaterial().get();
+      item.castShadows = false;
+      item.receiveShadows = false;
+      item.sortingOrder = 1000;  // after the scene's own transparent items
+      frame.queue.Add(item);
+    }
     _lastItems += frame.queue.Size();
     _backend->Render(frame, w, h);
     const RenderStats s = _backend->LastStats();

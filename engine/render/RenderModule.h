@@ -11,9 +11,27 @@
 #include "engine/core/EngineModule.h"
 #include "engine/render/RenderBackend.h"
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace eng {
 
 class Resources;
+class Mesh;
+
+// Debug lines for one frame: segments from points[2i] to points[2i + 1], colour per segment.
+struct DebugLines {
+  std::vector<Vec3> points;
+  std::vector<Color> colors;
+  float width = 0.04f;  // world units
+  void Add(const Vec3& a, const Vec3& b, const Color& color) {
+    points.push_back(a);
+    points.push_back(b);
+    colors.push_back(color);
+  }
+  size_t SegmentCount() const { return points.size() / 2; }
+};
 
 // Loaders for Mesh ("Primitive/<Cube|Sphere|...>", or <path>.mesh.json), Texture (<path>.png
 // or .jpg), Sprite (an image, with <path>.sprite.json beside it when present), Material
@@ -31,6 +49,12 @@ class RenderModule final : public EngineModule {
   void Render() override;
 
   RenderBackend* backend() const { return _backend; }
+  // Called once per drawn frame to fill debug lines, drawn over the scene (depth-tested, unlit)
+  // by every camera that sees the Default layer; an empty function draws none.
+  using DebugDraw = std::function<void(DebugLines&)>;
+  void SetDebugDraw(DebugDraw draw) { _debugDraw = std::move(draw); }
+  // The lines of the last drawn frame.
+  const DebugLines& lastDebugLines() const { return _debugLines; }
   // Items queued over all cameras in the last frame, and the back end's counts.
   size_t lastItemCount() const { return _lastItems; }
   RenderStats lastStats() const { return _lastStats; }
@@ -38,6 +62,9 @@ class RenderModule final : public EngineModule {
  private:
   RenderBackend* _backend;
   Engine* _engine = nullptr;
+  DebugDraw _debugDraw;
+  DebugLines _debugLines;
+  std::vector<std::unique_ptr<Mesh>> _debugMeshes;  // one per camera, kept until drawn
   size_t _lastItems = 0;
   RenderStats _lastStats;
 };

@@ -252,8 +252,13 @@ float SdlDevice::BeginFrame(int targetFrameRate) {
   if (_firstFrame) {
     _firstFrame = false;
     _lastFrame = now;
+    _workStart = now;
     return targetFrameRate > 0 ? 1.0f / targetFrameRate : 1.0f / 60.0f;
   }
+  const double work = double(now - _workStart) / freq;
+  ++_frameWork.frames;
+  _frameWork.totalSeconds += work;
+  _frameWork.maxSeconds = std::max(_frameWork.maxSeconds, work);
   if (targetFrameRate > 0) {
     const double frame = 1.0 / targetFrameRate;
     // Sleep most of the wait, then spin the last millisecond for an even pace.
@@ -266,6 +271,7 @@ float SdlDevice::BeginFrame(int targetFrameRate) {
   }
   const float dt = float(double(now - _lastFrame) / freq);
   _lastFrame = now;
+  _workStart = now;
   // A long stall (a dragged window, a debugger) must not become one huge step.
   return std::min(dt, 0.25f);
 }

@@ -55,6 +55,16 @@ class SdlDevice final : public Device {
   bool ScreenshotResult() const { return _screenshotOk; }
   void SetTitle(const std::string& title);
 
+  // The frames' own work, without the wait for the target rate: from the end of one
+  // BeginFrame to the start of the next (events, logic, drawing, the swap). For benchmarks.
+  struct FrameWork {
+    int frames = 0;
+    double totalSeconds = 0;
+    double maxSeconds = 0;
+  };
+  const FrameWork& frameWork() const { return _frameWork; }
+  void ResetFrameWork() { _frameWork = {}; }
+
   // Hooks for an overlay drawn over the game (the developer console). The filter sees every
   // SDL event (as a const SDL_Event*) before the game; returning true keeps it from the game.
   // The overlay draw runs in Present, after the game's frame and before any screenshot.
@@ -78,6 +88,8 @@ class SdlDevice final : public Device {
   bool _paused = false;
   uint64_t _lastFrame = 0;
   bool _firstFrame = true;
+  uint64_t _workStart = 0;  // when the last BeginFrame returned
+  FrameWork _frameWork;
   struct TrackedTouch {
     int64_t sdlId;
     Touch touch;

@@ -69,4 +69,15 @@ void StopGame() {
   if (GL_Game::existing() != nullptr) GL_CoreData::instance().RealSaveData();
 }
 
+void QuitGame() {
+  // The game writes nothing before it is up (no controller yet, the loading bar, the age gate):
+  // neither does closing it then.
+  const GL_Game* game = GL_Game::existing();
+  if (game == nullptr) return;
+  const EGameState state = game->GameState();
+  if (state == EGameState::None || state == EGameState::Loading || state == EGameState::AgeVerification) return;
+  GL_CoreData::instance().SaveData();
+  GL_CoreData::instance().RealSaveData();
+}
+
 }  // namespace velmora

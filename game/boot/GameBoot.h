@@ -38,5 +38,10 @@ bool GameReady();
 // Before the engine goes: a save requested in the last frame is written (the game writes at the
 // end of a driven frame, and a process that stops right after a change would lose it).
 void StopGame();
+// The player closes the game (the window, the end of a --frames run): the whole record is
+// written now, also what systems changed in place without asking for a save (a skill's
+// cool-down running down, which the game writes only with the next save). Before the game is
+// up (loading, the age gate) nothing is written, as the game writes nothing then.
+void QuitGame();
 
 }  // namespace velmora

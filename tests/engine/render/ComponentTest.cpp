@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -385,6 +386,45 @@ TEST(RenderModuleTest, HeadlessModuleRegistersButDrawsNothing) {
   engine.RunFrame();
   EXPECT_EQ(module->lastItemCount(), 0u);
 }
+
+// Debug lines from the module's callback: one camera-facing quad per segment in the line
+// material, for cameras that see the Default layer only, and none once the callback is gone.
+TEST_F(RenderComponentTest, DebugLinesAreDrawnByWorldCamerasOnly) {
+  AddCamera("Main", 0);
+  Camera* overlay = AddCamera("Overlay", 1, 1u << layers::UI);
+  overlay->SetClearFlags(CameraClearFlags::Depth);
+  int calls = 0;
+  module->SetDebugDraw([&](DebugLines& lines) {
+    ++calls;
+    lines.Add({0, 0, 0}, {1, 0, 0}, Color{1, 0, 0, 1});
+    lines.Add({0, 0, 0}, {0, 1, 0}, Color{0, 1, 0, 1});
+  });
+  engine.RunFrame();
+  EXPECT_EQ(calls, 1);  // once per frame, whatever the number of cameras
+  ASSERT_EQ(backend.frames.size(), 2u);
+  ASSERT_EQ(backend.frames[0].items.size(), 1u);
+  EXPECT_TRUE(backend.frames[1].items.empty());
+  const DrawItem& item = backend.frames[0].items[0];
+  EXPECT_EQ(item.material, DefaultLineMaterial().get());
+  EXPECT_FALSE(item.castShadows);
+  ASSERT_EQ(item.mesh->positions.size(), 8u);
+  ASSERT_EQ(item.mesh->indices.size(), 12u);
+  // The first quad lies along x, its width across the view (the camera looks along +z).
+  for (int v = 0; v < 4; ++v) {
+    EXPECT_NEAR(item.mesh->positions[v].x, v < 2 ? 0.0f : 1.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(item.mesh->positions[v].y), 0.02f, 1e-5f);
+    EXPECT_EQ(item.mesh->colors[v], (Color{1, 0, 0, 1}));
+  }
+  EXPECT_EQ(item.mesh->colors[4], (Color{0, 1, 0, 1}));
+  EXPECT_EQ(module->lastDebugLines().SegmentCount(), 2u);
+
+  module->SetDebugDraw({});
+  backend.frames.clear();
+  engine.RunFrame();
+  ASSERT_EQ(backend.frames.size(), 2u);
+  EXPECT_TRUE(backend.frames[0].items.empty());
+}
+
 
 }  // namespace
 }  // namespace eng

@@ -27,10 +27,13 @@
 #include "game/core/GL_GameEvent.h"
 #include "game/core/GL_Time.h"
 #include "game/core/GameTables.h"
+#include "game/core/SkillGuide.h"
 #include "game/player/GL_Character.h"
 #include "game/player/GL_Import.h"
 #include "game/skills/GL_ItemSystem.h"
 #include "game/skills/GL_SkillSystem.h"
+#include "game/skills/SkillLinks.h"
+#include "game/skills/GL_SkillBase.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIModule.h"
 #include "engine/ui/Widgets.h"
@@ -936,6 +939,86 @@ TEST_F(GameFlow, LoadingBeforeMovesOnToTheLoadingSceneAndSet60FpsRaisesTheRate) 
   ASSERT_NE(scenes.GetSceneByName("Loading"), nullptr);
   EXPECT_EQ(scenes.GetActiveScene()->name(), "Loading");
   EXPECT_EQ(eng::Time::targetFrameRate(), 60);
+}
+
+// --- the level's item effects --------------------------------------------------------------
+
+// The shrink and the potion last until ClearEffect: every state that starts or ends a level
+// ends them (the last started first), a pause, a death and the pass walk keep them.
+TEST_F(GameFlow, EffectsEndOnEveryStateThatStartsOrEndsALevel) {
+  struct Case {
+    S from;
+    S to;
+    bool cleared;
+  };
+  const Case cases[] = {
+      {S::Playing, S::GameMain, true},          {S::Settlement, S::GameMain, true},
+      {S::SettlementSucceed, S::GameMain, true}, {S::Revive, S::Playing, true},
+      {S::GamePassing, S::Playing, true},       {S::SettlementSucceed, S::Playing, true},
+      {S::Playing, S::Settlement, true},        {S::GamePassing, S::SettlementSucceed, true},
+      {S::Playing, S::Pause, false},            {S::Pause, S::Playing, false},
+      {S::Playing, S::Revive, false},           {S::Playing, S::GamePassing, false},
+  };
+  const SkillLinks saved = SkillItemLinks();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(GameStateName(c.from)) + " -> " + GameStateName(c.to));
+    TearDown();
+    SetUp();
+    GL_Game& game = Reach(c.from);
+    std::vector<std::string> exits;
+    SkillItemLinks().characterReduceResume = [&] { exits.push_back("reducer"); };
+    SkillItemLinks().characterInvisibleResume = [&] { exits.push_back("potion"); };
+    GL_ItemSystem& items = GL_ItemSystem::instance();
+    items.UseReducer();
+    items.UsePotion();
+    ASSERT_EQ(items.EffectList().size(), 2u);
+    game.SetGameState(c.to);
+    ASSERT_EQ(game.GameState(), c.to);
+    if (c.cleared) {
+      EXPECT_TRUE(items.EffectList().empty());
+      EXPECT_FALSE(items.IsPotioning());
+      EXPECT_FALSE(items.IsReducering());
+      EXPECT_EQ(exits, (std::vector<std::string>{"potion", "reducer"}));
+    } else {
+      EXPECT_EQ(items.EffectList().size(), 2u);
+      EXPECT_TRUE(items.IsPotioning() && items.IsReducering());
+      EXPECT_TRUE(exits.empty());
+    }
+    SkillItemLinks() = saved;
+  }
+}
+
+// --- the skill guide -------------------------------------------------------------------------
+
+// The guide form's OK button (also the console's): the chapter's guide skill unlocks and the
+// paused game plays on.
+TEST_F(GameFlow, ConfirmingTheSkillGuideUnlocksTheChaptersSkillAndResumes) {
+  GL_Game& game = Start();
+  GL_SceneManager& scene = GL_SceneManager::instance();
+  GL_SkillSystem& skills = GL_SkillSystem::instance();
+  // The first guide level of the shipped tables: the last level before a skill unlocks.
+  int guide = -1;
+  for (int index = 0; index < 40 && guide < 0; ++index) {
+    LevelRecord()._curLevelIndex = index;
+    scene.CalculateCurChapterInfo();
+    if (scene.IsGuideFloor()) guide = index;
+  }
+  ASSERT_GE(guide, 0) << "no guide level in the shipped tables";
+  const ESkillType type = scene.GetCurChapterData()->_skillType;
+  ASSERT_TRUE(skills.IsSkillLocked(type));
+  game.SetGameState(S::Playing);
+  game.GamePause(true);  // the cage opened
+  skills._showSkillRed = false;
+
+  EXPECT_EQ(ConfirmSkillGuide(), type);
+  EXPECT_FALSE(skills.IsSkillLocked(type));
+  EXPECT_TRUE(skills._showSkillRed);
+  EXPECT_EQ(skills.GetSkill(type)->SkillState(), ESkillState::Usable);
+  EXPECT_EQ(game.GameState(), S::Playing);
+  EXPECT_FALSE(scene.IsGuideFloor());  // the skill is no longer locked
+  // Pressed again (nothing paused): the skill stays unlocked and the game plays on.
+  EXPECT_EQ(ConfirmSkillGuide(), type);
+  EXPECT_EQ(game.GameState(), S::Playing);
 }
 
 }  // namespace

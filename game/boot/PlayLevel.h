@@ -1,0 +1,27 @@
+#pragma once
+// Plays one named level template outside the level tables: the developer options of the
+// windowed game and the simulator (`--level NAME --type TYPE`).
+//
+//   if (!velmora::ParseLevelType("Mirror", type)) ...;          // usage error
+//   while (!velmora::GameReady()) engine.RunFrame();
+//   velmora::BuildPlayLevel("Mirror01", type);                   // between two frames
+
+#include <string>
+
+#include "game/data/save/ArchivedData_Character.h"
+
+namespace velmora {
+
+// "Normal", "Space", ... "Small"; false for any other name.
+bool ParseLevelType(const std::string& name, ELevelType& out);
+
+// The resource path of a level template name: "Level/Formal/" + name.
+std::string PlayLevelPath(const std::string& name);
+
+// Makes "Level/Formal/<name>" the current level of the type and rebuilds the floor as a level
+// refresh does (clear, type settings, build), without choosing from the level tables. Call
+// between frames once the game is ready (the main menu is up). A missing template falls back
+// to the first level as any level refresh does.
+void BuildPlayLevel(const std::string& name, ELevelType type);
+
+}  // namespace velmora

@@ -1,0 +1,236 @@
+#include "game/levelcheck/LevelCheck.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <system_error>
+
+#include "engine/core/Core.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Template.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
+#include "game/data/save/ArchivedData_Character.h"
+#include "game/guards/GL_GuardBase.h"
+#include "game/guards/GL_Guard_Patrol.h"
+#include "game/level/GL_FloorData.h"
+#include "game/props/GL_PropBase.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* kFormal = "Level/Formal/";
+constexpr const char* kTableLevel = "assets/Json/TableLevel.json";
+constexpr const char* kTableLevelOrder = "assets/Json/TableLevelOrder.json";
+constexpr const char* kTablePacks = "assets/Json/TablePlotPackage_Foreign.json";
+
+std::string TemplateFile(const std::string& name) { return "assets/" + std::string(kFormal) + name + ".json"; }
+
+bool IsExitTriggerName(const std::string& name) { return name == "Forward" || name == "Right" || name == "Left"; }
+
+// What one walk over a template's active objects found.
+struct TemplateScan {
+  LevelKinds used;
+  std::vector<const eng::GameObject*> exits;  // objects with GL_EndGame, hierarchy order
+  int guardManagers = 0;
+  int propManagers = 0;
+  std::vector<std::string> problems;
+};
+
+// Walks the active objects in hierarchy order; `path` names the object from the root.
+void Scan(const eng::GameObject& object, const std::string& path, bool belowGuardManager, bool belowPropManager,
+          TemplateScan& scan) {
+  if (!object.activeSelf()) return;
+  for (const eng::Component* c : object.components()) {
+    if (dynamic_cast<const GL_GuardManager*>(c)) {
+      ++scan.guardManagers;
+      belowGuardManager = true;
+    }
+    if (dynamic_cast<const GL_PropManager*>(c)) {
+      ++scan.propManagers;
+      belowPropManager = true;
+    }
+    if (dynamic_cast<const GL_EndGame*>(c)) scan.exits.push_back(&object);
+  }
+  for (const eng::Component* c : object.components()) {
+    const std::string& type = c->type().name();
+    if (dynamic_cast<const GL_GuardBase*>(c)) {
+      scan.used.guards.insert(type);
+      if (!belowGuardManager) scan.problems.push_back("guard '" + path + "' (" + type + ") is not below a GL_GuardManager: it never moves or sees");
+    } else if (dynamic_cast<const MC_RoadPointBase*>(c)) {
+      scan.used.roadPoints.insert(type);
+    } else if (dynamic_cast<const GL_PropBase*>(c)) {
+      scan.used.props.insert(type);
+      if (!belowPropManager) scan.problems.push_back("prop '" + path + "' (" + type + ") is not below a GL_PropManager: it is never initialised");
+    }
+  }
+  for (const eng::Transform* child : object.transform()->children()) {
+    const eng::GameObject& go = *child->gameObject();
+    Scan(go, path.empty() ? go.name() : path + "/" + go.name(), belowGuardManager, belowPropManager, scan);
+  }
+}
+
+// The exit's triggers that work; each one that is named as a trigger but cannot fire is a
+// problem, and so is an exit without any child named as a trigger.
+int GoodTriggers(const eng::GameObject& exit, std::vector<std::string>& problems) {
+  int good = 0, named = 0;
+  for (const eng::Transform* child : exit.transform()->children()) {
+    const eng::GameObject& go = *child->gameObject();
+    if (!IsExitTriggerName(go.name()) || !go.activeSelf()) continue;
+    ++named;
+    const std::string what = "exit trigger '" + exit.name() + "/" + go.name() + "'";
+    const eng::Collider* trigger = nullptr;
+    for (const eng::Component* c : go.components())
+      if (auto* col = dynamic_cast<const eng::Collider*>(c); col && (!trigger || col->isTrigger())) trigger = col;
+    bool ok = true;
+    if (go.layer() != eng::layers::EndGame) {
+      problems.push_back(what + " is on layer '" + std::string(eng::LayerMask::LayerToName(go.layer())) +
+                         "', not 'EndGame'");
+      ok = false;
+    }
+    if (trigger == nullptr) {
+      problems.push_back(what + " has no collider");
+      ok = false;
+    } else if (!trigger->isTrigger()) {
+      problems.push_back(what + " has a collider without isTrigger: the character bumps into it");
+      ok = false;
+    }
+    if (ok) ++good;
+  }
+  if (named == 0) problems.push_back("exit '" + exit.name() + "' has no active trigger child named Forward, Right or Left");
+  return good;
+}
+
+void CheckTemplate(const eng::Template& tmpl, const std::set<ELevelType>& types,
+                   TemplateScan& scan) {
+  const eng::GameObject& root = tmpl.root();
+  Scan(root, "", false, false, scan);
+  std::vector<std::string>& problems = scan.problems;
+  const GL_FloorData* floor = root.GetComponent<GL_FloorData>();
+  if (floor == nullptr) {
+    problems.insert(problems.begin(), "the root '" + root.name() + "' has no GL_FloorData (the game treats it as missing)");
+    return;
+  }
+  if (!floor->SpwanPos) problems.push_back("GL_FloorData has no SpwanPos (the character's spawn object)");
+  const bool mirror = types.count(ELevelType::Mirror) != 0;
+  if (mirror && !floor->SpwanPos2) problems.push_back("a Mirror level needs SpwanPos2 (the second character's spawn)");
+
+  int good = 0;
+  if (scan.exits.empty()) problems.push_back("no active object with GL_EndGame (the exit)");
+  for (const eng::GameObject* exit : scan.exits) {
+    good += GoodTriggers(*exit, problems);
+  }
+  if (mirror && !scan.exits.empty() && good < 2)
+    problems.push_back("a Mirror level needs two exit triggers (one per character), found " + std::to_string(good));
+  if (scan.guardManagers > 1)
+    problems.push_back(std::to_string(scan.guardManagers) + " GL_GuardManager objects: only the first one runs");
+  if (scan.propManagers > 1)
+    problems.push_back(std::to_string(scan.propManagers) + " GL_PropManager objects: only the first one runs");
+}
+
+void CheckCoverage(const char* what, const std::set<std::string>& registered, const std::set<std::string>& used,
+                   std::vector<LevelProblem>& out) {
+  for (const std::string& kind : registered)
+    if (!used.count(kind)) out.push_back({"assets/Level/Formal", std::string("no played level uses the ") + what + " " + kind});
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const LevelProblem& problem) {
+  return out << problem.file << ": " << problem.what;
+}
+
+LevelKinds RegisteredLevelKinds() {
+  LevelKinds kinds;
+  for (const eng::TypeInfo* type : eng::TypeRegistry::Instance().RegisteredTypes()) {
+    // A bare instance, never attached to an object: no hook runs, it only answers the casts.
+    std::unique_ptr<eng::Component> probe(type->Create());
+    if (!probe) continue;
+    if (dynamic_cast<GL_GuardBase*>(probe.get())) kinds.guards.insert(type->name());
+    else if (dynamic_cast<MC_RoadPointBase*>(probe.get())) kinds.roadPoints.insert(type->name());
+    else if (dynamic_cast<GL_PropBase*>(probe.get())) kinds.props.insert(type->name());
+  }
+  return kinds;
+}
+
+std::vector<std::string> ListLevelTemplates(const std::string& assetsDir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(assetsDir) / kFormal, ec)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<LevelProblem> CheckLevels(const LevelCheckInput& input, eng::Resources& resources) {
+  std::vector<LevelProblem> out;
+  const LevelTableData& tables = input.tables;
+  const std::set<std::string> files(input.templates.begin(), input.templates.end());
+
+  // Which templates the tables play, and as which level types.
+  std::map<std::string, std::set<ELevelType>> played;
+  std::vector<LevelProblem> tableProblems;
+  auto reach = [&](int32_t id, ELevelType type, const std::string& file, const std::string& row) {
+    auto it = tables.levelPrefab.find(id);
+    if (it == tables.levelPrefab.end()) {
+      tableProblems.push_back({file, row + ": level id " + std::to_string(id) + " is not in TableLevel"});
+      return;
+    }
+    played[it->second].insert(type);
+  };
+  for (size_t i = 0; i < tables.levelOrder.size(); ++i)
+    reach(tables.levelOrder[i].LevelID, ELevelType::Normal, kTableLevelOrder, "row " + std::to_string(i + 1));
+  for (const auto& pack : tables.plotPackages)
+    for (int32_t id : pack.LevelList)
+      reach(id, static_cast<ELevelType>(pack.LevelType), kTablePacks, "pack " + std::to_string(pack.ID));
+
+  std::vector<std::pair<int32_t, std::string>> rows(tables.levelPrefab.begin(), tables.levelPrefab.end());
+  std::sort(rows.begin(), rows.end());
+  for (const auto& [id, prefab] : rows)
+    if (!files.count(prefab))
+      tableProblems.push_back({kTableLevel, "row " + std::to_string(id) + ": no template " + TemplateFile(prefab)});
+
+  LevelKinds used;
+  for (const std::string& name : input.templates) {
+    const std::string file = TemplateFile(name);
+    auto at = played.find(name);
+    if (at == played.end())
+      out.push_back({file, "no TableLevelOrder row or pack LevelList plays it (add it to a table or remove it)"});
+    std::shared_ptr<eng::Template> tmpl;
+    std::vector<std::string> errors;
+    {
+      eng::LogCapture log;
+      tmpl = resources.LoadResource<eng::Template>(kFormal + name);
+      for (const auto& line : log.Lines())
+        if (line.level == eng::LogLevel::Error) errors.push_back(line.text);
+    }
+    if (!tmpl) {
+      std::string why = errors.empty() ? std::string("unknown reason") : errors.front();
+      out.push_back({file, "does not load: " + why});
+      continue;
+    }
+    for (const std::string& e : errors) out.push_back({file, "loads with an error: " + e});
+    TemplateScan scan;
+    CheckTemplate(*tmpl, at == played.end() ? std::set<ELevelType>{} : at->second, scan);
+    for (std::string& p : scan.problems) out.push_back({file, std::move(p)});
+    if (at != played.end()) {
+      used.guards.insert(scan.used.guards.begin(), scan.used.guards.end());
+      used.roadPoints.insert(scan.used.roadPoints.begin(), scan.used.roadPoints.end());
+      used.props.insert(scan.used.props.begin(), scan.used.props.end());
+    }
+  }
+  out.insert(out.end(), tableProblems.begin(), tableProblems.end());
+
+  if (input.checkCoverage) {
+    const LevelKinds kinds = RegisteredLevelKinds();
+    CheckCoverage("guard kind", kinds.guards, used.guards, out);
+    CheckCoverage("road-point kind", kinds.roadPoints, used.roadPoints, out);
+    CheckCoverage("prop kind", kinds.props, used.props, out);
+  }
+  return out;
+}
+
+}  // namespace velmora

@@ -1,0 +1,201 @@
+// The level check: each kind of broken template or table is named with its file, a good level
+// passes, and the shipped levels keep the contract and use every guard, road-point and prop kind.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/HeadlessDevice.h"
+#include "game/boot/GameBoot.h"
+#include "game/data/save/ArchivedData_Character.h"
+#include "game/levelcheck/LevelCheck.h"
+
+namespace velmora::test {
+namespace {
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// A level that keeps the contract: spawn, exit with a Forward trigger, a guard and a coin below
+// their managers. Mirror cases add the second spawn and a second exit.
+const std::string kGood = R"({"name": "L", "components": [{"type": "GL_FloorData", "SpwanPos": "Spawn"}],
+ "children": [
+  {"name": "Spawn", "position": [0, 0, -8]},
+  {"name": "Exit", "position": [0, 0, 9], "components": [{"type": "GL_EndGame"}],
+   "children": [{"name": "Forward", "layer": "EndGame", "components": [{"type": "BoxCollider", "isTrigger": true}]}]},
+  {"name": "Guards", "components": [{"type": "GL_GuardManager"}],
+   "children": [{"template": "Prefab/Guard/Stand", "name": "Stand1"}]},
+  {"name": "Props", "components": [{"type": "GL_PropManager"}],
+   "children": [{"template": "Prefab/Prop/Coin", "name": "Coin1"}]}]})";
+const std::string kTrigger = R"({"name": "Forward", "layer": "EndGame", "components": [{"type": "BoxCollider", "isTrigger": true}]})";
+const std::string kSpawn = R"("SpwanPos": "Spawn")";
+const std::string kGuards = R"({"name": "Guards", "components": [{"type": "GL_GuardManager"}],)";
+const std::string kProps = R"({"name": "Props", "components": [{"type": "GL_PropManager"}],)";
+
+std::string Mirror(std::string json, bool secondExit) {
+  json = Replace(json, kSpawn, kSpawn + R"(, "SpwanPos2": "Spawn2")");
+  json = Replace(json, R"({"name": "Spawn", )", R"({"name": "Spawn2", "position": [2, 0, -8]}, {"name": "Spawn", )");
+  if (secondExit)
+    json = Replace(json, R"({"name": "Guards")",
+                   R"({"name": "Exit2", "position": [3, 0, 9], "components": [{"type": "GL_EndGame"}], "children": [)" +
+                       kTrigger + R"(]}, {"name": "Guards")");
+  return json;
+}
+
+class LevelCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/velmora-levelcheck-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    std::filesystem::create_directories(dir / "Level/Formal");
+    engine = std::make_unique<eng::Engine>(device);
+    InstallGameModules(*engine, nullptr, true);
+    RegisterGameComponents();  // every game component by name, as the boot does
+    engine->resources().AddSearchRoot(dir.string(), true);
+  }
+  void TearDown() override {
+    engine.reset();
+    std::filesystem::remove_all(dir);
+  }
+  void Write(const std::string& name, const std::string& json) {
+    std::ofstream(dir / "Level/Formal" / (name + ".json")) << json;
+  }
+  // Tables playing level id i + 1 = names[i]: Normal ones in the level order, Mirror ones in a
+  // Mirror pack.
+  static LevelTableData Tables(const std::vector<std::pair<std::string, ELevelType>>& levels) {
+    LevelTableData tables;
+    LevelTableData::PlotPackageRow pack;
+    pack.ID = 3;
+    pack.LevelType = static_cast<int32_t>(ELevelType::Mirror);
+    for (size_t i = 0; i < levels.size(); ++i) {
+      const int32_t id = static_cast<int32_t>(i + 1);
+      tables.levelPrefab[id] = levels[i].first;
+      if (levels[i].second == ELevelType::Mirror) pack.LevelList.push_back(id);
+      else tables.levelOrder.push_back({id, false, false, 10});
+    }
+    if (!pack.LevelList.empty()) tables.plotPackages.push_back(pack);
+    return tables;
+  }
+  static std::string Text(const std::vector<LevelProblem>& problems) {
+    std::ostringstream out;
+    for (const LevelProblem& p : problems) out << p << "\n";
+    return out.str();
+  }
+
+  std::filesystem::path dir;
+  eng::HeadlessDevice device;
+  std::unique_ptr<eng::Engine> engine;
+};
+
+struct TemplateCase {
+  const char* name;
+  ELevelType type;
+  std::string json;
+  const char* expected;  // a fragment of the one problem expected; nullptr: no problem
+};
+
+TEST_F(LevelCheck, EachBrokenTemplateIsNamedWithWhatIsWrong) {
+  const std::string trigger = R"("layer": "EndGame", "components": [{"type": "BoxCollider", "isTrigger": true}])";
+  const TemplateCase cases[] = {
+      {"Good", ELevelType::Normal, kGood, nullptr},
+      {"GoodMirror", ELevelType::Mirror, Mirror(kGood, true), nullptr},
+      {"NoFloor", ELevelType::Normal, Replace(kGood, R"({"type": "GL_FloorData", "SpwanPos": "Spawn"})", ""),
+       "has no GL_FloorData"},
+      {"NoSpawn", ELevelType::Normal, Replace(kGood, kSpawn, R"("_groundMeshRendererList": [])"), "has no SpwanPos"},
+      {"NoExit", ELevelType::Normal, Replace(kGood, R"({"type": "GL_EndGame"})", ""), "no active object with GL_EndGame"},
+      {"ExitOff", ELevelType::Normal, Replace(kGood, R"("position": [0, 0, 9],)", R"("active": false,)"),
+       "no active object with GL_EndGame"},
+      {"TriggerMisnamed", ELevelType::Normal, Replace(kGood, R"("name": "Forward")", R"("name": "Ahead")"),
+       "exit 'Exit' has no active trigger child named Forward, Right or Left"},
+      {"TriggerLayer", ELevelType::Normal, Replace(kGood, R"("layer": "EndGame")", R"("layer": "Wall")"),
+       "exit trigger 'Exit/Forward' is on layer 'Wall', not 'EndGame'"},
+      {"TriggerSolid", ELevelType::Normal, Replace(kGood, R"("isTrigger": true)", R"("isTrigger": false)"),
+       "exit trigger 'Exit/Forward' has a collider without isTrigger"},
+      {"TriggerNoCollider", ELevelType::Normal, Replace(kGood, trigger, R"("layer": "EndGame")"),
+       "exit trigger 'Exit/Forward' has no collider"},
+      {"MirrorNoSpawn2", ELevelType::Mirror,
+       Replace(Mirror(kGood, true), R"(, "SpwanPos2": "Spawn2")", ""), "a Mirror level needs SpwanPos2"},
+      {"MirrorOneExit", ELevelType::Mirror, Mirror(kGood, false), "needs two exit triggers (one per character), found 1"},
+      {"GuardLoose", ELevelType::Normal, Replace(kGood, kGuards, R"({"name": "Guards",)"),
+       "guard 'Guards/Stand1' (GL_Guard_Stand) is not below a GL_GuardManager"},
+      {"PropLoose", ELevelType::Normal, Replace(kGood, kProps, R"({"name": "Props",)"),
+       "prop 'Props/Coin1' (GL_Prop_Coin) is not below a GL_PropManager"},
+      {"TwoGuardManagers", ELevelType::Normal,
+       Replace(kGood, R"({"template": "Prefab/Guard/Stand", "name": "Stand1"})",
+               R"({"name": "Inner", "components": [{"type": "GL_GuardManager"}]})"),
+       "2 GL_GuardManager objects: only the first one runs"},
+      {"BadJson", ELevelType::Normal, kGood.substr(0, 60), "does not load"},
+      {"UnknownPrefab", ELevelType::Normal, Replace(kGood, "Prefab/Prop/Coin", "Prefab/Prop/Coyn"), "does not load"},
+  };
+  for (const TemplateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.name, c.json);
+    LevelCheckInput input{Tables({{c.name, c.type}}), {c.name}, false};
+    const std::vector<LevelProblem> problems = CheckLevels(input, engine->resources());
+    if (c.expected == nullptr) {
+      EXPECT_TRUE(problems.empty()) << Text(problems);
+      continue;
+    }
+    ASSERT_EQ(problems.size(), 1u) << Text(problems);
+    EXPECT_EQ(problems[0].file, "assets/Level/Formal/" + std::string(c.name) + ".json");
+    EXPECT_NE(problems[0].what.find(c.expected), std::string::npos) << problems[0].what;
+  }
+}
+
+TEST_F(LevelCheck, TablesMustPointAtTemplatesAndEveryTemplateMustBePlayed) {
+  Write("A", kGood);
+  Write("Spare", kGood);
+  LevelCheckInput input{Tables({{"A", ELevelType::Normal}, {"Gone", ELevelType::Mirror}}), {"A", "Spare"}, false};
+  input.tables.levelOrder.push_back({7, false, false, 10});
+  const std::string text = Text(CheckLevels(input, engine->resources()));
+  EXPECT_EQ(text,
+            "assets/Level/Formal/Spare.json: no TableLevelOrder row or pack LevelList plays it (add it to a table or "
+            "remove it)\n"
+            "assets/Json/TableLevelOrder.json: row 2: level id 7 is not in TableLevel\n"
+            "assets/Json/TableLevel.json: row 2: no template assets/Level/Formal/Gone.json\n");
+}
+
+TEST_F(LevelCheck, CoverageCountsOnlyPlayedLevelsAndNamesEachMissingKind) {
+  const LevelKinds kinds = RegisteredLevelKinds();
+  EXPECT_EQ(kinds.guards, (std::set<std::string>{"GL_Guard_Patrol", "GL_Guard_Shout", "GL_Guard_Sleep", "GL_Guard_Stand"}));
+  EXPECT_EQ(kinds.roadPoints, (std::set<std::string>{"MC_RoadPoint_Normal", "MC_RoadPoint_Stand",
+                                                     "MC_RoadPoint_WaitTime", "MC_RoadPoint_WatiEvent"}));
+  EXPECT_TRUE(kinds.props.count("GL_Prop_Coin") && kinds.props.count("GL_Prop_Camouflage") &&
+              kinds.props.count("MC_Prop_MoneyBox"));
+  EXPECT_FALSE(kinds.props.count("GL_PropManager"));
+
+  // The played level has a stand guard and a coin; the patrol guard (and its road points) of
+  // the unplayed one does not count.
+  Write("Played", kGood);
+  Write("Unplayed", Replace(kGood, "Prefab/Guard/Stand", "Prefab/Guard/Patrol"));
+  LevelCheckInput input{Tables({{"Played", ELevelType::Normal}}), {"Played", "Unplayed"}, true};
+  const std::string text = Text(CheckLevels(input, engine->resources()));
+  EXPECT_NE(text.find("no played level uses the guard kind GL_Guard_Patrol\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("guard kind GL_Guard_Stand"), std::string::npos) << text;
+  EXPECT_EQ(text.find("prop kind GL_Prop_Coin"), std::string::npos) << text;
+  EXPECT_NE(text.find("no played level uses the prop kind GL_Prop_Glass\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("no played level uses the road-point kind MC_RoadPoint_WaitTime\n"), std::string::npos) << text;
+}
+
+// The levels that ship: this fails until every level of the tables has its template.
+TEST_F(LevelCheck, ShippedLevelsKeepTheContractAndUseEveryKind) {
+  LevelCheckInput input{LevelTableData::FromGameTables(), ListLevelTemplates(VELMORA_ASSETS_DIR), true};
+  ASSERT_FALSE(input.tables.levelOrder.empty()) << "the shipped tables did not load";
+  ASSERT_FALSE(input.templates.empty()) << "no template under " VELMORA_ASSETS_DIR "/Level/Formal";
+  const std::vector<LevelProblem> problems = CheckLevels(input, engine->resources());
+  EXPECT_TRUE(problems.empty()) << problems.size() << " problems:\n" << Text(problems);
+}
+
+}  // namespace
+}  // namespace velmora::test
