@@ -10,6 +10,7 @@
 #include "engine/core/Core.h"
 #include "engine/core/Template.h"
 #include "engine/physics/Collider.h"
+#include "game/guards/GL_Guard_Patrol.h"
 #include "game/props/GL_PropBase.h"
 #include "game/props/PropSeams.h"
 
@@ -149,10 +150,13 @@ class GL_Prop_TryTrailing : public GL_PropBase {
 
 // Shared by the three waitEvent sources: the guards registered with the prop, told in
 // registration order to move towards it.
-class GL_PropEventSource : public GL_PropBase, public IPropEventSource {
+// It is also the guards' event source, so a waitEvent road point that lists the prop registers
+// its guard here.
+class GL_PropEventSource : public GL_PropBase, public IPropEventSource, public IRegisterEventTarget {
  public:
   static void Reflect(eng::Reflector& r);
   void RegisterEventTarget(eng::Component* guard) override;
+  void RegisterEventTarget(GL_GuardBase* guard) override;
   void TriggerEvent();
 
   std::vector<eng::Ref<eng::Component>> guardList;
