@@ -1,5 +1,4 @@
 #include "game/props/Beams.h"
-#include "game/guards/GL_GuardBase.h"
 
 #include "engine/log/Log.h"
 #include "game/props/PropSeams.h"
@@ -260,12 +259,8 @@ void MC_PowerGrid_Line::Init(eng::Transform* endTra) {
 
 void MC_PowerGrid_Line::ShockGuard(const eng::GameObject* other) {
   const eng::Transform* parent = other->transform()->parent();
-  if (parent == nullptr) return;
-  if (IPropGuard* guard = props::GuardOn(parent->gameObject())) {
-    guard->PowerGridDead(transform()->position());
-  } else if (auto* realGuard = parent->gameObject()->GetComponent<GL_GuardBase>()) {
-    realGuard->PowerGridDead(transform()->position());
-  }
+  IPropGuard* guard = parent != nullptr ? props::GuardOn(parent->gameObject()) : nullptr;
+  if (guard != nullptr) guard->PowerGridDead(transform()->position());
 }
 
 void MC_PowerGrid_Line::OnCollisionEnter(const eng::Collision& collision) {

@@ -273,16 +273,13 @@ void GL_PropEventSource::Reflect(eng::Reflector& r) {
 
 void GL_PropEventSource::RegisterEventTarget(eng::Component* guard) { guardList.emplace_back(guard); }
 
-void GL_PropEventSource::RegisterEventTarget(GL_GuardBase* guard) { guardList.emplace_back(guard); }
+void GL_PropEventSource::RegisterEventTarget(GL_GuardBase* guard) {
+  guardList.emplace_back(static_cast<eng::Component*>(guard));
+}
 
 void GL_PropEventSource::TriggerEvent() {
   for (size_t i = 0; i < guardList.size(); ++i) {
-    eng::Component* target = guardList[i].Get();
-    if (auto* guard = dynamic_cast<IPropGuard*>(target)) {
-      guard->TriggerEventToMove(transform());
-    } else if (auto* realGuard = dynamic_cast<GL_GuardBase*>(target)) {
-      realGuard->TriggerEventToMove(transform());
-    }
+    if (IPropGuard* guard = props::AsPropGuard(guardList[i].Get())) guard->TriggerEventToMove(transform());
   }
 }
 

@@ -149,9 +149,8 @@ class GL_Prop_TryTrailing : public GL_PropBase {
 };
 
 // Shared by the three waitEvent sources: the guards registered with the prop, told in
-// registration order to move towards it.
-// It is also the guards' event source, so a waitEvent road point that lists the prop registers
-// its guard here.
+// registration order to move towards it. The guards' waitEvent points find the prop through
+// IRegisterEventTarget; other callers register any component implementing IPropGuard.
 class GL_PropEventSource : public GL_PropBase, public IPropEventSource, public IRegisterEventTarget {
  public:
   static void Reflect(eng::Reflector& r);

@@ -2,6 +2,7 @@
 
 #include "game/data/save/GL_CoreData.h"
 #include "game/level/GL_SceneManager.h"
+#include "game/guards/GL_GuardBase.h"
 #include "game/player/GL_Character.h"
 
 namespace velmora {
@@ -106,10 +107,29 @@ void AddMoneyBoxPrice() {
   }
 }
 
+namespace {
+// The guards as the props see them.
+class GuardSeam final : public IPropGuard {
+ public:
+  GL_GuardBase* guard = nullptr;
+  void PowerGridDead(const eng::Vec3& linePosition) override { guard->PowerGridDead(linePosition); }
+  void TriggerEventToMove(eng::Transform* source) override { guard->TriggerEventToMove(source); }
+};
+}  // namespace
+
+IPropGuard* AsPropGuard(eng::Component* component) {
+  if (auto* guard = dynamic_cast<IPropGuard*>(component)) return guard;
+  auto* base = dynamic_cast<GL_GuardBase*>(component);
+  if (base == nullptr) return nullptr;
+  static GuardSeam seam;
+  seam.guard = base;
+  return &seam;
+}
+
 IPropGuard* GuardOn(const eng::GameObject* object) {
   if (object == nullptr) return nullptr;
   for (eng::Component* c : object->components()) {
-    if (auto* guard = dynamic_cast<IPropGuard*>(c)) return guard;
+    if (IPropGuard* guard = AsPropGuard(c)) return guard;
   }
   return nullptr;
 }

@@ -98,7 +98,10 @@ ESkillType CurChapterSkillType();
 bool IsGuideFloor();
 void AddCard();
 void AddMoneyBoxPrice();
-// The guard component (implementing IPropGuard) on `object`, or null.
+// `component` as a guard: itself when it implements IPropGuard, a seam over it when it is a
+// GL_GuardBase (valid until the next call), else null.
+IPropGuard* AsPropGuard(eng::Component* component);
+// The guard component (implementing IPropGuard, or a GL_GuardBase) on `object`, or null.
 IPropGuard* GuardOn(const eng::GameObject* object);
 }  // namespace props
 

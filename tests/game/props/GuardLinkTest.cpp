@@ -1,8 +1,8 @@
-// The props with real guards (the shipped patrol template) instead of stand-ins: a waitEvent
-// road point that lists a prop registers its guard with it, so the prop's event sends the guard
-// on; a live power-grid line electrocutes the guard whose body touches it.
+// The props reaching the real guards: a patrol guard's waitEvent point registers with the prop
+// it lists and the prop's event sends it on; a live power-grid line electrocutes a real guard.
 
-#include "game/guards/GL_GuardBase.h"
+#include <sstream>
+
 #include "game/guards/GL_Guard_Patrol.h"
 #include "game/props/Beams.h"
 #include "game/props/Pickups.h"
@@ -13,70 +13,88 @@ namespace {
 
 using eng::Vec3;
 
-class RealGuards : public PropFixture {
+const Vec3 kAway(0, 1, -20);
+
+class GuardLink : public PropFixture {
  protected:
   void SetUp() override {
     PropFixture::SetUp();
     RegisterGuardComponents();
-    eng::GameObject* ground = eng::GameObject::Create("Ground");  // the guards' bodies fall without it
+    eng::GameObject* ground = eng::GameObject::Create("Ground");
     ground->SetLayer(eng::layers::Ground);
     ground->transform()->SetPosition(Vec3(0, -0.5f, 0));
     ground->AddComponent<eng::BoxCollider>()->SetSize(Vec3(60, 1, 60));
   }
-  // The shipped patrol guard at `position`; with `eventSource`, its road is a waitEvent point
-  // where it starts (listing the source) and a normal point 4 ahead.
-  GL_Guard_Patrol* Patrol(Vec3 position, eng::Transform* eventSource = nullptr) {
-    auto tmpl = eng::Resources::Load<eng::Template>("Prefab/Guard/Patrol");
+
+  // A floor piece as a level holds it: the props (a guard trigger at `triggerAt`) and a shipped
+  // patrol guard at `guardAt` whose first point waits for that trigger.
+  GL_Guard_Patrol* WaitingGuard(Vec3 triggerAt, Vec3 guardAt) {
+    const auto v = [](Vec3 p) {
+      std::ostringstream out;
+      out << "[" << p.x << ", " << p.y << ", " << p.z << "]";
+      return out.str();
+    };
+    std::ostringstream floorJson;
+    floorJson << R"({"name": "Floor", "children": [
+      {"name": "Props", "components": [{"type": "GL_PropManager"}], "children": [
+        {"template": "Prefab/Prop/GuardTrigger", "name": "Trip", "position": )"
+              << v(triggerAt) << R"(}]},
+      {"name": "Guards", "components": [{"type": "GL_GuardManager"}], "children": [
+        {"template": "Prefab/Guard/Patrol", "name": "Waiter", "position": )"
+              << v(guardAt) << R"(,
+         "overrides": {"RoadPoint/Point0": {"position": [0, 0, 0], "components": [
+             {"type": "MC_RoadPoint_WaitTime", "enabled": false},
+             {"type": "MC_RoadPoint_WatiEvent", "eventObjList": ["Props/Trip"]}]}}}]}]})";
+    const std::string json = floorJson.str();
+    auto tmpl = eng::Template::Parse(json, "Test/GuardLinkFloor", engine->resources());
     EXPECT_NE(tmpl, nullptr);
     if (!tmpl) return nullptr;
-    eng::GameObject* root = eng::Object::Instantiate(*tmpl);
-    root->transform()->SetPosition(position);
-    if (eventSource != nullptr) {
-      eng::Transform* road = root->transform()->Find("RoadPoint");
-      for (eng::Transform* point : road->children()) point->gameObject()->GetComponent<MC_RoadPointBase>()->SetEnabled(false);
-      eng::GameObject* wait = eng::GameObject::Create("Wait", road);
-      wait->AddComponent<MC_RoadPoint_WatiEvent>()->eventObjList.emplace_back(eventSource);
-      eng::GameObject* next = eng::GameObject::Create("Next", road);
-      next->transform()->SetLocalPosition(Vec3(0, 0, 4));
-      next->AddComponent<MC_RoadPoint_Normal>();
-    }
-    auto* guard = root->GetComponent<GL_Guard_Patrol>();
-    guard->Init();
-    return guard;
+    eng::GameObject* floor = eng::Object::Instantiate(*tmpl);
+    auto* props = floor->transform()->Find("Props")->gameObject()->GetComponent<GL_PropManager>();
+    auto* guards = floor->transform()->Find("Guards")->gameObject()->GetComponent<GL_GuardManager>();
+    props->Init();  // the floor's order: props, then guards
+    guards->Init();
+    trip = floor->transform()->Find("Props/Trip")->gameObject()->GetComponent<GL_Prop_GuardTrigger>();
+    return floor->transform()->Find("Guards/Waiter")->gameObject()->GetComponent<GL_Guard_Patrol>();
   }
-  void GuardFrames(GL_Guard_Patrol* guard, int n) {
-    for (int i = 0; i < n; ++i) {
-      guard->DoUpdate(device.frameTime);
-      Frames(1);
-    }
-  }
+
+  GL_Prop_GuardTrigger* trip = nullptr;
 };
 
-TEST_F(RealGuards, AGuardWaitingForAPropIsSentOnByItsEvent) {
-  eng::GameObject* zone = Prop("Prefab/Prop/GuardTrigger", Vec3(10, 0, 0));
-  InitProps();
-  GL_Guard_Patrol* guard = Patrol(Vec3(0), zone->transform());
-  GuardFrames(guard, 3);
-  ASSERT_EQ(guard->GuardState(), EGuardState::Stand);  // arrived at its waitEvent point
-  GuardFrames(guard, 20);
-  EXPECT_EQ(guard->GuardState(), EGuardState::Stand);  // nothing happened: it keeps waiting
-  eng::GameObject* visitor = Body("Visitor", eng::layers::Character, Vec3(10, 1, 0));
-  GuardFrames(guard, 2);
+TEST_F(GuardLink, AGuardTriggerReleasesThePatrolGuardWaitingForItEachTimeItIsEntered) {
+  GL_Guard_Patrol* guard = WaitingGuard(Vec3(6, 0, 0), Vec3(0, 0, 0));
+  ASSERT_NE(guard, nullptr);
+  ASSERT_NE(trip, nullptr);
+  ASSERT_EQ(trip->guardList.size(), 1u);  // the waitEvent point found the trigger
+  EXPECT_EQ(trip->guardList[0].Get(), guard);
+  ASSERT_EQ(guard->_rPointIndex, 0);
+
+  eng::GameObject* visitor = Body("Visitor", eng::layers::Character, kAway);
+  Frames(2);
+  EXPECT_EQ(guard->_rPointIndex, 0);  // nothing entered yet: still waiting
+  MoveTo(visitor, Vec3(6, 1, 0));
+  Frames(2);
+  EXPECT_EQ(guard->_rPointIndex, 1);  // sent on to its next point
   EXPECT_EQ(guard->GuardState(), EGuardState::Move);
-  MoveTo(visitor, Vec3(30, 1, 0));
-  GuardFrames(guard, 40);
-  EXPECT_GT(guard->Body()->position().z, 0.5f);  // walking to the next point
+
+  // Another entry while it is not at its waitEvent point changes nothing.
+  MoveTo(visitor, kAway);
+  Frames(2);
+  MoveTo(visitor, Vec3(6, 1, 0));
+  Frames(2);
+  EXPECT_EQ(guard->_rPointIndex, 1);
 }
 
-TEST_F(RealGuards, APowerGridLineElectrocutesARealGuard) {
-  Prop("Prefab/Prop/PowerGrid");
+TEST_F(GuardLink, ALiveGridLineElectrocutesARealGuard) {
+  eng::GameObject* grid = Prop("Prefab/Prop/PowerGrid");
   InitProps();
-  Frames(2);  // the grid sets up 0.02 s after Init
-  GL_Guard_Patrol* guard = Patrol(Vec3(0, 0, -20));
-  GuardFrames(guard, 2);
-  ASSERT_NE(guard->GuardState(), EGuardState::Dead);
-  guard->Body()->SetPosition(Vec3(0, 0, 0));  // the line runs from (-2, 0.5, 0) to (2, 0.5, 0)
-  GuardFrames(guard, 2);
+  Frames(2);
+  ASSERT_TRUE(grid->GetComponent<GL_Prop_PowerGrid>()->_isOn);
+  GL_Guard_Patrol* guard = WaitingGuard(Vec3(20, 0, 20), Vec3(0, 0, -20));
+  ASSERT_NE(guard, nullptr);
+  guard->Body()->GetComponent<eng::Rigidbody>()->SetUseGravity(false);
+  MoveTo(guard->Body()->gameObject(), Vec3(0, 0, 0));  // the line runs from (-2, 0.5, 0) to (2, 0.5, 0)
+  Frames(2);
   EXPECT_EQ(guard->GuardState(), EGuardState::Dead);
   EXPECT_EQ(deaths, 0);
 }
