@@ -461,6 +461,15 @@ void ParticleTextures() {
     Save(c, "Image/Effect/Soft");
   }
   {
+    Canvas c(n, n);  // the same glow with its colour already faded, for additive blending
+    c.Paint([&](V2 p) {
+      const float d = std::min(Len(p - m) / 31.0f, 1.0f);
+      const float a = (1 - d) * (1 - d);
+      return Rgba{a, a, a, 1.0f};
+    });
+    Save(c, "Image/Effect/Glow");
+  }
+  {
     Canvas c(n, n);  // ring
     c.Paint([&](V2 p) {
       const float d = std::fabs(Len(p - m) - 24.0f);
@@ -540,6 +549,19 @@ void ParticleTextures() {
   }
 }
 
+// The flat background behind the floor: near white, so the scene's background colour tints it,
+// lighter in the middle and a little darker towards the edges.
+void GameBackground() {
+  constexpr int n = 256;
+  Canvas c(n, n);
+  c.Paint([&](V2 p) {
+    const float d = std::min(Len(p - V2{n * 0.5f, n * 0.42f}) / (n * 0.75f), 1.0f);
+    const float v = 1.0f - 0.16f * d * d;
+    return Rgba{v, v, v, 1.0f};
+  });
+  Save(c, "Image/BG/Game");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -584,6 +606,7 @@ int main(int argc, char** argv) {
   PlotBackground("Kill", "#C85058", "#5E1A2A", 6);
   PlotBackground("Small", "#F8E39A", "#E0AE3A", 7);
 
+  GameBackground();
   for (int i = 1; i <= 6; ++i) TrailIcon(i);
   ParticleTextures();
 

@@ -1,0 +1,122 @@
+// velmora-meshgen: builds the few prop meshes that primitives cannot make and writes them as
+// mesh files (docs/rendering.md, "Mesh files") under an assets folder.
+//
+//   velmora-meshgen <assets-dir>      e.g. build/bin/velmora-meshgen assets
+//
+// Faces are flat shaded (their own vertices and normals) and tinted by vertex colours, the
+// low-poly look of the rest of the game. Winding is fixed per face from its outward normal.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct V3 {
+  float x, y, z;
+};
+V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V3 Normalize(V3 a) {
+  const float l = std::sqrt(Dot(a, a));
+  return {a.x / l, a.y / l, a.z / l};
+}
+
+class MeshBuilder {
+ public:
+  // A convex polygon facing `outward`, in one flat colour (a shade of the material's colour).
+  void Face(std::vector<V3> p, V3 outward, float shade) {
+    const V3 n = Normalize(outward);
+    // The engine's front faces: the plain cross product of the edges points into the surface.
+    if (Dot(Cross(p[1] - p[0], p[2] - p[0]), n) > 0) std::reverse(p.begin() + 1, p.end());
+    const int base = static_cast<int>(_pos.size());
+    for (const V3& v : p) {
+      _pos.push_back(v);
+      _nrm.push_back(n);
+      _col.push_back(shade);
+    }
+    for (size_t i = 1; i + 1 < p.size(); ++i) {
+      _idx.push_back(base);
+      _idx.push_back(base + static_cast<int>(i));
+      _idx.push_back(base + static_cast<int>(i) + 1);
+    }
+  }
+  // An axis-aligned box from its two corners.
+  void Box(V3 a, V3 b, float shade) {
+    Face({{a.x, b.y, a.z}, {b.x, b.y, a.z}, {b.x, b.y, b.z}, {a.x, b.y, b.z}}, {0, 1, 0}, shade);
+    Face({{a.x, a.y, a.z}, {b.x, a.y, a.z}, {b.x, a.y, b.z}, {a.x, a.y, b.z}}, {0, -1, 0}, shade * 0.7f);
+    Face({{a.x, a.y, a.z}, {b.x, a.y, a.z}, {b.x, b.y, a.z}, {a.x, b.y, a.z}}, {0, 0, -1}, shade * 0.85f);
+    Face({{a.x, a.y, b.z}, {b.x, a.y, b.z}, {b.x, b.y, b.z}, {a.x, b.y, b.z}}, {0, 0, 1}, shade * 0.85f);
+    Face({{a.x, a.y, a.z}, {a.x, b.y, a.z}, {a.x, b.y, b.z}, {a.x, a.y, b.z}}, {-1, 0, 0}, shade * 0.9f);
+    Face({{b.x, a.y, a.z}, {b.x, b.y, a.z}, {b.x, b.y, b.z}, {b.x, a.y, b.z}}, {1, 0, 0}, shade * 0.9f);
+  }
+
+  bool Write(const std::filesystem::path& path, const std::string& name) const {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream f(path);
+    if (!f) {
+      std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
+      return false;
+    }
+    auto num = [](float v) {
+      char b[32];
+      std::snprintf(b, sizeof b, "%.4g", static_cast<double>(std::fabs(v) < 1e-6f ? 0.0f : v));
+      return std::string(b);
+    };
+    f << "{\n \"name\": \"" << name << "\",\n \"positions\": [";
+    for (size_t i = 0; i < _pos.size(); ++i) f << (i ? ", " : "") << num(_pos[i].x) << ", " << num(_pos[i].y) << ", " << num(_pos[i].z);
+    f << "],\n \"normals\": [";
+    for (size_t i = 0; i < _nrm.size(); ++i) f << (i ? ", " : "") << num(_nrm[i].x) << ", " << num(_nrm[i].y) << ", " << num(_nrm[i].z);
+    f << "],\n \"colors\": [";
+    for (size_t i = 0; i < _col.size(); ++i) f << (i ? ", " : "") << num(_col[i]) << ", " << num(_col[i]) << ", " << num(_col[i]) << ", 1";
+    f << "],\n \"indices\": [";
+    for (size_t i = 0; i < _idx.size(); ++i) f << (i ? ", " : "") << _idx[i];
+    f << "]\n}\n";
+    return static_cast<bool>(f);
+  }
+
+ private:
+  std::vector<V3> _pos, _nrm;
+  std::vector<float> _col;
+  std::vector<int> _idx;
+};
+
+// A gable roof over a 4 x 4 house: eaves 4.6 wide, the ridge 1.3 up along x, tile rows on both
+// slopes in two shades, a ridge cap and the eave slab below.
+MeshBuilder Roof() {
+  MeshBuilder m;
+  const float w = 2.3f, h = 1.3f, rows = 5;
+  for (int side = -1; side <= 1; side += 2) {
+    const float s = static_cast<float>(side);
+    const V3 out = Normalize({0, w, s * h});
+    for (int r = 0; r < rows; ++r) {
+      const float t0 = static_cast<float>(r) / rows, t1 = static_cast<float>(r + 1) / rows;
+      const float z0 = s * w * (1 - t0), z1 = s * w * (1 - t1);
+      const float y0 = h * t0, y1 = h * t1;
+      m.Face({{-w, y0, z0}, {w, y0, z0}, {w, y1, z1}, {-w, y1, z1}}, out, (r % 2) ? 0.88f : 1.0f);
+    }
+  }
+  m.Face({{-w + 0.2f, 0, -w + 0.2f}, {-w + 0.2f, 0, w - 0.2f}, {-w + 0.2f, h - 0.18f, 0}}, {-1, 0, 0}, 0.75f);
+  m.Face({{w - 0.2f, 0, -w + 0.2f}, {w - 0.2f, 0, w - 0.2f}, {w - 0.2f, h - 0.18f, 0}}, {1, 0, 0}, 0.75f);
+  m.Box({-w - 0.05f, h - 0.05f, -0.14f}, {w + 0.05f, h + 0.1f, 0.14f}, 0.7f);
+  m.Box({-w, -0.15f, -w}, {w, 0.0f, w}, 0.8f);
+  return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: velmora-meshgen <assets-dir>\n");
+    return 2;
+  }
+  const std::filesystem::path root = argv[1];
+  const bool ok = Roof().Write(root / "Mesh/Prop/Roof.mesh.json", "Roof");
+  std::printf("velmora-meshgen: %s\n", ok ? "Mesh/Prop/Roof" : "failed");
+  return ok ? 0 : 1;
+}
