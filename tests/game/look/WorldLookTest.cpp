@@ -1,7 +1,7 @@
-// Every prop template on a floor and every effect template playing, drawn through the game
-// scene's camera angle and lights in a real window: each must show on screen where it stands.
-// With VELMORA_LOOK_SHOTS=DIR set, the screenshots are kept there (props.png, effects.png) to
-// look at.
+// Every prop template on a floor, every effect template playing and every trail behind a walking
+// figure, drawn through the game scene's camera angle and lights in a real window: each must show
+// on screen where it stands. With VELMORA_LOOK_SHOTS=DIR set, the screenshots are kept there
+// (props.png, effects.png, trails.png) to look at.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@
 #include "game/core/GL_Effect.h"
 #include "game/core/GL_PoolComponents.h"
 #include "game/level/GL_SceneManager.h"
+#include "game/player/MC_Trailing.h"
 #include "game/player/PlayerComponents.h"
 #include "game/props/GL_PropBase.h"
 #include "game/props/PropSeams.h"
@@ -36,6 +37,12 @@ namespace velmora {
 namespace {
 
 eng::SdlDevice* gDevice = nullptr;
+
+// Walks its object 0.12 along +z every frame, fast enough for the trails' moving looks.
+class Walker final : public eng::Component {
+ protected:
+  void Update() override { transform()->Translate({0, 0, 0.12f}, eng::Space::World); }
+};
 
 struct Placed {
   std::string path;
@@ -63,6 +70,7 @@ class WorldLook : public ::testing::Test {
     RegisterPoolComponents();
     RegisterPlayerComponents();
     RegisterLevelComponents();  // the level blocks' exit
+    eng::RegisterComponent<Walker>("Walker");
     Props() = PropHooks{};
   }
   void TearDown() override {
@@ -183,6 +191,36 @@ TEST_F(WorldLook, EveryEffectShowsWhileItPlays) {
   }
   // A few frames in: the bursts are out, the shortest (the flash, 0.1 s) still alive.
   ShootAndCheck("effects.png", placed, 4);
+  EXPECT_EQ(log.Count("Resource error"), 0u);
+}
+
+TEST_F(WorldLook, EveryTrailDrawsBehindAWalkingFigure) {
+  Stage(1.0f);
+  eng::LogCapture log;
+  std::vector<eng::Transform*> walkers;
+  for (int i = 1; i <= 6; ++i) {
+    const std::string path = "Prefab/Effect/Trailing0" + std::to_string(i);
+    auto tmpl = eng::Resources::Load<eng::Template>(path);
+    ASSERT_NE(tmpl, nullptr) << path;
+    // The trail sits on the figure's show root, three levels below the walking body.
+    eng::GameObject* body = eng::GameObject::Create("Body");
+    body->transform()->SetPosition({-5.0f + 2.0f * static_cast<float>(i - 1), 0, -9});
+    body->AddComponent<Walker>();
+    eng::GameObject* root = eng::GameObject::Create("Root", body->transform());
+    eng::GameObject* agent = eng::GameObject::Create("Agent", root->transform());
+    eng::GameObject* show = eng::GameObject::Create("Show", agent->transform());
+    eng::GameObject* copy = eng::Object::Instantiate(*tmpl, show->transform());
+    ASSERT_NE(copy, nullptr) << path;
+    copy->GetComponent<MC_Trailing>()->Init();
+    walkers.push_back(body->transform());
+  }
+  // 40 frames of 0.12: each figure ends 4.8 along, its trail just behind it.
+  std::vector<Placed> placed;
+  for (int i = 0; i < 6; ++i) {
+    placed.push_back({"Prefab/Effect/Trailing0" + std::to_string(i + 1),
+                      {-5.0f + 2.0f * static_cast<float>(i), 0, -9 + 4.8f}, {0, 0.25f, -0.5f}});
+  }
+  ShootAndCheck("trails.png", placed, 40);
   EXPECT_EQ(log.Count("Resource error"), 0u);
 }
 
