@@ -95,7 +95,7 @@ class WorldLook : public ::testing::Test {
     light->SetColor(eng::Color(1.0f, 0.945f, 0.863f, 1));
     light->SetIntensity(0.8f);
     eng::RenderSettings::SetAmbientSkyColor(eng::Color(0.43f, 0.47f, 0.53f, 1));
-    eng::RenderSettings::SetAmbientEquatorColor(eng::Color(0.4f, 0.42f, 0.48f, 1));
+    eng::RenderSettings::SetAmbientEquatorColor(eng::Color(0.51f, 0.54f, 0.61f, 1));
     eng::RenderSettings::SetAmbientGroundColor(eng::Color(0.29f, 0.27f, 0.25f, 1));
     eng::GameObject* floor = eng::GameObject::Create("Floor");
     floor->transform()->SetPosition({0, -0.5f, 0});
