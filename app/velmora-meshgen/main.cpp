@@ -3,8 +3,10 @@
 //
 //   velmora-meshgen <assets-dir>      e.g. build/bin/velmora-meshgen assets
 //
-// Faces are flat shaded (their own vertices and normals) and tinted by vertex colours, the
-// low-poly look of the rest of the game. Winding is fixed per face from its outward normal.
+// Faces are flat shaded (their own vertices and normals) and coloured by vertex colours, the
+// low-poly look of the rest of the game; their materials stay white, so a prop that tints its
+// material (the house top's fade to (1, 1, 1, alpha)) keeps the colours. Winding is fixed per face
+// from its outward normal.
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,11 @@ namespace {
 struct V3 {
   float x, y, z;
 };
+struct Rgb {
+  float r, g, b;
+};
+Rgb operator*(Rgb c, float k) { return {c.r * k, c.g * k, c.b * k}; }
+Rgb Hex(unsigned v) { return {((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f}; }
 V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -29,8 +36,8 @@ V3 Normalize(V3 a) {
 
 class MeshBuilder {
  public:
-  // A convex polygon facing `outward`, in one flat colour (a shade of the material's colour).
-  void Face(std::vector<V3> p, V3 outward, float shade) {
+  // A convex polygon facing `outward`, in one flat colour.
+  void Face(std::vector<V3> p, V3 outward, Rgb shade) {
     const V3 n = Normalize(outward);
     // The engine's front faces: the plain cross product of the edges points into the surface.
     if (Dot(Cross(p[1] - p[0], p[2] - p[0]), n) > 0) std::reverse(p.begin() + 1, p.end());
@@ -47,7 +54,7 @@ class MeshBuilder {
     }
   }
   // An axis-aligned box from its two corners.
-  void Box(V3 a, V3 b, float shade) {
+  void Box(V3 a, V3 b, Rgb shade) {
     Face({{a.x, b.y, a.z}, {b.x, b.y, a.z}, {b.x, b.y, b.z}, {a.x, b.y, b.z}}, {0, 1, 0}, shade);
     Face({{a.x, a.y, a.z}, {b.x, a.y, a.z}, {b.x, a.y, b.z}, {a.x, a.y, b.z}}, {0, -1, 0}, shade * 0.7f);
     Face({{a.x, a.y, a.z}, {b.x, a.y, a.z}, {b.x, b.y, a.z}, {a.x, b.y, a.z}}, {0, 0, -1}, shade * 0.85f);
@@ -73,7 +80,7 @@ class MeshBuilder {
     f << "],\n \"normals\": [";
     for (size_t i = 0; i < _nrm.size(); ++i) f << (i ? ", " : "") << num(_nrm[i].x) << ", " << num(_nrm[i].y) << ", " << num(_nrm[i].z);
     f << "],\n \"colors\": [";
-    for (size_t i = 0; i < _col.size(); ++i) f << (i ? ", " : "") << num(_col[i]) << ", " << num(_col[i]) << ", " << num(_col[i]) << ", 1";
+    for (size_t i = 0; i < _col.size(); ++i) f << (i ? ", " : "") << num(_col[i].r) << ", " << num(_col[i].g) << ", " << num(_col[i].b) << ", 1";
     f << "],\n \"indices\": [";
     for (size_t i = 0; i < _idx.size(); ++i) f << (i ? ", " : "") << _idx[i];
     f << "]\n}\n";
@@ -82,14 +89,15 @@ class MeshBuilder {
 
  private:
   std::vector<V3> _pos, _nrm;
-  std::vector<float> _col;
+  std::vector<Rgb> _col;
   std::vector<int> _idx;
 };
 
-// A gable roof over a 4 x 4 house: eaves 4.6 wide, the ridge 1.3 up along x, tile rows on both
-// slopes in two shades, a ridge cap and the eave slab below.
+// A gable roof over a 4 x 4 house: eaves 4.6 wide, the ridge 1.3 up along x, red tile rows on
+// both slopes in two shades, cream gable ends, a dark ridge cap and the eave slab below.
 MeshBuilder Roof() {
   MeshBuilder m;
+  const Rgb tile = Hex(0xC8553D), ridge = Hex(0x8E3A2A), gable = Hex(0xF2E6D0), eave = Hex(0xA5452F);
   const float w = 2.3f, h = 1.3f, rows = 5;
   for (int side = -1; side <= 1; side += 2) {
     const float s = static_cast<float>(side);
@@ -98,13 +106,13 @@ MeshBuilder Roof() {
       const float t0 = static_cast<float>(r) / rows, t1 = static_cast<float>(r + 1) / rows;
       const float z0 = s * w * (1 - t0), z1 = s * w * (1 - t1);
       const float y0 = h * t0, y1 = h * t1;
-      m.Face({{-w, y0, z0}, {w, y0, z0}, {w, y1, z1}, {-w, y1, z1}}, out, (r % 2) ? 0.88f : 1.0f);
+      m.Face({{-w, y0, z0}, {w, y0, z0}, {w, y1, z1}, {-w, y1, z1}}, out, tile * ((r % 2) ? 0.88f : 1.0f));
     }
   }
-  m.Face({{-w + 0.2f, 0, -w + 0.2f}, {-w + 0.2f, 0, w - 0.2f}, {-w + 0.2f, h - 0.18f, 0}}, {-1, 0, 0}, 0.75f);
-  m.Face({{w - 0.2f, 0, -w + 0.2f}, {w - 0.2f, 0, w - 0.2f}, {w - 0.2f, h - 0.18f, 0}}, {1, 0, 0}, 0.75f);
-  m.Box({-w - 0.05f, h - 0.05f, -0.14f}, {w + 0.05f, h + 0.1f, 0.14f}, 0.7f);
-  m.Box({-w, -0.15f, -w}, {w, 0.0f, w}, 0.8f);
+  m.Face({{-w + 0.2f, 0, -w + 0.2f}, {-w + 0.2f, 0, w - 0.2f}, {-w + 0.2f, h - 0.18f, 0}}, {-1, 0, 0}, gable);
+  m.Face({{w - 0.2f, 0, -w + 0.2f}, {w - 0.2f, 0, w - 0.2f}, {w - 0.2f, h - 0.18f, 0}}, {1, 0, 0}, gable);
+  m.Box({-w - 0.05f, h - 0.05f, -0.14f}, {w + 0.05f, h + 0.1f, 0.14f}, ridge);
+  m.Box({-w, -0.15f, -w}, {w, 0.0f, w}, eave);
   return m;
 }
 
