@@ -81,6 +81,9 @@ class WorldLook : public ::testing::Test {
   // The game scene's camera (tilted 55 degrees, field of view 40) and lights, over a floor of the
   // level ground material. `lift` raises the camera to fit more in.
   void Stage(float lift) {
+    // Frames run at the 40 per second target or slower; capping the frame time at 1/40 s makes
+    // every frame one fixed step, so what is alive at the shot does not depend on the machine.
+    eng::Time::SetMaximumDeltaTime(0.025f);
     eng::GameObject* cam = eng::GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     cam->transform()->SetPosition(eng::Vec3(0, 22, -16) * lift);
@@ -189,7 +192,7 @@ TEST_F(WorldLook, EveryEffectShowsWhileItPlays) {
     copy->transform()->SetPosition(p.position);
     for (eng::ParticleSystem* ps : copy->transform()->GetComponentsInChildren<eng::ParticleSystem>(true)) ps->Play(false);
   }
-  // A few frames in: the bursts are out, the shortest (the flash, 0.1 s) still alive.
+  // Four frames of 1/40 s: the bursts are out and the shortest looks (0.1 to 0.2 s) still alive.
   ShootAndCheck("effects.png", placed, 4);
   EXPECT_EQ(log.Count("Resource error"), 0u);
 }
