@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 namespace audiogen {
 
@@ -204,6 +206,20 @@ bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int 
   Put32(f, bytes);
   for (int16_t s : samples) Put16(f, static_cast<uint16_t>(s));
   return static_cast<bool>(f);
+}
+
+bool WavMatches(const std::string& path, const std::vector<int16_t>& samples, int sampleRate, int tolerance) {
+  std::ifstream f(path, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  constexpr size_t kHeader = 44;
+  if (bytes.size() != kHeader + samples.size() * 2) return false;
+  const uint32_t rate = bytes[24] | (bytes[25] << 8) | (bytes[26] << 16) | (static_cast<uint32_t>(bytes[27]) << 24);
+  if (rate != static_cast<uint32_t>(sampleRate)) return false;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const int16_t old = static_cast<int16_t>(bytes[kHeader + 2 * i] | (bytes[kHeader + 2 * i + 1] << 8));
+    if (std::abs(static_cast<int>(old) - static_cast<int>(samples[i])) > tolerance) return false;
+  }
+  return true;
 }
 
 }  // namespace audiogen

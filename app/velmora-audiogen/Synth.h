@@ -60,5 +60,8 @@ float Midi(const std::string& name);
 
 // 16-bit PCM mono WAV.
 bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int sampleRate);
+// Whether the WAV at `path` (as WriteWav writes it) holds these samples, each within `tolerance`
+// (maths libraries may round the last bit differently on other machines).
+bool WavMatches(const std::string& path, const std::vector<int16_t>& samples, int sampleRate, int tolerance);
 
 }  // namespace audiogen

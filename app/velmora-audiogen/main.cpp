@@ -1,7 +1,8 @@
 // velmora-audiogen: composes and renders the game's music loops and writes them as WAV under an
 // assets folder (Sound/BGM.wav, Sound/OpenGift.wav).
 //
-//   velmora-audiogen <assets-dir>      e.g. build/bin/velmora-audiogen assets
+//   velmora-audiogen <assets-dir>          e.g. build/bin/velmora-audiogen assets
+//   velmora-audiogen --check <assets-dir>  exit 1 when a committed clip differs from the code
 //
 // The tunes are written out below as chord and step patterns; the output is the same on every
 // run, so rerun it after changing a tune and commit the WAVs.
@@ -150,12 +151,13 @@ std::vector<int16_t> OpenGift() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: velmora-audiogen <assets-dir>\n");
+  const bool check = argc == 3 && std::string(argv[1]) == "--check";
+  if (argc != 2 && !check) {
+    std::fprintf(stderr, "usage: velmora-audiogen [--check] <assets-dir>\n");
     return 2;
   }
-  const std::filesystem::path dir = std::filesystem::path(argv[1]) / "Sound";
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = std::filesystem::path(argv[argc - 1]) / "Sound";
+  if (!check) std::filesystem::create_directories(dir);
   struct Clip {
     const char* name;
     std::vector<int16_t> samples;
@@ -164,6 +166,12 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (const Clip& c : clips) {
     const std::string path = (dir / (std::string(c.name) + ".wav")).string();
+    if (check) {
+      const bool same = WavMatches(path, c.samples, kRate, 4);
+      if (!same) std::printf("stale or missing: %s\n", path.c_str());
+      ok = same && ok;
+      continue;
+    }
     ok = WriteWav(path, c.samples, kRate) && ok;
     std::printf("%s: %.2f s\n", path.c_str(), static_cast<double>(c.samples.size()) / kRate);
   }

@@ -6,6 +6,8 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
 
 namespace icongen {
 
@@ -192,6 +194,19 @@ bool Canvas::Save(const std::string& path) const {
     return false;
   }
   return true;
+}
+
+bool Canvas::Matches(const std::string& path, int tolerance) const {
+  int w = 0, h = 0, n = 0;
+  unsigned char* old = stbi_load(path.c_str(), &w, &h, &n, 4);
+  if (old == nullptr) return false;
+  bool same = w == _w && h == _h;
+  for (size_t i = 0; same && i < _px.size(); ++i) {
+    const int now = static_cast<int>(std::lround(Clamp01(_px[i]) * 255.0f));
+    same = std::abs(now - static_cast<int>(old[i])) <= tolerance;
+  }
+  stbi_image_free(old);
+  return same;
 }
 
 }  // namespace icongen

@@ -65,6 +65,9 @@ class Canvas {
 
   // Writes the canvas as PNG; false (and a message on stderr) on failure.
   bool Save(const std::string& path) const;
+  // Whether the PNG at `path` shows this canvas, each channel within `tolerance` of 255 (maths
+  // libraries may round the last bit differently on other machines).
+  bool Matches(const std::string& path, int tolerance) const;
 
  private:
   void Blend(int x, int y, Rgba c, float coverage);

@@ -1,7 +1,8 @@
 // velmora-icongen: draws the game's 2D sprites (menu icons, pack backgrounds and particle
 // textures) from code and writes them as PNG under an assets folder.
 //
-//   velmora-icongen <assets-dir>      e.g. build/bin/velmora-icongen assets
+//   velmora-icongen <assets-dir>          e.g. build/bin/velmora-icongen assets
+//   velmora-icongen --check <assets-dir>  exit 1 when a committed image differs from the code
 //
 // Everything is drawn with signed-distance shapes (Canvas.h), so the output is the same on every
 // run and machine; rerun it after changing a design and commit the PNGs.
@@ -27,9 +28,18 @@ const Rgba kWhite = Hex("#FFFFFF");
 std::filesystem::path gRoot;
 int gWritten = 0;
 bool gOk = true;
+bool gCheck = false;
 
 void Save(const Canvas& c, const std::string& relative) {
   const std::filesystem::path path = gRoot / (relative + ".png");
+  if (gCheck) {
+    ++gWritten;
+    if (!c.Matches(path.string(), 2)) {
+      std::printf("stale or missing: %s\n", path.string().c_str());
+      gOk = false;
+    }
+    return;
+  }
   std::filesystem::create_directories(path.parent_path());
   if (c.Save(path.string())) {
     ++gWritten;
@@ -565,11 +575,12 @@ void GameBackground() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: velmora-icongen <assets-dir>\n");
+  gCheck = argc == 3 && std::string(argv[1]) == "--check";
+  if (argc != 2 && !gCheck) {
+    std::fprintf(stderr, "usage: velmora-icongen [--check] <assets-dir>\n");
     return 2;
   }
-  gRoot = argv[1];
+  gRoot = argv[argc - 1];
 
   const SkinLook skins[] = {
       {"Skin01", "#3F7FD8", "#BFD9F2", 0, false}, {"Skin01_2", "#D84F4F", "#F2C4BF", 0, false},
@@ -610,6 +621,6 @@ int main(int argc, char** argv) {
   for (int i = 1; i <= 6; ++i) TrailIcon(i);
   ParticleTextures();
 
-  std::printf("velmora-icongen: %d images under %s\n", gWritten, gRoot.string().c_str());
+  std::printf("velmora-icongen: %d images %s %s\n", gWritten, gCheck ? "checked under" : "under", gRoot.string().c_str());
   return gOk ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // velmora-meshgen: builds the few prop meshes that primitives cannot make and writes them as
 // mesh files (docs/rendering.md, "Mesh files") under an assets folder.
 //
-//   velmora-meshgen <assets-dir>      e.g. build/bin/velmora-meshgen assets
+//   velmora-meshgen <assets-dir>          e.g. build/bin/velmora-meshgen assets
+//   velmora-meshgen --check <assets-dir>  exit 1 when a committed mesh differs from the code
 //
 // Faces are flat shaded (their own vertices and normals) and coloured by vertex colours, the
 // low-poly look of the rest of the game; their materials stay white, so a prop that tints its
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,13 +66,29 @@ class MeshBuilder {
     Face({{b.x, a.y, a.z}, {b.x, b.y, a.z}, {b.x, b.y, b.z}, {b.x, a.y, b.z}}, {1, 0, 0}, shade * 0.9f);
   }
 
-  bool Write(const std::filesystem::path& path, const std::string& name) const {
+  // Writes the mesh file, or with `check` compares it with the file already there.
+  bool Write(const std::filesystem::path& path, const std::string& name, bool check) const {
+    std::ostringstream f;
+    Print(f, name);
+    if (check) {
+      std::ifstream in(path);
+      const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (old == f.str()) return true;
+      std::printf("stale or missing: %s\n", path.string().c_str());
+      return false;
+    }
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream f(path);
-    if (!f) {
+    std::ofstream out(path);
+    out << f.str();
+    if (!out) {
       std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
       return false;
     }
+    return true;
+  }
+
+ private:
+  void Print(std::ostream& f, const std::string& name) const {
     auto num = [](float v) {
       char b[32];
       std::snprintf(b, sizeof b, "%.4g", static_cast<double>(std::fabs(v) < 1e-6f ? 0.0f : v));
@@ -84,10 +103,8 @@ class MeshBuilder {
     f << "],\n \"indices\": [";
     for (size_t i = 0; i < _idx.size(); ++i) f << (i ? ", " : "") << _idx[i];
     f << "]\n}\n";
-    return static_cast<bool>(f);
   }
 
- private:
   std::vector<V3> _pos, _nrm;
   std::vector<Rgb> _col;
   std::vector<int> _idx;
@@ -119,12 +136,13 @@ MeshBuilder Roof() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: velmora-meshgen <assets-dir>\n");
+  const bool check = argc == 3 && std::string(argv[1]) == "--check";
+  if (argc != 2 && !check) {
+    std::fprintf(stderr, "usage: velmora-meshgen [--check] <assets-dir>\n");
     return 2;
   }
-  const std::filesystem::path root = argv[1];
-  const bool ok = Roof().Write(root / "Mesh/Prop/Roof.mesh.json", "Roof");
+  const std::filesystem::path root = argv[argc - 1];
+  const bool ok = Roof().Write(root / "Mesh/Prop/Roof.mesh.json", "Roof", check);
   std::printf("velmora-meshgen: %s\n", ok ? "Mesh/Prop/Roof" : "failed");
   return ok ? 0 : 1;
 }
