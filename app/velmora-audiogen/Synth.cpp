@@ -100,13 +100,14 @@ void Loop::Hit(Drum drum, int step, float velocity) {
     _noise ^= _noise << 5;
     return static_cast<float>(_noise & 0xFFFF) / 32768.0f - 1.0f;
   };
+  // Long enough for each decay to fall below 1 %, so no hit ends in an audible step.
   float length = 0.3f;
   switch (drum) {
-    case Drum::Kick: length = 0.35f; break;
-    case Drum::Snare: length = 0.22f; break;
-    case Drum::Hat: length = 0.05f; break;
-    case Drum::Shaker: length = 0.08f; break;
-    case Drum::Clap: length = 0.18f; break;
+    case Drum::Kick: length = 0.55f; break;
+    case Drum::Snare: length = 0.3f; break;
+    case Drum::Hat: length = 0.06f; break;
+    case Drum::Shaker: length = 0.12f; break;
+    case Drum::Clap: length = 0.25f; break;
   }
   const int64_t count = static_cast<int64_t>(length * static_cast<float>(_rate));
   float phase = 0.0f, hp = 0.0f, prev = 0.0f, lp = 0.0f;
