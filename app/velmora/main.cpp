@@ -1,8 +1,9 @@
 // The game in a window: boots the real game from its first scene (the loading bar, then the
 // current level behind the main menu). The mouse acts as a finger.
-//   velmora [--data-dir DIR] [--console] [--shapes] [--frames N --screenshot FILE] [--width W --height H]
+//   velmora [--data-dir DIR] [--console] [--shapes] [--seed N] [--frames N --screenshot FILE] [--width W --height H]
 //           [--hidden] [--gles] [--level NAME [--type TYPE] [--play] [--extra-assets DIR]]
 // --frames N renders N frames and exits; --screenshot FILE writes the last one as PNG.
+// --seed N fixes the game's random source (the level's background colour, ...) for repeatable shots.
 // F1 shows the developer console (--console: shown from the start; --shapes: collider shapes
 // drawn from the start).
 // Developer options for looking at one level: --level NAME puts "Level/Formal/NAME" of type TYPE
@@ -12,9 +13,12 @@
 // --timing prints at the end "frame work avg <us> us max <us> us frames <N>": the frames' own
 // time without the wait for the 40 fps pace, after the first 100 frames (the boot).
 
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,11 +36,12 @@
 #include "game/boot/GameBoot.h"
 #include "game/boot/PlayLevel.h"
 #include "game/core/GL_Game.h"
+#include "game/core/GL_Tools.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: velmora [--data-dir DIR] [--console] [--shapes] [--frames N] [--screenshot FILE] [--width W --height H]"
+    "usage: velmora [--data-dir DIR] [--console] [--shapes] [--seed N] [--frames N] [--screenshot FILE] [--width W --height H]"
     " [--hidden] [--gles] [--level NAME [--type TYPE] [--play] [--extra-assets DIR]] [--timing]\n";
 
 // Builds the chosen level at the start of the first frame after the main menu is up (between
@@ -75,6 +80,7 @@ int main(int argc, char** argv) {
   bool showShapes = false;
   bool play = false;
   bool timing = false;
+  std::optional<std::uint32_t> seed;
   const std::vector<std::string>& rest = options.rest;
   for (size_t i = 0; i < rest.size(); ++i) {
     const bool hasValue = i + 1 < rest.size();
@@ -84,6 +90,13 @@ int main(int argc, char** argv) {
       showConsole = true;
     } else if (rest[i] == "--shapes") {
       showShapes = true;
+    } else if (rest[i] == "--seed" && hasValue) {
+      try {
+        seed = static_cast<std::uint32_t>(std::stoul(rest[++i]));
+      } catch (const std::exception&) {
+        std::cerr << "velmora: --seed takes a whole number\n";
+        return 2;
+      }
     } else if (rest[i] == "--level" && hasValue) {
       level = rest[++i];
     } else if (rest[i] == "--type" && hasValue) {
@@ -119,6 +132,7 @@ int main(int argc, char** argv) {
   config.dataDir = app.PersistentDataPath();
   config.systemLanguage = eng::SystemLanguageName(app.GetSystemLanguage());
   velmora::StartGame(engine, config);  // registers the components a level template names
+  if (seed) velmora::GL_Tools::SeedRandom(*seed);
   if (!level.empty()) {
     if (!eng::Resources::Load<eng::Template>(velmora::PlayLevelPath(level))) {
       std::cerr << "velmora: no level \"" << velmora::PlayLevelPath(level) << "\"\n";

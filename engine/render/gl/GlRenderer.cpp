@@ -678,6 +678,9 @@ void GlRenderer::Render(RenderFrame& frame, int width, int height) {
     if (p != current) {
       glUseProgram(p->id);
       current = p;
+      // Texture units are shared by every program: the ones drawn since may have bound other
+      // textures, so this program's material binds its own again.
+      p->lastMaterial = nullptr;
     }
     if (p->frameUniformsSet != _frame) SetFrameUniforms(*p, frame);
     if (p->lastMaterial != item.material || p->lastMaterialVersion != item.material->Version())

@@ -22,9 +22,10 @@ bool Load(const char* path, eng::Texture& image) {
   return false;
 }
 
-// Runs the game for 120 frames with a fresh save in `data` and a screenshot to `shot`.
+// Runs the game for 120 frames with a fresh save in `data` and a screenshot to `shot`; both runs
+// take one seed, so the level's random background colour is the same.
 bool RunGame(const std::string& exe, const std::string& data, const std::string& shot, bool console) {
-  std::vector<std::string> args = {exe, "--data-dir", data, "--frames", "120", "--screenshot", shot};
+  std::vector<std::string> args = {exe, "--data-dir", data, "--seed", "7", "--frames", "120", "--screenshot", shot};
   if (console) args.push_back("--console");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

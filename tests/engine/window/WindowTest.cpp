@@ -217,6 +217,31 @@ TEST_F(WindowTest, SpriteTextureOrientationAndBlending) {
   EXPECT_RGB(WorldPixel({2, 0, 0}), (Rgb{128, 128, 160}));
 }
 
+// A material drawn again after another shader has bound a different texture to the same unit
+// still shows its own texture (texture units belong to the context, not to a program).
+TEST_F(WindowTest, AMaterialKeepsItsTextureAfterAnotherShaderDrewBetween) {
+  RenderFrame f = Frame();
+  f.camera.position = {0, 0, -10};
+  f.camera.rotation = Quat(1, 0, 0, 0);
+  f.sortQueue = false;
+  auto solid = [](Color c) {
+    auto tex = std::make_shared<Texture>(1, 1);
+    tex->SetPixel(0, 0, c);
+    return tex;
+  };
+  Material red("Sprite"), green("Unlit");
+  red.SetMainTexture(solid(Color(1, 0, 0)));
+  green.SetMainTexture(solid(Color(0, 1, 0)));
+  const Mesh& quad = *GetPrimitive(PrimitiveType::Quad);
+  f.queue.Add(quad, red, At({-2, 0, 0}));
+  f.queue.Add(quad, green, At({0, 0, 0}));
+  f.queue.Add(quad, red, At({2, 0, 0}));
+  Draw(f);
+  EXPECT_RGB(WorldPixel({-2, 0, 0}), (Rgb{255, 0, 0}));
+  EXPECT_RGB(WorldPixel({0, 0, 0}), (Rgb{0, 255, 0}));
+  EXPECT_RGB(WorldPixel({2, 0, 0}), (Rgb{255, 0, 0}));
+}
+
 TEST_F(WindowTest, ParticleBatchDrawsCameraFacingQuads) {
   RenderFrame f = Frame();
   f.camera.backgroundColor = Color(0, 0, 0);

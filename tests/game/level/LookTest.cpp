@@ -6,6 +6,7 @@
 #include "game/level/GL_Camera.h"
 #include "game/level/GL_SceneLoading.h"
 #include "game/level/LevelRandom.h"
+#include "engine/audio/AudioModule.h"
 #include "tests/game/level/FloorFixture.h"
 
 namespace velmora::test {
@@ -225,7 +226,8 @@ TEST(LoadingBar, RisesFourThenOnePerFrameAndWaitsForTheLoad) {
 }
 
 TEST_F(Look, TheLoaderLoadsTheSceneThenStartsTheGameOnce) {
-  RegisterPlayerComponents();  // the game scene holds the two figures
+  RegisterPlayerComponents();              // the game scene holds the two figures
+  eng::AudioModule::Install(*engine, true);  // and names the music clips
   int started = 0;
   GL_SceneLoading::OnLoaded() = [&started] { ++started; };
   eng::GameObject* form = eng::GameObject::Create("Root");
