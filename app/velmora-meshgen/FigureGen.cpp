@@ -505,6 +505,9 @@ Node GuardModel() {
   };
   Node figure = Figure("Figure", l, "Prefab/Guard/Limbs", json{{"_locomotionState", "GuardIdle"}, {"_walkSpeed", 0.3}});
   figure.scale = Vec3(1.1f);
+  // References are paths from the template's root, which is "Model" here.
+  figure.components[1]["_rig"] = "Figure/Rig";
+  figure.components[1]["_crown"] = "Figure/Rig/Torso/Head/Crown";
   Node model;
   model.name = "Model";
   model.components.push_back({{"type", "Animator"}, {"_controller", "Prefab/Guard/Guard"}});

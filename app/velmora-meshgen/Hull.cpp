@@ -60,7 +60,8 @@ FlatMesh Hull(const std::vector<Vec3>& input) {
           lo = std::min(lo, s);
           hi = std::max(hi, s);
         }
-        if (hi > kEps && lo < -kEps) continue;  // points on both sides: not a face
+        if (hi > kEps && lo < -kEps) continue;    // points on both sides: not a face
+        if (hi <= kEps && lo >= -kEps) continue;  // every point on it: no solid
         if (hi > kEps) {
           normal = -normal;
           d = -d;
@@ -74,21 +75,28 @@ FlatMesh Hull(const std::vector<Vec3>& input) {
     std::vector<Vec3> poly;
     for (const Vec3& p : pts)
       if (std::fabs(glm::dot(plane.n, p) - plane.d) < kEps) poly.push_back(p);
-    Vec3 c(0.0f);
-    for (const Vec3& p : poly) c += p;
-    c /= static_cast<float>(poly.size());
-    const Vec3 u = glm::normalize(poly[0] - c);
+    // The polygon's corners: the 2D convex hull of the points in the plane (monotone chain),
+    // which drops points inside the face or along its edges.
+    const Vec3 u = glm::normalize(std::fabs(plane.n.x) < 0.9f ? glm::cross(plane.n, Vec3(1, 0, 0)) : glm::cross(plane.n, Vec3(0, 1, 0)));
     const Vec3 v = glm::cross(plane.n, u);
     std::sort(poly.begin(), poly.end(), [&](const Vec3& a, const Vec3& b) {
-      return std::atan2(glm::dot(a - c, v), glm::dot(a - c, u)) < std::atan2(glm::dot(b - c, v), glm::dot(b - c, u));
+      const float au = glm::dot(a, u), bu = glm::dot(b, u);
+      return au < bu - 1e-7f || (std::fabs(au - bu) <= 1e-7f && glm::dot(a, v) < glm::dot(b, v));
     });
-    // Drop points that lie on an edge between their neighbours.
-    std::vector<Vec3> corners;
+    auto turn = [&](const Vec3& o, const Vec3& a, const Vec3& b) {
+      return glm::dot(a - o, u) * glm::dot(b - o, v) - glm::dot(a - o, v) * glm::dot(b - o, u);
+    };
+    std::vector<Vec3> corners(2 * poly.size());
+    size_t k = 0;
     for (size_t i = 0; i < poly.size(); ++i) {
-      const Vec3& prev = poly[(i + poly.size() - 1) % poly.size()];
-      const Vec3& next = poly[(i + 1) % poly.size()];
-      if (glm::length(glm::cross(poly[i] - prev, next - poly[i])) > 1e-6f) corners.push_back(poly[i]);
+      while (k >= 2 && turn(corners[k - 2], corners[k - 1], poly[i]) <= 1e-7f) --k;
+      corners[k++] = poly[i];
     }
+    for (size_t i = poly.size() - 1, lower = k + 1; i-- > 0;) {
+      while (k >= lower && turn(corners[k - 2], corners[k - 1], poly[i]) <= 1e-7f) --k;
+      corners[k++] = poly[i];
+    }
+    corners.resize(k > 0 ? k - 1 : 0);
     if (corners.size() < 3) continue;
     const auto base = static_cast<unsigned>(out.positions.size());
     for (const Vec3& p : corners) {

@@ -1,0 +1,126 @@
+// Every figure drawn in a real window: the skins of the skin table, the space suit, the guard
+// and the boss stand in two rows facing the camera. Each must cover its chest on screen with
+// its own colours (a figure that fails to load or draws nothing leaves the background), and
+// the boss must stand taller than the others. VELMORA_FIGURE_SHOT=file keeps the picture.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <unistd.h>
+
+#include "engine/anim/AnimationModule.h"
+#include "engine/core/Core.h"
+#include "engine/core/Template.h"
+#include "engine/render/Components.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/window/SdlDevice.h"
+#include "engine/window/WindowLoop.h"
+#include "game/player/PlayerComponents.h"
+
+namespace velmora {
+namespace {
+
+eng::SdlDevice* gDevice = nullptr;
+using eng::Vec3;
+
+struct Placed {
+  std::string path;
+  Vec3 at;
+  bool boss = false;
+};
+
+TEST(FigureLineupWindow, EveryFigureIsDrawnAndTheBossStandsTallest) {
+  const char* keep = std::getenv("VELMORA_FIGURE_SHOT");
+  const std::string path = keep ? std::string(keep)
+                                : (std::filesystem::temp_directory_path() /
+                                   ("velmora_figures_" + std::to_string(::getpid()) + ".png")).string();
+  std::vector<Placed> placed;
+  const std::vector<std::string> front = {"Skin01", "Skin01_2", "Skin01_3", "Skin02", "Skin03", "Skin04", "Skin05", "Skin06"};
+  const std::vector<std::string> back = {"Skin07", "Skin08", "Skin09", "Skin10", "Skin11", "Gear/SpaceSuit"};
+  for (size_t i = 0; i < front.size(); ++i)
+    placed.push_back({"Prefab/Character/" + front[i], {-3.85f + 1.1f * static_cast<float>(i), 0, 0}});
+  for (size_t i = 0; i < back.size(); ++i)
+    placed.push_back({"Prefab/Character/" + back[i], {-4.4f + 1.25f * static_cast<float>(i), 0, -2.6f}});
+  placed.push_back({"Prefab/Guard/Model", {3.2f, 0, -2.6f}});
+  placed.push_back({"Prefab/Character/Skin09", {4.9f, 0, -2.6f}, true});
+
+  eng::CameraView view;
+  {
+    eng::Engine engine(*gDevice);
+    engine.AddModule<eng::AnimationModule>(eng::module_order::Animation);
+    engine.AddModule(std::make_unique<eng::RenderModule>(&gDevice->GetRenderer()), eng::module_order::Render);
+    RegisterPlayerComponents();
+    eng::RenderSettings::SetAmbient({eng::Color(0.55f, 0.6f, 0.7f), eng::Color(0.4f, 0.4f, 0.42f), eng::Color(0.2f, 0.2f, 0.2f)});
+
+    eng::GameObject* camObj = eng::GameObject::Create("Main Camera");
+    camObj->SetTag("MainCamera");
+    // In front of the rows (the figures face +z), a little above them.
+    camObj->transform()->SetLocalPosition({0.4f, 2.8f, 5.6f});
+    camObj->transform()->SetForward(Vec3(0.4f, 1.1f, -1.3f) - Vec3(0.4f, 2.8f, 5.6f));
+    camObj->AddComponent<eng::Camera>()->SetBackgroundColor(eng::Color(0.1f, 0.75f, 0.2f));
+    eng::GameObject* sun = eng::GameObject::Create("Sun");
+    sun->transform()->SetForward({0.4f, -1.0f, -0.6f});
+    sun->AddComponent<eng::Light>()->SetType(eng::LightType::Directional);
+
+    for (const Placed& p : placed) {
+      auto tmpl = eng::Resources::Load<eng::Template>(p.path);
+      ASSERT_NE(tmpl, nullptr) << p.path;
+      // Under a stand of their own, as in the game (the guard's model animates its own pose).
+      eng::GameObject* stand = eng::GameObject::Create("Stand");
+      stand->transform()->SetPosition(p.at);
+      eng::GameObject* figure = eng::Object::Instantiate(*tmpl, stand->transform());
+      if (p.boss) figure->SetLayer(eng::layers::Boss);
+    }
+    eng::RunOptions options;
+    options.frames = 20;
+    options.screenshot = path;
+    ASSERT_EQ(eng::RunEngineWindowed(engine, *gDevice, options), 0);
+    view = camObj->GetComponent<eng::Camera>()->View();
+  }
+  eng::Texture shot;
+  std::string error;
+  ASSERT_TRUE(eng::LoadImageFile(path, shot, error)) << error;
+  if (!keep) std::remove(path.c_str());
+  const eng::Vec2 screen(gDevice->DrawableWidth(), gDevice->DrawableHeight());
+  auto at = [&](Vec3 world) {
+    const Vec3 s = view.WorldToScreenPoint(world, screen);
+    return shot.GetPixel(int(s.x), int(s.y));
+  };
+  const eng::Color sky = at({0, 6, -8});
+  auto covered = [&](Vec3 world) {
+    const eng::Color c = at(world);
+    return std::abs(c.r - sky.r) + std::abs(c.g - sky.g) + std::abs(c.b - sky.b) > 0.1f;
+  };
+  for (const Placed& p : placed) {
+    EXPECT_TRUE(covered(p.at + Vec3(0, 0.95f, 0))) << p.path << " chest";
+    EXPECT_TRUE(covered(p.at + Vec3(0.115f, 0.3f, 0))) << p.path << " leg";
+  }
+  EXPECT_TRUE(covered(placed.back().at + Vec3(0, 2.3f, 0))) << "the boss's head";
+  EXPECT_FALSE(covered(placed[placed.size() - 4].at + Vec3(0, 2.3f, 0))) << "above a figure of plain size";
+}
+
+}  // namespace
+}  // namespace velmora
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  eng::WindowOptions options;
+  options.title = "Velmora figure line-up";
+  options.width = 1200;
+  options.height = 700;
+  std::string error;
+  auto device = eng::SdlDevice::Create(options, error);
+  if (!device) {
+    std::cout << "SKIPPED: no GL 3.3 core context can be made: " << error << std::endl;
+    return 77;
+  }
+  velmora::gDevice = device.get();
+  const int result = RUN_ALL_TESTS();
+  velmora::gDevice = nullptr;
+  return result;
+}
