@@ -686,6 +686,13 @@ std::string FigureController() {
                                        Keys(H, "rotation", {{0, 0, 0, 0}, {0.12, -15, 0, 8}, {0.4, 0, 0, 0}})}),
                     false));
   s.push_back(State("ElectricShock", 0.5f, Shock(0.5f, false), false));
+  // The gun drawn: the right hand held out where the gun hangs, the other arm braced.
+  s.push_back(State("Aim", 1.0f,
+                    With({AR, AL, T, R + ".p"}, {Wave(AR, "rotation", 1.0f, {-72, 0, -6}, {1.5f, 0, 0}),
+                                                 Keys(AL, "rotation", {{0, -30, 0, -12}}),
+                                                 Keys(T, "rotation", {{0, 4, 8, 0}}),
+                                                 Wave(R, "position", 1.0f, Vec3(0), {0, 0.008f, 0}, 2)}),
+                    true));
   s.push_back(State("Boss_Idle", 2.4f,
                     With({R, T, H, AL, AR, R + ".p"},
                          {Wave(R, "rotation", 2.4f, Vec3(0), {0, 18, 0}), Wave(T, "rotation", 2.4f, {-6, 0, 0}, {2, 0, 0}, 2),

@@ -15,6 +15,8 @@ void MC_FigureMotion::Reflect(eng::Reflector& r) {
       .field("_walkCycle", &MC_FigureMotion::_walkCycle)
       .field("_runCycle", &MC_FigureMotion::_runCycle)
       .field("_fade", &MC_FigureMotion::_fade)
+      .field("_aimObject", &MC_FigureMotion::_aimObject)
+      .field("_aimState", &MC_FigureMotion::_aimState)
       .field("_bossState", &MC_FigureMotion::_bossState)
       .field("_bossScale", &MC_FigureMotion::_bossScale)
       .field("_rig", &MC_FigureMotion::_rig)
@@ -30,6 +32,11 @@ void MC_FigureMotion::Start() {
       _driver = a;
       break;
     }
+  }
+  _aim = nullptr;
+  if (eng::Transform* parent = transform()->parent(); parent && !_aimObject.empty()) {
+    for (eng::Transform* sibling : parent->children())
+      if (sibling != transform() && sibling->gameObject()->name() == _aimObject) _aim = sibling->gameObject();
   }
   _boss = _driver.Get() == nullptr && gameObject()->layer() == eng::layers::Boss;
   if (eng::GameObject* crown = _crown.Get()) crown->SetActive(_boss);
@@ -65,6 +72,10 @@ void MC_FigureMotion::LateUpdate() {
     }
     _driverTime = driver->stateTime();
     if (_mirroring) return;
+  }
+  if (eng::GameObject* aim = _aim.Get(); aim && aim->activeSelf() && anim->HasState(_aimState)) {
+    if (anim->currentStateName() != _aimState) anim->CrossFade(_aimState, _fade);
+    return;
   }
   Locomotion();
 }

@@ -6,6 +6,8 @@
 //    coin, card, pass, shock and alarm reactions);
 //  - while the driver plays its walking state (`_locomotionState`), or there is no driver, the
 //    limbs idle, walk or run by the figure's own measured speed;
+//  - while an object named `_aimObject` beside the figure is shown (the character's drawn gun),
+//    the limbs play `_aimState` (the arm held out to it);
 //  - a figure without a driver on layer "Boss" is the chapter's boss: it grows (`_rig` scaled
 //    by `_bossScale`), shows `_crown` and plays `_bossState`.
 // It only moves transforms that carry renderers: no body, collider or game state is touched.
@@ -28,6 +30,8 @@ class MC_FigureMotion final : public eng::Component {
   float _walkCycle = 1.5f;  // the speed at which Walk and Run play at their own rate
   float _runCycle = 9.0f;
   float _fade = 0.12f;
+  std::string _aimObject = "Gun";
+  std::string _aimState = "Aim";
   std::string _bossState = "Boss_Idle";
   float _bossScale = 1.5f;
   eng::Ref<eng::Transform> _rig;
@@ -45,6 +49,7 @@ class MC_FigureMotion final : public eng::Component {
   void Locomotion();
   eng::Ref<eng::Animator> _anim;
   eng::Ref<eng::Animator> _driver;
+  eng::Ref<eng::GameObject> _aim;
   std::string _driverState;
   float _driverTime = 0.0f;
   bool _mirroring = false;

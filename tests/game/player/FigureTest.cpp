@@ -56,7 +56,7 @@ TEST_F(FigureTest, EverySkinOfTheTableIsAWearableFigureWithoutPhysics) {
     ASSERT_NE(anim, nullptr);
     ASSERT_NE(anim->controller(), nullptr);
     for (const char* state : {"Idle", "Walk", "Run", "GamePass_Char", "GamePassSmall_Char", "GetKey_Char", "UseKey_Char",
-                              "GetCoin_Char", "GetCard_Char", "ElectricShock", "Boss_Idle"})
+                              "GetCoin_Char", "GetCard_Char", "ElectricShock", "Aim", "Boss_Idle"})
       EXPECT_TRUE(anim->HasState(state)) << state;
   }
 }
@@ -80,6 +80,24 @@ TEST_F(FigureTest, TheWornFigureMirrorsTheCharactersReactions) {
     EXPECT_EQ(Limbs(skin)->currentStateName(), std::string(reaction) == "GamePass_Char" ? "GamePass_Char" : "Idle")
         << reaction;
   }
+  // The gun beside the figure drawn: the arm holds it out; put away, the gait again.
+  eng::GameObject* gun = eng::GameObject::Create("Gun", show->transform());
+  gun->SetActive(false);
+  eng::GameObject* aimer = Spawn("Prefab/Character/Skin02", show->transform());
+  driver->Play("GamePlay_Char");
+  Frames(2);
+  EXPECT_EQ(Limbs(aimer)->currentStateName(), "Idle");
+  gun->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(Limbs(aimer)->currentStateName(), "Aim");
+  driver->Play("GetCoin_Char");
+  Frames(1);
+  EXPECT_EQ(Limbs(aimer)->currentStateName(), "GetCoin_Char") << "a reaction still shows";
+  Frames(20);
+  EXPECT_EQ(Limbs(aimer)->currentStateName(), "Aim");
+  gun->SetActive(false);
+  Frames(1);
+  EXPECT_EQ(Limbs(aimer)->currentStateName(), "Idle");
   // Played again while it still plays: the limbs start over with it.
   driver->Play("GetCard_Char");
   Frames(8);
