@@ -695,7 +695,8 @@ std::string FigureController() {
                     true));
   s.push_back(State("Boss_Idle", 2.4f,
                     With({R, T, H, AL, AR, R + ".p"},
-                         {Wave(R, "rotation", 2.4f, Vec3(0), {0, 18, 0}), Wave(T, "rotation", 2.4f, {-6, 0, 0}, {2, 0, 0}, 2),
+                         // Turned round to face the camera and the character coming to the exit.
+                         {Wave(R, "rotation", 2.4f, {0, 180, 0}, {0, 18, 0}), Wave(T, "rotation", 2.4f, {-6, 0, 0}, {2, 0, 0}, 2),
                           Wave(H, "rotation", 2.4f, {-6, 0, 0}, {0, 0, 6}, 2), Wave(AL, "rotation", 2.4f, {-10, 0, -38}, {0, 0, 4}, 2),
                           Wave(AR, "rotation", 2.4f, {-10, 0, 38}, {0, 0, -4}, 2),
                           Wave(R, "position", 2.4f, {0, 0.02f, 0}, {0, 0.02f, 0}, 4)}),
