@@ -699,7 +699,9 @@ std::string FigureController() {
                          {Wave(R, "rotation", 2.4f, {0, 180, 0}, {0, 18, 0}), Wave(T, "rotation", 2.4f, {-6, 0, 0}, {2, 0, 0}, 2),
                           Wave(H, "rotation", 2.4f, {-6, 0, 0}, {0, 0, 6}, 2), Wave(AL, "rotation", 2.4f, {-10, 0, -38}, {0, 0, 4}, 2),
                           Wave(AR, "rotation", 2.4f, {-10, 0, 38}, {0, 0, -4}, 2),
-                          Wave(R, "position", 2.4f, {0, 0.02f, 0}, {0, 0.02f, 0}, 4)}),
+                          // The floor centres the boss's capsule (2 high) on the figure's root: the
+                          // figure stands on the capsule's bottom, so it lands on its feet.
+                          Wave(R, "position", 2.4f, {0, -0.98f, 0}, {0, 0.02f, 0}, 4)}),
                     true));
   return ControllerText("Idle", kGait, s,
                         BackTo("Idle", {"GetKey_Char", "UseKey_Char", "GetCoin_Char", "GetCard_Char", "ElectricShock"}));

@@ -142,6 +142,7 @@ TEST_F(FigureTest, TheBossFigureGrowsAndWearsItsCrown) {
   EXPECT_TRUE(motion->IsBoss());
   EXPECT_TRUE(motion->_crown->activeSelf());
   EXPECT_NEAR(motion->_rig->localScale().y, motion->_bossScale, 1e-5f);
+  EXPECT_NEAR(motion->_rig->localPosition().y, -1.0f, 0.05f) << "on the bottom of the capsule centred on the root";
   EXPECT_EQ(Limbs(boss)->currentStateName(), "Boss_Idle");
   EXPECT_EQ(boss->transform()->localScale(), Vec3(1.0f)) << "the root (and the collider on it) keeps its size";
   auto* other = plain->GetComponent<MC_FigureMotion>();

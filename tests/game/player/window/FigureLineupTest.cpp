@@ -55,7 +55,8 @@ TEST(FigureLineupWindow, EveryFigureIsDrawnAndTheBossStandsTallest) {
   for (size_t i = 0; i < back.size(); ++i)
     placed.push_back({"Prefab/Character/" + back[i], {-4.4f + 1.25f * static_cast<float>(i), 0, -2.6f}});
   placed.push_back({"Prefab/Guard/Model", {3.2f, 0, -2.6f}});
-  placed.push_back({"Prefab/Character/Skin09", {4.9f, 0, -2.6f}, true});
+  // The boss stands on the bottom of its capsule, one below its root.
+  placed.push_back({"Prefab/Character/Skin09", {4.9f, 1, -2.6f}, true});
 
   eng::CameraView view;
   {
@@ -108,7 +109,7 @@ TEST(FigureLineupWindow, EveryFigureIsDrawnAndTheBossStandsTallest) {
     EXPECT_TRUE(covered(p.at + Vec3(0, 0.95f, 0))) << p.path << " chest";
     EXPECT_TRUE(covered(p.at + Vec3(0.115f, 0.3f, 0))) << p.path << " leg";
   }
-  EXPECT_TRUE(covered(placed.back().at + Vec3(0, 2.3f, 0))) << "the boss's head";
+  EXPECT_TRUE(covered({placed.back().at.x, 2.3f, placed.back().at.z})) << "the boss's head";
   EXPECT_FALSE(covered(placed[placed.size() - 4].at + Vec3(0, 2.3f, 0))) << "above a figure of plain size";
 }
 
@@ -198,7 +199,7 @@ TEST(FigureLineupWindow, TheGameViewShowsTheFigureGearGuardsAndBoss) {
     }
     manager->Init();
     eng::GameObject* exit = eng::GameObject::Create("Exit");
-    exit->transform()->SetPosition({0, 0, 5});
+    exit->transform()->SetPosition({0, 1, 5});  // the boss's root one above the floor, as its capsule rests
     auto bossTmpl = eng::Resources::Load<eng::Template>("Prefab/Character/Skin10");
     eng::GameObject* boss = eng::Object::Instantiate(*bossTmpl, exit->transform());
     boss->SetLayer(eng::layers::Boss);
