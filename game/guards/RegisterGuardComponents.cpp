@@ -1,3 +1,4 @@
+#include "game/figures/MC_FigureMotion.h"
 #include "game/guards/GL_ConeOfSight.h"
 #include "game/guards/GL_Guard_Patrol.h"
 #include "game/guards/GL_Guard_Shout.h"
@@ -9,6 +10,7 @@ namespace velmora {
 // --- Registration --------------------------------------------------------------------------------
 
 void RegisterGuardComponents() {
+  RegisterFigureComponents();  // the guard models' limbs
   eng::RegisterEnum<EGuardType>({{"PatrolGuard", 0}, {"SleepGuard", 1}, {"StandGuard", 2}, {"ShoutGuard", 3}});
   eng::RegisterEnum<EGuardState>({{"Idle", 0}, {"Move", 1}, {"ReachTarget", 2}, {"Stand", 3}, {"Vertigo", 4},
                                   {"Sleep", 5}, {"Alert", 6}, {"Dead", 7}});

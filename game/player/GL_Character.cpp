@@ -108,6 +108,11 @@ void CharacterCore<Self>::Init() {
   _show = this->transform()->Find("Agent/Show");
   if (eng::Rigidbody* body = _rigidbody.Get()) _defaultConstraints = body->constraints();
   if (MC_Knife* knife = _knife.Get()) knife->Init();
+  if constexpr (kIsMain) {
+    auto* self = static_cast<GL_Character*>(this);
+    if (eng::MeshRenderer* suit = self->_RendererSpaceMan.Get())
+      self->_ghostSpaceMan.Build(suit->transform(), suit, self->_MatSpaceManCamouflage);
+  }
   if constexpr (!kIsMain) {
     _moveCoefficient = PlayerLinks::CurLevelType() == ELevelType::Space ? kMoveCoefficientSpace : kMoveCoefficientNormal;
   }
@@ -515,6 +520,7 @@ void CharacterCore<Self>::RefreshSkin(const SSkinInfo& skin) {
     copy->transform()->SetLocalPositionAndRotation(Vec3(0.0f), kIdentity);
     _rendererShow = copy->GetComponentInChildren<eng::MeshRenderer>(true);
     _normalMaterial = _rendererShow ? _rendererShow->sharedMaterial() : nullptr;
+    _ghostSkin.Build(copy->transform(), _rendererShow.Get(), _invisibleMaterial);
   }
   if constexpr (kIsMain) {
     KnifeRule();
@@ -551,12 +557,18 @@ void CharacterCore<Self>::CharacterInvisible() {
   PlayEffectAtSelf(_effectCamouflage, false);
   if (eng::MeshRenderer* skin = _rendererShow.Get(); skin && _invisibleMaterial) {
     skin->SetSharedMaterial(_invisibleMaterial);
-    if (_normalMaterial) skin->material()->SetMainTexture(_normalMaterial->mainTexture());
+    if (_normalMaterial) {
+      skin->material()->SetMainTexture(_normalMaterial->mainTexture());
+      const eng::Color tint = _normalMaterial->color();
+      skin->material()->SetColor(eng::Color(tint.r, tint.g, tint.b, _invisibleMaterial->color().a));
+    }
   }
+  _ghostSkin.Apply(true);
   SetMaterial(_rendererCamouflage, _invisibleCamouflageM);
   if constexpr (kIsMain) {
     auto* self = static_cast<GL_Character*>(this);
     SetMaterial(self->_RendererSpaceMan, self->_MatSpaceManCamouflage);
+    self->_ghostSpaceMan.Apply(true);
   }
   if constexpr (kIsMain) ForwardToSecond(&CharacterCore<GL_Character2>::CharacterInvisible);
 }
@@ -564,10 +576,12 @@ void CharacterCore<Self>::CharacterInvisible() {
 template <typename Self>
 void CharacterCore<Self>::CharacterInvisibleResume() {
   SetMaterial(_rendererShow, _normalMaterial);
+  _ghostSkin.Apply(false);
   SetMaterial(_rendererCamouflage, _camouflageM);
   if constexpr (kIsMain) {
     auto* self = static_cast<GL_Character*>(this);
     SetMaterial(self->_RendererSpaceMan, self->_MatSpaceManNormal);
+    self->_ghostSpaceMan.Apply(false);
   }
   if constexpr (kIsMain) ForwardToSecond(&CharacterCore<GL_Character2>::CharacterInvisibleResume);
 }

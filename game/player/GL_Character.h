@@ -24,6 +24,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Components.h"
 #include "engine/render/Material.h"
+#include "game/figures/FigureGhost.h"
 #include "game/core/PersistentSingleton.h"
 #include "game/player/ECharacterState.h"
 #include "game/meta/SSkinInfo.h"
@@ -148,6 +149,7 @@ class CharacterCore : public PersistentSingleton<Self> {
   float _passAnimTimer = 0.0f;
   eng::Ref<eng::MeshRenderer> _rendererShow;
   std::shared_ptr<eng::Material> _normalMaterial;
+  FigureGhost _ghostSkin;  // the skin model's other parts while invisible
   eng::Ref<MC_Trailing> _curTrailing;
   bool _isCamouflage = false;
   EendGameDir _endGameDir = EendGameDir::forward;
@@ -170,6 +172,7 @@ class GL_Character : public CharacterCore<GL_Character> {
 
   std::shared_ptr<eng::Material> _MatSpaceManNormal, _MatSpaceManCamouflage;
   eng::Ref<eng::MeshRenderer> _RendererSpaceMan;
+  FigureGhost _ghostSpaceMan;  // the suit's other parts while invisible
   // The current move direction (unit when steered by drag; the raw tilt vector in Space).
   eng::Vec3 _spaceDir{0.0f, 0.0f, 1.0f};
 };

@@ -1,6 +1,7 @@
 #include "game/player/PlayerComponents.h"
 
 #include "engine/core/Reflection.h"
+#include "game/figures/MC_FigureMotion.h"
 #include "game/player/GL_Character.h"
 #include "game/player/GL_Import.h"
 #include "game/player/MC_Knife.h"
@@ -9,6 +10,7 @@
 namespace velmora {
 
 void RegisterPlayerComponents() {
+  RegisterFigureComponents();  // the skins' limbs
   eng::RegisterComponent<GL_Import>(GL_Import::kTypeName);
   eng::RegisterComponent<GL_Character>(GL_Character::kTypeName);
   eng::RegisterComponent<GL_Character2>(GL_Character2::kTypeName);

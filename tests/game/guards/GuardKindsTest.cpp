@@ -193,7 +193,8 @@ TEST_F(Sleep, WakesOnlyOnce) {
 
 TEST_F(Sleep, WithoutAnAnimatorHidesItsMarkButNeitherWakesNorCatches) {
   auto* guard = AddShipped<GL_Guard_Sleep>("Prefab/Guard/Sleep");
-  eng::Object::DestroyImmediate(guard->GetComponentInChildren<eng::Animator>());
+  // The model's animator and the limbs' one below it.
+  for (eng::Animator* anim : guard->GetComponentsInChildren<eng::Animator>(true)) eng::Object::DestroyImmediate(anim);
   Frames(1);
   manager->Init();
   ASSERT_EQ(guard->Anim(), nullptr);
