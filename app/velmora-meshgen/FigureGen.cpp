@@ -735,14 +735,18 @@ std::string GuardLimbsController() {
   return ControllerText("Idle", kGait, s, json::array());
 }
 
-// The guard's whole-body moves on "Model" (what the guard code plays).
+// The guard's whole-body moves on "Model" (what the guard code plays). A sleeper lies on its back
+// in front of its spot, feet kLieAhead ahead and head on the spot, so a guard posted by a wall
+// and facing the room lies in the room.
+constexpr float kLieAhead = 1.75f;
+
 std::string GuardController(bool sleeping) {
   json s = json::array();
   const json upright = json::array({Keys("", "rotation", {{0, 0, 0, 0}}), Keys("", "position", {{0, 0, 0, 0}})});
   if (sleeping)
     s.push_back(State("GuardSleep", 2.0f,
                       json::array({Keys("", "rotation", {{0, -90, 0, 0}}),
-                                   Wave("", "position", 2.0f, {0, 0.19f, 0}, {0, 0.01f, 0})}),
+                                   Wave("", "position", 2.0f, {0, 0.19f, kLieAhead}, {0, 0.01f, 0})}),
                       true));
   s.push_back(State("GuardIdle", 1.0f, upright, true));
   s.push_back(State("Police_FindChar", 0.6f,
@@ -751,7 +755,7 @@ std::string GuardController(bool sleeping) {
                     false));
   s.push_back(State("Police_WakeUp", 0.8f,
                     json::array({Keys("", "rotation", {{0, -90, 0, 0}, {0.5, -10, 0, 0}, {0.65, 4, 0, 0}, {0.8, 0, 0, 0}}),
-                                 Keys("", "position", {{0, 0, 0.19, 0}, {0.35, 0, 0.3, 0}, {0.8, 0, 0, 0}})}),
+                                 Keys("", "position", {{0, 0, 0.19, kLieAhead}, {0.35, 0, 0.3, kLieAhead / 2}, {0.8, 0, 0, 0}})}),
                     false));
   s.push_back(State("ElectricShock", 0.2f,
                     json::array({Keys("", "rotation", {{0, 0, 0, -8}, {0.1, 0, 0, 8}, {0.2, 0, 0, -8}}),

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,10 +148,10 @@ struct StateLog {
 class GameFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::path(::testing::TempDir()) / (std::string("velmora_flow_") + info->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // A folder of its own, so runs of the suite side by side do not share saves.
+    std::string pattern = (fs::path(::testing::TempDir()) / "velmora_flow_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
     ResetSystems();
     CoreDataSettings settings;
     settings.persistentDataPath = dir.string();

@@ -3,6 +3,7 @@
 
 #include "game/player/PlayerComponents.h"
 #include "game/core/Gl_EffectManager.h"
+#include "game/guards/GL_GuardBase.h"
 #include "game/level/GL_Camera.h"
 #include "game/level/GL_SceneLoading.h"
 #include "game/level/LevelRandom.h"
@@ -226,7 +227,8 @@ TEST(LoadingBar, RisesFourThenOnePerFrameAndWaitsForTheLoad) {
 }
 
 TEST_F(Look, TheLoaderLoadsTheSceneThenStartsTheGameOnce) {
-  RegisterPlayerComponents();              // the game scene holds the two figures
+  RegisterPlayerComponents();              // the game scene holds the two figures,
+  RegisterGuardComponents();               // the spot light that follows them in Dark levels
   eng::AudioModule::Install(*engine, true);  // and names the music clips
   int started = 0;
   GL_SceneLoading::OnLoaded() = [&started] { ++started; };

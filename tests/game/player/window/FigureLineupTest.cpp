@@ -194,8 +194,9 @@ TEST(FigureLineupWindow, TheGameViewShowsTheFigureGearGuardsAndBoss) {
       guard->transform()->SetLocalPosition({x, 0, 0});
       if (eng::Transform* start = guard->transform()->Find("StartPoint"))  // facing the camera
         start->SetLocalRotation(eng::math::FromEuler(Vec3(0, 180, 0)));
-      const bool asleep = std::string(kind) == "Prefab/Guard/Sleep";  // lying on its back, head towards -z
-      spots.push_back(asleep ? Vec3(x, 0.25f, 1.2f) : Vec3(x, 1.0f, 2));
+      // The sleeper lies on its back ahead of its spot (its body still faces +z), head on the spot.
+      const bool asleep = std::string(kind) == "Prefab/Guard/Sleep";
+      spots.push_back(asleep ? Vec3(x, 0.25f, 2.8f) : Vec3(x, 1.0f, 2));
     }
     manager->Init();
     eng::GameObject* exit = eng::GameObject::Create("Exit");
