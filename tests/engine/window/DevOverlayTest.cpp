@@ -10,6 +10,7 @@
 #include "engine/window/DevOverlay.h"
 #include "engine/window/SdlDevice.h"
 #include "imgui.h"
+#include "tests/engine/window/WindowTestSupport.h"
 
 namespace {
 
@@ -122,17 +123,7 @@ TEST_F(OverlayFixture, ShownPanelTakesTheMouseOnlyOverIt) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
   eng::WindowOptions options;
   options.title = "Velmora overlay test";
-  std::string error;
-  auto device = eng::SdlDevice::Create(options, error);
-  if (!device) {
-    std::cout << "SKIPPED: no GL 3.3 core context can be made: " << error << std::endl;
-    return 77;
-  }
-  gDevice = device.get();
-  const int result = RUN_ALL_TESTS();
-  gDevice = nullptr;
-  return result;
+  return eng::test::RunWindowTests(argc, argv, options, gDevice);
 }

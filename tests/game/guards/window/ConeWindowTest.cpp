@@ -21,6 +21,7 @@
 #include "engine/window/WindowLoop.h"
 #include "game/guards/GL_Guard_Patrol.h"
 #include "game/guards/GuardHooks.h"
+#include "tests/engine/window/WindowTestSupport.h"
 
 namespace velmora {
 namespace {
@@ -107,17 +108,7 @@ TEST(GuardConeWindow, ConeLiesOverTheGuardsForwardAndWallsCutIt) {
 }  // namespace velmora
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
   eng::WindowOptions options;
   options.title = "Velmora guard cone test";
-  std::string error;
-  auto device = eng::SdlDevice::Create(options, error);
-  if (!device) {
-    std::cout << "SKIPPED: no GL 3.3 core context can be made: " << error << std::endl;
-    return 77;
-  }
-  velmora::gDevice = device.get();
-  const int result = RUN_ALL_TESTS();
-  velmora::gDevice = nullptr;
-  return result;
+  return eng::test::RunWindowTests(argc, argv, options, velmora::gDevice);
 }

@@ -29,6 +29,7 @@
 #include "game/guards/GL_GuardBase.h"
 #include "game/guards/GuardHooks.h"
 #include "game/player/PlayerComponents.h"
+#include "tests/engine/window/WindowTestSupport.h"
 
 namespace velmora {
 namespace {
@@ -233,19 +234,9 @@ TEST(FigureLineupWindow, TheGameViewShowsTheFigureGearGuardsAndBoss) {
 }  // namespace velmora
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
   eng::WindowOptions options;
   options.title = "Velmora figure line-up";
   options.width = 1200;
   options.height = 700;
-  std::string error;
-  auto device = eng::SdlDevice::Create(options, error);
-  if (!device) {
-    std::cout << "SKIPPED: no GL 3.3 core context can be made: " << error << std::endl;
-    return 77;
-  }
-  velmora::gDevice = device.get();
-  const int result = RUN_ALL_TESTS();
-  velmora::gDevice = nullptr;
-  return result;
+  return eng::test::RunWindowTests(argc, argv, options, velmora::gDevice);
 }
