@@ -194,6 +194,7 @@ std::vector<LevelProblem> CheckLevels(const LevelCheckInput& input, eng::Resourc
       tableProblems.push_back({kTableLevel, "row " + std::to_string(id) + ": no template " + TemplateFile(prefab)});
 
   LevelKinds used;
+  std::map<std::string, std::set<std::string>> propsOf;  // template -> the prop kinds it holds
   for (const std::string& name : input.templates) {
     const std::string file = TemplateFile(name);
     auto at = played.find(name);
@@ -216,11 +217,25 @@ std::vector<LevelProblem> CheckLevels(const LevelCheckInput& input, eng::Resourc
     TemplateScan scan;
     CheckTemplate(*tmpl, at == played.end() ? std::set<ELevelType>{} : at->second, scan);
     for (std::string& p : scan.problems) out.push_back({file, std::move(p)});
+    propsOf[name] = scan.used.props;
     if (at != played.end()) {
       used.guards.insert(scan.used.guards.begin(), scan.used.guards.end());
       used.roadPoints.insert(scan.used.roadPoints.begin(), scan.used.roadPoints.end());
       used.props.insert(scan.used.props.begin(), scan.used.props.end());
     }
+  }
+  // A level whose order row shows a key or a money box must hold one, or the player never sees it.
+  for (size_t i = 0; i < tables.levelOrder.size(); ++i) {
+    const auto& row = tables.levelOrder[i];
+    auto prefab = tables.levelPrefab.find(row.LevelID);
+    if (prefab == tables.levelPrefab.end()) continue;
+    auto props = propsOf.find(prefab->second);
+    if (props == propsOf.end()) continue;  // missing or broken: said above
+    const std::string where = "row " + std::to_string(i + 1) + ": " + TemplateFile(prefab->second);
+    if (row.IsShowCard && !props->second.count("GL_Prop_RewardKey"))
+      tableProblems.push_back({kTableLevelOrder, where + " shows a key but holds no GL_Prop_RewardKey"});
+    if (row.IsShowMoneyBox && !props->second.count("MC_Prop_MoneyBox"))
+      tableProblems.push_back({kTableLevelOrder, where + " shows a money box but holds no MC_Prop_MoneyBox"});
   }
   out.insert(out.end(), tableProblems.begin(), tableProblems.end());
 

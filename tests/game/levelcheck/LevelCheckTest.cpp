@@ -153,17 +153,25 @@ TEST_F(LevelCheck, EachBrokenTemplateIsNamedWithWhatIsWrong) {
   }
 }
 
-TEST_F(LevelCheck, TablesMustPointAtTemplatesAndEveryTemplateMustBePlayed) {
+TEST_F(LevelCheck, TablesMustPointAtTemplatesThatHoldWhatTheyShowAndEveryTemplateMustBePlayed) {
   Write("A", kGood);
+  Write("B", Replace(kGood, R"({"template": "Prefab/Prop/Coin", "name": "Coin1"})",
+                     R"({"template": "Prefab/Prop/RewardKey", "name": "Key"}, {"template": "Prefab/Prop/MoneyBox", "name": "Box"})"));
   Write("Spare", kGood);
-  LevelCheckInput input{Tables({{"A", ELevelType::Normal}, {"Gone", ELevelType::Mirror}}), {"A", "Spare"}, false};
+  LevelCheckInput input{Tables({{"A", ELevelType::Normal}, {"B", ELevelType::Normal}, {"Gone", ELevelType::Mirror}}),
+                        {"A", "B", "Spare"}, false};
   input.tables.levelOrder.push_back({7, false, false, 10});
+  // Both order rows show a key and a money box; only B holds them.
+  for (auto& row : input.tables.levelOrder) row.IsShowCard = row.IsShowMoneyBox = row.LevelID != 7;
   const std::string text = Text(CheckLevels(input, engine->resources()));
   EXPECT_EQ(text,
             "assets/Level/Formal/Spare.json: no TableLevelOrder row or pack LevelList plays it (add it to a table or "
             "remove it)\n"
-            "assets/Json/TableLevelOrder.json: row 2: level id 7 is not in TableLevel\n"
-            "assets/Json/TableLevel.json: row 2: no template assets/Level/Formal/Gone.json\n");
+            "assets/Json/TableLevelOrder.json: row 3: level id 7 is not in TableLevel\n"
+            "assets/Json/TableLevel.json: row 3: no template assets/Level/Formal/Gone.json\n"
+            "assets/Json/TableLevelOrder.json: row 1: assets/Level/Formal/A.json shows a key but holds no GL_Prop_RewardKey\n"
+            "assets/Json/TableLevelOrder.json: row 1: assets/Level/Formal/A.json shows a money box but holds no "
+            "MC_Prop_MoneyBox\n");
 }
 
 TEST_F(LevelCheck, CoverageCountsOnlyPlayedLevelsAndNamesEachMissingKind) {
