@@ -124,6 +124,7 @@ void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
     };
   }
   if (!floor.resetCharacterVelocity) floor.resetCharacterVelocity = [] { GL_Character::instance().ResetVelocity(); };
+  if (!floor.showSpaceMan) floor.showSpaceMan = [](bool show) { GL_Character::instance().ShowSpaceMan(show); };
   // Rewards, boss skins, missions, try-out pickups and boss figures come from the meta systems.
   WireMetaToLevel(hooks);
   WireMetaToFloor(floor);

@@ -506,6 +506,12 @@ TEST_F(GameFlow, EntryActionsOfEachState) {
 
 TEST_F(GameFlow, GameMainLeavesASpecialLevelForTheNormalOne) {
   GL_Game& game = Reach(S::Playing, ELevelType::Space);
+  // The figure's space suit is worn on Space levels only.
+  GL_Character& figure = GL_Character::instance();
+  figure._RendererSpaceMan = eng::GameObject::Create("Suit")->AddComponent<eng::MeshRenderer>();
+  figure._RendererSpaceMan->gameObject()->SetActive(false);
+  game.SelectLevelTypeToPlay(ELevelType::Space);
+  EXPECT_TRUE(figure._RendererSpaceMan->gameObject()->activeSelf());
   GL_TrailingSystem::instance().TryOutTrailing();  // a try-out pickup touched
   ASSERT_NE(GL_TrailingSystem::instance().CurTryTrailingID(), -1);
   GL_ItemSystem::instance().UsePotion();
@@ -516,6 +522,7 @@ TEST_F(GameFlow, GameMainLeavesASpecialLevelForTheNormalOne) {
   EXPECT_TRUE(GL_ItemSystem::instance().EffectList().empty());
   EXPECT_EQ(GL_SceneManager::instance().CurLevelType(), ELevelType::Normal);
   EXPECT_EQ(builtType, ELevelType::Normal);
+  EXPECT_FALSE(figure._RendererSpaceMan->gameObject()->activeSelf());
 
   game.SetGameState(S::Playing);
   game.SetGameState(S::GameMain);
