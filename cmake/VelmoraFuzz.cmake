@@ -2,9 +2,9 @@
 # address and undefined-behaviour checks) and run briefly by ctest under the label "fuzz".
 #
 # velmora_fuzz_target(NAME SOURCES ... CORPUS DIR [SECONDS N] [FLAGS ...] [MAX_LEN N])
-#   SOURCES are paths from the repository root; headers of the tree are dependencies too.
+#   SOURCES are paths from the repository root (their headers are tracked through depfiles).
 #   CORPUS is the seed folder (every file in it is copied to a fresh work corpus per run).
-#   FLAGS are extra compile/link arguments (include folders, -l libraries).
+#   FLAGS are extra link arguments (-l libraries). Sources compile once for all targets.
 #   The binary is build/fuzz/NAME; the test is "Fuzz.NAME" (SECONDS, default 10).
 # Without clang and libFuzzer the test reports itself skipped.
 
@@ -31,6 +31,29 @@ function(velmora_fuzz_available out)
   set(${out} ${ok} PARENT_SCOPE)
 endfunction()
 
+# The clang object of SOURCE (a path from the repository root), compiled once for all targets
+# with coverage instrumentation, address and undefined-behaviour checks; header dependencies come
+# from the compiler's depfile.
+function(velmora_fuzz_object source out)
+  set(object ${VELMORA_FUZZ_DIR}/obj/${source}.o)
+  get_property(known GLOBAL PROPERTY VELMORA_FUZZ_OBJECTS)
+  if(NOT object IN_LIST known)
+    set_property(GLOBAL APPEND PROPERTY VELMORA_FUZZ_OBJECTS ${object})
+    get_filename_component(dir ${object} DIRECTORY)
+    file(MAKE_DIRECTORY ${dir})
+    add_custom_command(OUTPUT ${object}
+      COMMAND ${VELMORA_CLANGXX} -std=c++20 -O1 -g -fno-omit-frame-pointer -Wall -Wextra -Werror
+              -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+              "-DVELMORA_DEFAULT_ASSETS_DIR=\"${VELMORA_ASSETS_DIR}\""
+              -I${PROJECT_SOURCE_DIR} -isystem /usr/include/stb
+              -MD -MF ${object}.d -c ${PROJECT_SOURCE_DIR}/${source} -o ${object}
+      DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+      DEPFILE ${object}.d
+      COMMENT "Compiling ${source} for the fuzz targets" VERBATIM)
+  endif()
+  set(${out} ${object} PARENT_SCOPE)
+endfunction()
+
 function(velmora_fuzz_target name)
   cmake_parse_arguments(ARG "" "SECONDS;CORPUS;MAX_LEN" "SOURCES;FLAGS" ${ARGN})
   if(NOT ARG_SECONDS)
@@ -47,20 +70,18 @@ function(velmora_fuzz_target name)
     set_tests_properties(${test_name} PROPERTIES SKIP_RETURN_CODE 77 LABELS "fuzz")
     return()
   endif()
-  set(sources)
+  # Each source is compiled once into build/fuzz/obj and shared by every target that lists it,
+  # so the engine sources most targets need are not compiled again per target.
+  set(objects)
   foreach(s IN LISTS ARG_SOURCES)
-    list(APPEND sources ${PROJECT_SOURCE_DIR}/${s})
+    velmora_fuzz_object(${s} object)
+    list(APPEND objects ${object})
   endforeach()
-  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.h
-    ${PROJECT_SOURCE_DIR}/game/*.h ${PROJECT_SOURCE_DIR}/tests/fuzz/*.h)
   set(binary ${VELMORA_FUZZ_DIR}/${name})
   add_custom_command(OUTPUT ${binary}
-    COMMAND ${VELMORA_CLANGXX} -std=c++20 -O1 -g -fno-omit-frame-pointer -Wall -Wextra -Werror
-            -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-            "-DVELMORA_DEFAULT_ASSETS_DIR=\"${VELMORA_ASSETS_DIR}\""
-            -I${PROJECT_SOURCE_DIR} ${sources} ${ARG_FLAGS} -o ${binary}
-    DEPENDS ${sources} ${headers}
-    COMMENT "Building the fuzz target ${name} with clang" VERBATIM)
+    COMMAND ${VELMORA_CLANGXX} -fsanitize=fuzzer,address,undefined ${objects} ${ARG_FLAGS} -o ${binary}
+    DEPENDS ${objects}
+    COMMENT "Linking the fuzz target ${name} with clang" VERBATIM)
   add_custom_target(fuzz_${name} ALL DEPENDS ${binary})
   add_test(NAME ${test_name}
     COMMAND ${PROJECT_SOURCE_DIR}/tests/fuzz/run_fuzz.sh ${binary} ${ARG_CORPUS}
