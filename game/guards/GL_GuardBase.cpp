@@ -83,6 +83,14 @@ void GL_GuardBase::ApplyFloorGravity() {
   if (eng::Rigidbody* rig = _rig.Get()) rig->AddForce(-guard_world::FloorUp() * kFloorGravity, eng::ForceMode::Force);
 }
 
+void GL_GuardBase::StepTowards(eng::Transform& body, const eng::Vec3& target, float speed, float dt) {
+  const eng::Vec3 step = eng::math::SafeNormalize(target - body.position()) * speed * dt;
+  body.SetPosition(body.position() + step);
+  if (glm::length(target - body.position()) < speed * dt * 2.0f) GuardState(EGuardState::ReachTarget);
+  TurnTowards(step);
+  ApplyFloorGravity();
+}
+
 void GL_GuardBase::TurnTowards(const eng::Vec3& wanted) {
   eng::Transform* body = _guard.Get();
   if (body == nullptr) return;

@@ -75,6 +75,9 @@ class GL_GuardBase : public eng::Component, public IPropGuard {
   void ApplyFloorGravity();
   // Turns the body a tenth of the signed angle (about its up) towards `wanted`.
   void TurnTowards(const eng::Vec3& wanted);
+  // One walking step of `speed` x `dt` of `body` towards `target`, turning along it; within two
+  // steps of the target the guard has reached it (ReachTarget). Floor gravity acts as it walks.
+  void StepTowards(eng::Transform& body, const eng::Vec3& target, float speed, float dt);
   // The other side of a contact is a character / the pusher.
   static bool IsCharacter(const eng::Collision& collision);
   static bool IsPusher(const eng::Collision& collision);

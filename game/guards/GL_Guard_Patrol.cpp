@@ -132,12 +132,7 @@ void GL_Guard_Patrol::DoUpdate(float dt) {
       if (_guardState != EGuardState::Move) return;
       MC_RoadPointBase* point = CurrentPoint();
       if (point == nullptr || isTouchChar || isTouchPush) return;
-      const eng::Vec3 step = eng::math::SafeNormalize(point->transform()->position() - body->position()) * _moveSpeed * dt;
-      body->SetPosition(body->position() + step);
-      if (glm::length(point->transform()->position() - body->position()) < _moveSpeed * dt * 2.0f)
-        GuardState(EGuardState::ReachTarget);
-      TurnTowards(step);
-      ApplyFloorGravity();
+      StepTowards(*body, point->transform()->position(), _moveSpeed, dt);
       break;
     }
     case EGuardState::Stand: {

@@ -89,12 +89,7 @@ void GL_Guard_Shout::DoUpdate(float dt) {
     case EGuardState::Move: {
       MC_RoadPointBase* point = CurrentPoint();
       if (point == nullptr || isTouchChar) return;
-      const eng::Vec3 step = eng::math::SafeNormalize(point->transform()->position() - body->position()) * _moveSpeed * dt;
-      body->SetPosition(body->position() + step);
-      if (glm::length(point->transform()->position() - body->position()) < _moveSpeed * dt * 2.0f)
-        GuardState(EGuardState::ReachTarget);
-      TurnTowards(step);
-      ApplyFloorGravity();
+      StepTowards(*body, point->transform()->position(), _moveSpeed, dt);
       Patrol();
       break;
     }
