@@ -8,21 +8,15 @@
 #include "engine/log/Log.h"
 #include "game/core/GL_Tools.h"
 #include "game/data/tables/GL_ConstData.h"
+#include "game/meta/ListHelpers.h"
 #include "game/meta/MetaHooks.h"
 
 namespace velmora {
 
 namespace {
 
-template <typename T>
-bool Contains(const std::vector<T>& list, const T& value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-template <typename T>
-void RemoveAll(std::vector<T>& list, const T& value) {
-  list.erase(std::remove(list.begin(), list.end(), value), list.end());
-}
+using meta_lists::Contains;
+using meta_lists::RemoveAll;
 
 bool IsCoinType(EUnlockType type) { return type == EUnlockType::CoinUnlock1 || type == EUnlockType::CoinUnlock2; }
 
