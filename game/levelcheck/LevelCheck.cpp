@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/Core.h"
 #include "engine/core/Layers.h"
@@ -27,6 +29,17 @@ constexpr const char* kTableLevelOrder = "assets/Json/TableLevelOrder.json";
 constexpr const char* kTablePacks = "assets/Json/TablePlotPackage_Foreign.json";
 
 std::string TemplateFile(const std::string& name) { return "assets/" + std::string(kFormal) + name + ".json"; }
+
+// The boss figure over a chapter's last exit stands on kBossLocalPosition and is about 2.7 tall
+// (1.5 times a figure). The fixed camera sits at (0, 22, -16), pitched 55 degrees down with a
+// vertical field of view of 40, so the top edge of the screen falls 35 degrees below level: a
+// point at height y and depth z is on screen while 22 - y >= tan(35) * (z + 16).
+constexpr float kBossHeight = 2.7f;
+constexpr float kCameraHeight = 22.0f;
+constexpr float kCameraZ = -16.0f;
+constexpr float kTopEdgeSlope = 0.7002f;
+
+bool BelowTopEdge(const eng::Vec3& p) { return kCameraHeight - p.y >= kTopEdgeSlope * (p.z - kCameraZ); }
 
 bool IsExitTriggerName(const std::string& name) { return name == "Forward" || name == "Right" || name == "Left"; }
 
@@ -195,6 +208,7 @@ std::vector<LevelProblem> CheckLevels(const LevelCheckInput& input, eng::Resourc
 
   LevelKinds used;
   std::map<std::string, std::set<std::string>> propsOf;  // template -> the prop kinds it holds
+  std::map<std::string, std::pair<std::string, eng::Vec3>> bossHeadOf;  // template -> first exit, boss head
   for (const std::string& name : input.templates) {
     const std::string file = TemplateFile(name);
     auto at = played.find(name);
@@ -218,6 +232,11 @@ std::vector<LevelProblem> CheckLevels(const LevelCheckInput& input, eng::Resourc
     CheckTemplate(*tmpl, at == played.end() ? std::set<ELevelType>{} : at->second, scan);
     for (std::string& p : scan.problems) out.push_back({file, std::move(p)});
     propsOf[name] = scan.used.props;
+    if (!scan.exits.empty()) {
+      const eng::GameObject* exit = scan.exits.front();  // the one the floor uses
+      const eng::Vec3 head = GL_FloorData::kBossLocalPosition + eng::Vec3(0.0f, kBossHeight, 0.0f);
+      bossHeadOf[name] = {exit->name(), exit->transform()->TransformPoint(head)};
+    }
     if (at != played.end()) {
       used.guards.insert(scan.used.guards.begin(), scan.used.guards.end());
       used.roadPoints.insert(scan.used.roadPoints.begin(), scan.used.roadPoints.end());
@@ -236,6 +255,23 @@ std::vector<LevelProblem> CheckLevels(const LevelCheckInput& input, eng::Resourc
       tableProblems.push_back({kTableLevelOrder, where + " shows a key but holds no GL_Prop_RewardKey"});
     if (row.IsShowMoneyBox && !props->second.count("MC_Prop_MoneyBox"))
       tableProblems.push_back({kTableLevelOrder, where + " shows a money box but holds no MC_Prop_MoneyBox"});
+  }
+  // The last level of a chapter with a boss shows the boss figure over its exit: all of it must be
+  // on screen, or only its legs show under the top edge.
+  size_t chapterEnd = 0;
+  for (const LevelTableData::ChapterRow& chapter : tables.chapters) {
+    if (chapter.LevelNumber <= 0) continue;
+    chapterEnd += static_cast<size_t>(chapter.LevelNumber);
+    if (!tables.skinUids.count(chapter.BossSkinID) || chapterEnd > tables.levelOrder.size()) continue;
+    auto prefab = tables.levelPrefab.find(tables.levelOrder[chapterEnd - 1].LevelID);
+    if (prefab == tables.levelPrefab.end()) continue;
+    auto head = bossHeadOf.find(prefab->second);
+    if (head == bossHeadOf.end() || BelowTopEdge(head->second.second)) continue;
+    std::ostringstream what;
+    what << "the boss figure over exit '" << head->second.first << "' reaches above the top of the screen (its head at z "
+         << head->second.second.z << ", height " << head->second.second.y
+         << "): keep this chapter's last exit at z <= 6.5 on the floor";
+    tableProblems.push_back({TemplateFile(prefab->second), what.str()});
   }
   out.insert(out.end(), tableProblems.begin(), tableProblems.end());
 

@@ -174,6 +174,28 @@ TEST_F(LevelCheck, TablesMustPointAtTemplatesThatHoldWhatTheyShowAndEveryTemplat
             "MC_Prop_MoneyBox\n");
 }
 
+// Only the last level of a chapter with a boss skin shows the boss (4.5 above and 1.5 before the
+// exit, in the exit's own frame); its head must stay under the top edge of the fixed camera.
+TEST_F(LevelCheck, ABossLevelKeepsTheWholeBossOnScreen) {
+  Write("Far", kGood);  // exit at z 9
+  Write("Near", Replace(kGood, R"("position": [0, 0, 9],)", R"("position": [0, 0, 5],)"));
+  Write("Turned", Replace(kGood, R"("position": [0, 0, 9],)", R"("position": [0, 0, 5], "rotation": [0, 180, 0],)"));
+  LevelCheckInput input{Tables({{"Far", ELevelType::Normal},
+                                {"Near", ELevelType::Normal},
+                                {"Turned", ELevelType::Normal},
+                                {"Far", ELevelType::Normal},
+                                {"Far", ELevelType::Normal}}),
+                        {"Far", "Near", "Turned"}, false};
+  input.tables.skinUids = {8};
+  // Chapters end on rows 2, 3, 4 (boss skin 8) and 5 (no boss); row 1 ends none.
+  input.tables.chapters = {{2, 8}, {1, 8}, {1, 8}, {1, -1}};
+  EXPECT_EQ(Text(CheckLevels(input, engine->resources())),
+            "assets/Level/Formal/Turned.json: the boss figure over exit 'Exit' reaches above the top of the screen (its "
+            "head at z 6.5, height 7.2): keep this chapter's last exit at z <= 6.5 on the floor\n"
+            "assets/Level/Formal/Far.json: the boss figure over exit 'Exit' reaches above the top of the screen (its "
+            "head at z 7.5, height 7.2): keep this chapter's last exit at z <= 6.5 on the floor\n");
+}
+
 TEST_F(LevelCheck, CoverageCountsOnlyPlayedLevelsAndNamesEachMissingKind) {
   const LevelKinds kinds = RegisteredLevelKinds();
   EXPECT_EQ(kinds.guards, (std::set<std::string>{"GL_Guard_Patrol", "GL_Guard_Shout", "GL_Guard_Sleep", "GL_Guard_Stand"}));
