@@ -22,6 +22,7 @@
 #include "game/level/GL_SceneManager.h"
 #include "tests/engine/core/FakeDevice.h"
 #include "tests/game/level/LevelFixture.h"
+#include "tests/game/LevelModules.h"
 
 namespace velmora::test {
 namespace {
@@ -59,10 +60,7 @@ class FloorPlay : public LevelFixture {
     LevelFixture::SetUp();
     device.frameTime = 0.025f;
     engine = std::make_unique<eng::Engine>(device);
-    engine->AddModule<eng::PhysicsModule>(eng::module_order::Physics);
-    engine->AddModule<eng::AnimationModule>(eng::module_order::Animation);
-    engine->AddModule<eng::ParticlesModule>(eng::module_order::Effects);
-    engine->AddModule(std::make_unique<eng::RenderModule>(nullptr), eng::module_order::Render);
+    testing::AddLevelModules(*engine);
     RegisterLevelComponents();
     RegisterPoolComponents();
     RegisterGuardComponents();

@@ -22,6 +22,7 @@
 #include "game/guards/GuardHooks.h"
 #include "game/level/GL_SceneManager.h"
 #include "tests/engine/core/FakeDevice.h"
+#include "tests/game/LevelModules.h"
 
 namespace velmora::test {
 
@@ -56,10 +57,7 @@ class GuardFixture : public ::testing::Test {
   void SetUp() override {
     device.frameTime = 0.02f;  // one physics step per frame
     engine = std::make_unique<eng::Engine>(device);
-    engine->AddModule<eng::PhysicsModule>(eng::module_order::Physics);
-    engine->AddModule<eng::AnimationModule>(eng::module_order::Animation);
-    engine->AddModule<eng::ParticlesModule>(eng::module_order::Effects);
-    engine->AddModule(std::make_unique<eng::RenderModule>(nullptr), eng::module_order::Render);
+    testing::AddLevelModules(*engine);
     RegisterGuardComponents();
     RegisterPoolComponents();
     RegisterLevelComponents();

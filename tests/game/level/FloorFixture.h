@@ -17,6 +17,7 @@
 #include "game/level/GL_SceneManager.h"
 #include "tests/engine/core/FakeDevice.h"
 #include "tests/game/level/LevelFixture.h"
+#include "tests/game/LevelModules.h"
 
 namespace velmora::test {
 
@@ -60,10 +61,7 @@ class FloorFixture : public LevelFixture {
     LevelFixture::SetUp();
     device.frameTime = 0.02f;  // one physics step per frame
     engine = std::make_unique<eng::Engine>(device);
-    engine->AddModule<eng::PhysicsModule>(eng::module_order::Physics);
-    engine->AddModule<eng::AnimationModule>(eng::module_order::Animation);
-    engine->AddModule<eng::ParticlesModule>(eng::module_order::Effects);
-    engine->AddModule(std::make_unique<eng::RenderModule>(nullptr), eng::module_order::Render);
+    testing::AddLevelModules(*engine);
     RegisterLevelComponents();
     RegisterPoolComponents();
     eng::RegisterComponent<TestPropManager>(GL_FloorData::kPropManager);

@@ -32,6 +32,7 @@
 #include "game/player/MC_Trailing.h"
 #include "game/player/PlayerComponents.h"
 #include "tests/engine/core/FakeDevice.h"
+#include "tests/game/LevelModules.h"
 
 namespace velmora {
 namespace {
@@ -62,10 +63,7 @@ class ShippedLook : public ::testing::Test {
   void SetUp() override {
     device.frameTime = 0.05f;
     engine = std::make_unique<eng::Engine>(device);
-    engine->AddModule<eng::PhysicsModule>(eng::module_order::Physics);
-    engine->AddModule<eng::AnimationModule>(eng::module_order::Animation);
-    engine->AddModule<eng::ParticlesModule>(eng::module_order::Effects);
-    engine->AddModule(std::make_unique<eng::RenderModule>(nullptr), eng::module_order::Render);
+    testing::AddLevelModules(*engine);
     eng::AudioModule::Install(*engine, true);
     RegisterPoolComponents();
     RegisterPlayerComponents();

@@ -32,6 +32,7 @@
 #include "game/player/PlayerLinks.h"
 #include "game/guards/GL_GuardBase.h"
 #include "tests/engine/core/FakeDevice.h"
+#include "tests/game/LevelModules.h"
 
 namespace velmora::test {
 
@@ -84,10 +85,7 @@ class PlayerFixture : public ::testing::Test {
   void SetUp() override {
     device.frameTime = kFrame;
     engine = std::make_unique<eng::Engine>(device);
-    engine->AddModule<eng::PhysicsModule>(eng::module_order::Physics);
-    engine->AddModule<eng::AnimationModule>(eng::module_order::Animation);
-    engine->AddModule<eng::ParticlesModule>(eng::module_order::Effects);
-    engine->AddModule(std::make_unique<eng::RenderModule>(nullptr), eng::module_order::Render);
+    testing::AddLevelModules(*engine);
     engine->AddModule<eng::ui::UIModule>(eng::module_order::UI);
     engine->input().SetScreen(1080, 1920, 400);
     RegisterPlayerComponents();

@@ -20,6 +20,7 @@
 #include "game/props/GL_PropBase.h"
 #include "game/props/PropSeams.h"
 #include "tests/engine/core/FakeDevice.h"
+#include "tests/game/LevelModules.h"
 
 namespace velmora::test {
 
@@ -66,10 +67,7 @@ class PropFixture : public ::testing::Test {
   void SetUp() override {
     device.frameTime = 0.02f;  // one physics step per frame
     engine = std::make_unique<eng::Engine>(device);
-    engine->AddModule<eng::PhysicsModule>(eng::module_order::Physics);
-    engine->AddModule<eng::AnimationModule>(eng::module_order::Animation);
-    engine->AddModule<eng::ParticlesModule>(eng::module_order::Effects);
-    engine->AddModule(std::make_unique<eng::RenderModule>(nullptr), eng::module_order::Render);
+    testing::AddLevelModules(*engine);
     RegisterPropComponents();
     RegisterPoolComponents();
     eng::RegisterComponent<TestCharacter>("TestCharacter");
