@@ -16,7 +16,7 @@
 #include "game/core/EAudioType.h"
 #include "game/core/GL_Sound.h"
 #include "game/data/save/ArchivedData_Character.h"
-#include "game/player/ECharacterState.h"
+#include "game/core/ECharacterState.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 // guide form's OK button unlocks the chapter's skill, lets the HUD fly an active skill's icon in
 // and resumes the game. One function so the form and the developer console do the same thing.
 
-#include "game/skills/ESkillType.h"
+#include "game/core/ESkillType.h"
 
 namespace velmora {
 

@@ -16,9 +16,9 @@
 #include "engine/core/Core.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/IPropGuard.h"
 #include "game/guards/GuardTypes.h"
 #include "game/level/ILevelManager.h"
-#include "game/props/PropSeams.h"
 
 namespace velmora {
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/IPropEventSource.h"
 #include "game/guards/GL_Guard_Shout.h"
 #include "game/guards/GuardHooks.h"
 #include "game/level/GL_SceneManager.h"

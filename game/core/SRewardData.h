@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-namespace velmora {
+#include "game/core/ERewardType.h"
 
-enum class ERewardType : int32_t { Gold = 0, Skin = 1, Trailing = 2 };
+namespace velmora {
 
 struct SRewardData {
   using SpriteLookup = std::function<std::string(ERewardType type, int32_t value)>;
