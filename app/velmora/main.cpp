@@ -35,7 +35,7 @@
 #include "engine/core/Template.h"
 #include "game/boot/GameBoot.h"
 #include "game/boot/PlayLevel.h"
-#include "game/core/GL_Game.h"
+#include "game/flow/GL_Game.h"
 #include "game/core/GL_Tools.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "game/core/GL_Effect.h"
+#include "game/pool/GL_Effect.h"
 #include "game/guards/GL_ConeOfSight.h"
 #include "game/guards/GL_GuardBase.h"
 

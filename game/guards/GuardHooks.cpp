@@ -1,6 +1,6 @@
 #include "game/guards/GuardHooks.h"
 
-#include "game/core/Gl_EffectManager.h"
+#include "game/pool/Gl_EffectManager.h"
 #include "game/level/GL_SceneManager.h"
 
 namespace velmora {

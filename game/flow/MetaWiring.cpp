@@ -1,4 +1,4 @@
-#include "game/meta/MetaWiring.h"
+#include "game/flow/MetaWiring.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "game/core/GameTables.h"
+#include "game/flow/GameTables.h"
 
 #include <memory>
 

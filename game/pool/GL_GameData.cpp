@@ -1,4 +1,4 @@
-#include "game/core/GL_GameData.h"
+#include "game/pool/GL_GameData.h"
 
 namespace velmora {
 

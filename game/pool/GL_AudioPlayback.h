@@ -10,7 +10,7 @@
 //   playback.Play2D_BGM(GL_GameData::instance().GetAudioClip(EAudioType::BGM), EAudioType::BGM);
 
 #include "game/core/EAudioType.h"
-#include "game/core/GL_Sound.h"
+#include "game/pool/GL_Sound.h"
 #include "game/core/PersistentSingleton.h"
 
 namespace velmora {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Template.h"
-#include "game/core/GL_Effect.h"
+#include "game/pool/GL_Effect.h"
 #include "game/core/PersistentSingleton.h"
 
 namespace velmora {

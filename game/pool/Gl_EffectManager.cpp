@@ -1,8 +1,8 @@
-#include "game/core/Gl_EffectManager.h"
+#include "game/pool/Gl_EffectManager.h"
 
 #include <algorithm>
 
-#include "game/core/GL_ResourcePool.h"
+#include "game/pool/GL_ResourcePool.h"
 
 namespace velmora {
 

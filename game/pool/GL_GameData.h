@@ -7,7 +7,7 @@
 
 #include "engine/core/Template.h"
 #include "game/core/EAudioType.h"
-#include "game/core/GL_Sound.h"
+#include "game/pool/GL_Sound.h"
 #include "game/core/SceneSingleton.h"
 
 namespace velmora {

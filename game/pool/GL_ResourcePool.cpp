@@ -1,4 +1,4 @@
-#include "game/core/GL_ResourcePool.h"
+#include "game/pool/GL_ResourcePool.h"
 
 #include "engine/log/Log.h"
 

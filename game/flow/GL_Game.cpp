@@ -1,4 +1,4 @@
-#include "game/core/GL_Game.h"
+#include "game/flow/GL_Game.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
@@ -6,10 +6,10 @@
 #include "engine/log/Log.h"
 #include "game/core/GL_GameEvent.h"
 #include "game/core/GL_Time.h"
-#include "game/core/GameTables.h"
-#include "game/core/GL_AudioPlayback.h"
-#include "game/core/GL_GameData.h"
-#include "game/core/Gl_EffectManager.h"
+#include "game/flow/GameTables.h"
+#include "game/pool/GL_AudioPlayback.h"
+#include "game/pool/GL_GameData.h"
+#include "game/pool/Gl_EffectManager.h"
 #include "game/level/GL_Camera.h"
 #include "game/player/GL_Character.h"
 #include "game/player/GL_Import.h"
@@ -24,7 +24,8 @@
 #include "game/meta/GL_TaskSystem.h"
 #include "game/meta/GL_TrailingSystem.h"
 #include "game/meta/MetaHooks.h"
-#include "game/meta/MetaWiring.h"
+#include "game/flow/MetaWiring.h"
+#include "game/flow/SkillWiring.h"
 #include "game/services/GL_AD_Logic.h"
 #include "game/services/GL_Analytics_Logic.h"
 #include "game/services/GL_SDK.h"
@@ -181,6 +182,7 @@ void GL_Game::Init() {
   GL_SkinSystem::instance().Init();
   GL_RewardSystem::instance().Init();
   GL_SkillSystem::instance().Init();
+  WireSkillsAndPlayer();
   GL_TrailingSystem::instance().Init();
   sceneManager.InitRepeatLevel();  // needs the skills' guide levels
   GL_PushLogic::instance().Init();

@@ -1,6 +1,6 @@
-#include "game/core/GL_AudioPlayback.h"
+#include "game/pool/GL_AudioPlayback.h"
 
-#include "game/core/GL_ResourcePool.h"
+#include "game/pool/GL_ResourcePool.h"
 #include "game/data/save/GL_CoreData.h"
 
 namespace velmora {

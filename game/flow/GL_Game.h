@@ -14,7 +14,7 @@
 #include "game/core/EGameState.h"
 #include "game/core/PersistentSingleton.h"
 #include "game/core/EAudioType.h"
-#include "game/core/GL_Sound.h"
+#include "game/pool/GL_Sound.h"
 #include "game/data/save/ArchivedData_Character.h"
 #include "game/core/ECharacterState.h"
 

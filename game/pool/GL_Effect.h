@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/particles/ParticleSystem.h"
-#include "game/core/GL_ObjectBase.h"
+#include "game/pool/GL_ObjectBase.h"
 
 namespace velmora {
 

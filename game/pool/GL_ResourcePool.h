@@ -10,7 +10,7 @@
 #include <deque>
 #include <map>
 
-#include "game/core/GL_ObjectBase.h"
+#include "game/pool/GL_ObjectBase.h"
 #include "game/core/PersistentSingleton.h"
 
 namespace velmora {

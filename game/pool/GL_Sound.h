@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/audio/AudioSource.h"
-#include "game/core/GL_ObjectBase.h"
+#include "game/pool/GL_ObjectBase.h"
 
 namespace velmora {
 

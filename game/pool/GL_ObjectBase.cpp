@@ -1,6 +1,6 @@
-#include "game/core/GL_ObjectBase.h"
+#include "game/pool/GL_ObjectBase.h"
 
-#include "game/core/GL_ResourcePool.h"
+#include "game/pool/GL_ResourcePool.h"
 
 namespace velmora {
 

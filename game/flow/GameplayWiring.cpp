@@ -1,6 +1,6 @@
-#include "game/boot/GameplayWiring.h"
+#include "game/flow/GameplayWiring.h"
 
-#include "game/core/GL_Game.h"
+#include "game/flow/GL_Game.h"
 #include "game/guards/GuardHooks.h"
 #include "game/meta/GL_TrailingSystem.h"
 #include "game/meta/MetaHooks.h"

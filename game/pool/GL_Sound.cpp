@@ -1,4 +1,4 @@
-#include "game/core/GL_Sound.h"
+#include "game/pool/GL_Sound.h"
 
 namespace velmora {
 

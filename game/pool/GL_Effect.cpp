@@ -1,4 +1,4 @@
-#include "game/core/GL_Effect.h"
+#include "game/pool/GL_Effect.h"
 
 #include <algorithm>
 

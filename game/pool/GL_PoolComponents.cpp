@@ -1,9 +1,9 @@
-#include "game/core/GL_PoolComponents.h"
+#include "game/pool/GL_PoolComponents.h"
 
-#include "game/core/GL_AudioPlayback.h"
-#include "game/core/GL_GameData.h"
-#include "game/core/GL_ResourcePool.h"
-#include "game/core/Gl_EffectManager.h"
+#include "game/pool/GL_AudioPlayback.h"
+#include "game/pool/GL_GameData.h"
+#include "game/pool/GL_ResourcePool.h"
+#include "game/pool/Gl_EffectManager.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "game/skills/SkillWiring.h"
+#include "game/flow/SkillWiring.h"
 
 #include "game/player/GL_Character.h"
 #include "game/player/PlayerLinks.h"

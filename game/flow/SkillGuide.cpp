@@ -1,6 +1,6 @@
-#include "game/core/SkillGuide.h"
+#include "game/flow/SkillGuide.h"
 
-#include "game/core/GL_Game.h"
+#include "game/flow/GL_Game.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/skills/GL_SkillBase.h"
 #include "game/skills/GL_SkillSystem.h"
