@@ -30,7 +30,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/window/WindowLoop.h"
 #include "app/velmora/DevConsole.h"
-#include "engine/window/DevOverlay.h"
+#include "engine/devoverlay/DevOverlay.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/Template.h"
 #include "game/boot/GameBoot.h"

@@ -1,4 +1,4 @@
-#include "engine/window/DevOverlay.h"
+#include "engine/devoverlay/DevOverlay.h"
 
 #include <SDL.h>
 
