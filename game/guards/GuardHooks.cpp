@@ -28,6 +28,7 @@ eng::Transform* Character2() {
 bool CharacterPlaying() { return Guards().characterPlaying ? Guards().characterPlaying() : false; }
 bool IsCamouflage() { return Guards().isCamouflage ? Guards().isCamouflage() : false; }
 bool IsPotioning() { return Guards().isPotioning ? Guards().isPotioning() : false; }
+bool CharacterHidden() { return IsPotioning() || IsCamouflage(); }
 
 void CharacterDead() {
   if (Guards().characterDead) Guards().characterDead();

@@ -48,6 +48,8 @@ eng::Transform* Character2();
 bool CharacterPlaying();
 bool IsCamouflage();
 bool IsPotioning();
+// The characters cannot be seen: under the invisibility potion or camouflaged.
+bool CharacterHidden();
 void CharacterDead();
 ELevelType LevelType();
 // The world rotation of the current floor (identity without one) and its up.
