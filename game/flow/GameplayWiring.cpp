@@ -2,6 +2,7 @@
 
 #include "game/flow/GL_Game.h"
 #include "game/guards/GuardHooks.h"
+#include "game/level/GL_SceneManager.h"
 #include "game/meta/GL_TrailingSystem.h"
 #include "game/meta/MetaHooks.h"
 #include "game/player/GL_Character.h"
@@ -60,6 +61,19 @@ void WireGuards() {
     };
   }
   if (!hooks.characterDead) hooks.characterDead = [] { GL_Game::instance().CharacterDead(); };
+  if (!hooks.levelType) {
+    hooks.levelType = [] {
+      GL_SceneManager* manager = GL_SceneManager::existing();
+      return manager != nullptr && manager->IsInitialised() ? manager->CurLevelType() : ELevelType::Normal;
+    };
+  }
+  if (!hooks.floor) {
+    hooks.floor = []() -> eng::Transform* {
+      GL_SceneManager* manager = GL_SceneManager::existing();
+      GL_FloorData* data = manager != nullptr ? manager->CurLevelData() : nullptr;
+      return data != nullptr ? data->transform() : nullptr;
+    };
+  }
 }
 
 void WireProps() {

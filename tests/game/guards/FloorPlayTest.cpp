@@ -70,6 +70,13 @@ class FloorPlay : public LevelFixture {
       ++deaths;
       driver->dead = true;  // the game leaves Playing: nothing is driven any more
     };
+    // The scene manager's figure and floor, as the game's wiring gives them.
+    Guards().character = [this] { return scene ? scene->_character.Get() : nullptr; };
+    Guards().levelType = [this] { return scene && scene->IsInitialised() ? scene->CurLevelType() : ELevelType::Normal; };
+    Guards().floor = [this]() -> eng::Transform* {
+      GL_FloorData* data = scene ? scene->CurLevelData() : nullptr;
+      return data ? data->transform() : nullptr;
+    };
   }
   void TearDown() override {
     engine.reset();
