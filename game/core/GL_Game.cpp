@@ -7,6 +7,7 @@
 #include "game/core/GL_GameEvent.h"
 #include "game/core/GL_Time.h"
 #include "game/core/GameTables.h"
+#include "game/core/ServicesWiring.h"
 #include "game/core/GL_AudioPlayback.h"
 #include "game/core/GL_GameData.h"
 #include "game/core/Gl_EffectManager.h"
@@ -159,6 +160,7 @@ void GL_Game::Awake() {
   WireCoreDataHooks(coreData);
   coreData.LoadArchivedData();
   coreData.CheckLoginDayNumber();
+  WireAdRules();
   GL_AD_Logic::instance().Init();
   UI_Diplomats& diplomats = UI_Diplomats::instance();
   UI_DiplomatsQueries& queries = diplomats.Queries();
