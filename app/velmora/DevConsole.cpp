@@ -20,15 +20,6 @@ namespace velmora {
 
 namespace {
 
-constexpr const char* kLevelTypeNames[] = {"Normal", "Space", "Football", "Mirror", "Hard",
-                                           "Glass",  "Dark",  "Kill",     "Small"};
-constexpr int kLevelTypeCount = static_cast<int>(std::size(kLevelTypeNames));
-
-const char* LevelTypeName(ELevelType type) {
-  const int i = static_cast<int>(type);
-  return i >= 0 && i < kLevelTypeCount ? kLevelTypeNames[i] : "?";
-}
-
 // The cones' renderers follow the checkbox every frame, so cones of a level built later obey too.
 void ApplyConeVisibility(bool hide) {
   for (GL_ConeOfSight* cone : eng::Object::FindObjectsOfType<GL_ConeOfSight>()) {

@@ -10,6 +10,7 @@
 #include "game/pool/GL_AudioPlayback.h"
 #include "game/pool/GL_GameData.h"
 #include "game/pool/Gl_EffectManager.h"
+#include "game/flow/ServicesWiring.h"
 #include "game/level/GL_Camera.h"
 #include "game/player/GL_Character.h"
 #include "game/player/GL_Import.h"
@@ -160,6 +161,7 @@ void GL_Game::Awake() {
   WireCoreDataHooks(coreData);
   coreData.LoadArchivedData();
   coreData.CheckLoginDayNumber();
+  WireAdRules();
   GL_AD_Logic::instance().Init();
   UI_Diplomats& diplomats = UI_Diplomats::instance();
   UI_DiplomatsQueries& queries = diplomats.Queries();
