@@ -45,7 +45,7 @@
 #include "game/boot/PlayLevel.h"
 #include "game/boot/Session.h"
 #include "game/levelcheck/LevelCheck.h"
-#include "game/core/GL_Game.h"
+#include "game/flow/GL_Game.h"
 #include "game/player/Replay.h"
 #include "game/skills/GL_SkillSystem.h"
 

@@ -10,7 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/EGameState.h"
-#include "game/core/GL_Game.h"
+#include "game/flow/GL_Game.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/skills/GL_SkillSystem.h"

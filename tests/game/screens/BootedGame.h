@@ -15,7 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/boot/GameBoot.h"
 #include "game/boot/Session.h"
-#include "game/core/GL_Game.h"
+#include "game/flow/GL_Game.h"
 #include "game/ui/SUIFW/UIManager.h"
 #include "game/ui/forms/KitForm.h"
 

@@ -7,7 +7,7 @@
 #include "game/level/GL_SceneManager.h"
 #include "game/skills/GL_SkillSystem.h"
 #include "game/ui/forms/UI_Diplomats.h"
-#include "game/ui/forms/UI_IF_Main.h"
+#include "game/ui/screens/UI_IF_Main.h"
 #include "game/ui/widgets/UIKit.h"
 #include "tests/game/screens/BootedGame.h"
 
@@ -40,7 +40,8 @@ TEST_F(MainForm, TheMenuOpensForGameMainAndClosesForPlay) {
 
 TEST_F(MainForm, TheLevelTextFollowsTheLevelAndTheLanguage) {
   EXPECT_EQ(Main()->GetText("TextLevel"), "Level 1");
-  EXPECT_EQ(Main()->GetText("TextPlotUnlockLevel"), "Unlocks at level 30");
+  EXPECT_EQ(Main()->GetText("TextPlotUnlockLevel"), KitForm::Text(47, 30));  // the pack unlock level
+  EXPECT_NE(Main()->GetText("TextPlotUnlockLevel").find("30"), std::string::npos);
   GL_Game::instance().SetGameState(EGameState::Playing);
   Frames(2);
   GL_CoreData::instance().ArchivedData()._levelUnlockInfo->_curLevelIndex = 4;
