@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/ui/ScrollRect.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/ui/widgets/UIKit.h"
 
@@ -45,6 +46,15 @@ void UI_IF_Select_Language::Init() {
 void UI_IF_Select_Language::Refresh() {
   const ELanguage current = GL_CoreData::instance().Language();
   for (UI_Item_LanguageToggle* item : _items) item->Refresh(current);
+  // The list opens where the current language is in view (top to bottom as the list goes).
+  auto* scroll = gameObject()->GetComponentInChildren<eng::ui::ScrollRect>(true);
+  if (scroll == nullptr || _items.size() < 2) return;
+  for (size_t i = 0; i < _items.size(); ++i) {
+    if (_items[i]->_valid && _items[i]->_languageType == current) {
+      scroll->SetVelocity({0, 0});
+      scroll->SetVerticalNormalizedPosition(1.0f - static_cast<float>(i) / static_cast<float>(_items.size() - 1));
+    }
+  }
 }
 
 void UI_IF_Select_Language::OnLanguageToggle(UI_Item_LanguageToggle& item, bool on) {
