@@ -130,6 +130,7 @@ void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
   WireMetaToLevel(hooks);
   WireMetaToFloor(floor);
   WireMetaToAnalytics();
+  WireLevelAnalytics(hooks);
   MetaHooks& meta = MetaHooks::Get();
   if (!meta.refreshSignIn) meta.refreshSignIn = [] { UI_Diplomats::instance().RefreshSignIn(); };
   if (!meta.refreshTask) meta.refreshTask = [] { UI_Diplomats::instance().RefreshTask(); };
@@ -161,6 +162,7 @@ void GL_Game::Awake() {
   coreData.LoadArchivedData();
   coreData.CheckLoginDayNumber();
   WireAdRules();
+  WireAnalytics();
   GL_AD_Logic::instance().Init();
   UI_Diplomats& diplomats = UI_Diplomats::instance();
   UI_DiplomatsQueries& queries = diplomats.Queries();

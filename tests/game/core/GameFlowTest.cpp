@@ -760,6 +760,32 @@ TEST_F(GameFlow, LevelStartAndEndReports) {
   step("back", [&] { game.SetGameState(S::GameMain); }, {"end " + kill + " fail"});
 }
 
+TEST_F(GameFlow, RewardsAndAnalyticsReachTheSystemsTheyAreWiredTo) {
+  Reach(S::SettlementSucceed);  // a won level pays its coins
+  auto sent = [&](const std::string& name) {
+    return std::count(sdk->firebase.begin(), sdk->firebase.end(), name);
+  };
+  EXPECT_EQ(sent("velmora_game_moneyflow"), 1);
+
+  // A completed pack-unlock ad counts one unlock ad of that pack, reported as an unlock.
+  const LevelProgression& progression = GL_SceneManager::instance().Progression();
+  const auto& space = progression.PlotPackageDic().at(ELevelType::Space);
+  const int32_t adsLeft = space->GetUnlockParem();
+  GL_AD_Logic::instance().AD_UnlockTheme(ELevelType::Space);
+  GL_AD_Interface::instance().CB_AdPlayCompleted(R"({"adSite":"UnlockTheme"})");
+  EXPECT_EQ(space->GetUnlockParem(), adsLeft - 1);
+  EXPECT_EQ(sent("velmora_game_unlock"), 1);
+  EXPECT_EQ(sent("velmora_game_button_click"), 1);
+
+  // An upgraded skill and a sign-in day.
+  GL_SkillBase* shoes = GL_SkillSystem::instance().GetSkill(ESkillType::Shoe);
+  ASSERT_NE(shoes, nullptr);
+  ASSERT_TRUE(shoes->UpgradeSkill(false));
+  EXPECT_EQ(sent("velmora_game_levelup"), 1);
+  GL_SignInSystem::instance().UI_SignIn(0);
+  EXPECT_EQ(sent("velmora_game_task"), 1);
+}
+
 // --- the frame driver --------------------------------------------------------------------
 
 TEST_F(GameFlow, FirstTouchNotOverTheUiStartsTheLevel) {
