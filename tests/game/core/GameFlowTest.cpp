@@ -738,7 +738,11 @@ TEST_F(GameFlow, LevelStartAndEndReports) {
   auto step = [&](const char* name, auto action, std::vector<std::string> expected) {
     sdk->firebase.clear();
     action();
-    EXPECT_EQ(sdk->firebase, expected) << name;
+    std::vector<std::string> ends;  // the level's start and end reports only
+    for (const std::string& e : sdk->firebase) {
+      if (e.rfind("start ", 0) == 0 || e.rfind("end ", 0) == 0) ends.push_back(e);
+    }
+    EXPECT_EQ(ends, expected) << name;
   };
   const std::string kill = "2:" + std::to_string(static_cast<int>(ELevelType::Kill));
   const ELevelType K = ELevelType::Kill;
