@@ -106,7 +106,6 @@ void ResetSystems() {
   UI_Diplomats::DestroyInstance();
   SUIFW::LanguageMgr::DestroyInstance();
   GL_AD_Logic::DestroyInstance();
-  GL_PushLogic::DestroyInstance();
   MC_ABTest::DestroyInstance();
   MC_FirebaseEventInterface::DestroyInstance();
   GL_CoreData::DestroyInstance();
@@ -416,10 +415,11 @@ TEST_F(GameFlow, InitStartsEverySystemEntersTheMenuAndStartsTheMusic) {
   EXPECT_NE(GL_AudioPlayback::instance().AudioObject(), nullptr);
   for (int count : {GL_Character::instance()._initCount, GL_Character2::instance()._initCount,
                     GL_ItemSystem::instance()._initCount, GL_NewbieGuide::instance()._initCount,
-                    GL_SkillSystem::instance()._initCount,
-                    GL_PushLogic::instance()._initCount}) {
+                    GL_SkillSystem::instance()._initCount}) {
     EXPECT_EQ(count, 1);
   }
+  EXPECT_TRUE(GL_PushLogic::instance()._isInit);
+  EXPECT_EQ(GL_PushLogic::instance()._pushInfo.size(), 6u);  // the reminders' titles
   // The meta systems read their tables and made their records in the new save.
   EXPECT_NE(GL_SkinSystem::instance().CurSkinInfo(), nullptr);
   EXPECT_GT(GL_RewardSystem::instance().ChestRoomCount(), 0);
