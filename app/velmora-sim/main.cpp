@@ -38,7 +38,7 @@
 #include "game/boot/GameBoot.h"
 #include "game/boot/PlayLevel.h"
 #include "game/levelcheck/LevelCheck.h"
-#include "game/core/GL_Game.h"
+#include "game/flow/GL_Game.h"
 #include "game/player/Replay.h"
 #include "game/skills/GL_SkillSystem.h"
 
