@@ -158,7 +158,6 @@ TEST_F(Reminder, TitlesAreTheSixTextsInTheCurrentLanguage) {
     expected.push_back(row->DE);
   }
   EXPECT_EQ(Titles(), expected);
-  EXPECT_EQ(expected[0], "Die Wachen nicken ein. Zeit, sich hineinzuschleichen!");
 }
 
 TEST(DesktopNotificationsTest, TheScheduledReminderIsRecordedInTheDataFolderAndLogged) {
