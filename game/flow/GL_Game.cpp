@@ -169,6 +169,7 @@ void GL_Game::Awake() {
   UI_DiplomatsQueries& queries = diplomats.Queries();
   if (!queries.curLevelType) queries.curLevelType = [] { return CurrentLevelType(); };
   if (!queries.curTryTrailingID) queries.curTryTrailingID = [] { return GL_TrailingSystem::instance().CurTryTrailingID(); };
+  if (!queries.setGameState) queries.setGameState = [this](EGameState state) { SetGameState(state); };
   diplomats.Init();
   SetGameState(diplomats.IsShowAgeLimit() ? EGameState::AgeVerification : EGameState::Loading);
 }

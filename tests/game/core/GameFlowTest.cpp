@@ -81,6 +81,10 @@ class RecordingSdk : public OffDeviceSdk {
     logEvents.push_back(type + "=" + value);
   }
   std::string AbTestConfig(const std::string&) override { return abAnswer; }
+  bool agePopup = false;
+  bool IsShowAnitPop() override { return agePopup; }
+  std::string ipInfo;
+  std::string GetIpInfo() override { return ipInfo; }
   // Structured events in short: "init", "start <playtype>:<playid>", "end <playtype>:<playid>
   // <result>", else the event name.
   std::vector<std::string> firebase;
@@ -370,18 +374,23 @@ TEST_F(GameFlow, FirstHalfLoadsAndEntersLoadingOrTheAgeGate) {
 }
 
 TEST_F(GameFlow, FirstHalfEntersTheAgeGateWhenItApplies) {
-  UI_Diplomats::instance()._showAgeLimit = true;
+  sdk->agePopup = true;  // and no address data: the gate has no form to show
   GL_Game& game = Boot();
   EXPECT_EQ(game.GameState(), S::AgeVerification);
-  game.SetGameState(S::Loading);  // the gate's confirm button
-  EXPECT_EQ(game.LastGameState(), S::AgeVerification);
+  EXPECT_EQ(GL_CoreData::instance().AgeLimitStates(), UI_Diplomats::kAgeGateAsk);
   Deliver();
-  EXPECT_EQ(stateLog.states, (std::vector<S>{S::Loading, S::AgeVerification}));
+  // The gate goes on to Loading in the same pass, and asks again at the next start.
+  EXPECT_EQ(stateLog.states, (std::vector<S>{S::AgeVerification, S::Loading}));
+  EXPECT_EQ(game.GameState(), S::Loading);
+  EXPECT_EQ(game.LastGameState(), S::AgeVerification);
+  EXPECT_EQ(FormLog(), (std::vector<std::string>{"show Test"}));
+  EXPECT_EQ(GL_CoreData::instance().AgeLimitStates(), UI_Diplomats::kAgeGateAsk);
 }
 
 TEST_F(GameFlow, NothingIsDrivenAndNothingSavedInLoadingAndAgeVerification) {
   for (S state : {S::Loading, S::AgeVerification}) {
     SCOPED_TRACE(GameStateName(state));
+    sdk->ipInfo = R"({"country_code":"DE","login_age_limit":"16"})";  // a country with a form
     GL_Game& game = Boot();
     game.SetGameState(state);
     t->device.mouseHeld = true;  // a press that would start a level in the menu
