@@ -81,9 +81,12 @@ void UI_IF_SelectAge2::Refresh() {
 void UI_IF_SelectAge2::onUpdate() {
   if (!_svCenter) return;
   const eng::Transform* view = _svCenter->transform();
+  // The view's own frame with 0 at its middle, wherever its pivot is.
+  const auto* viewRect = _svCenter->GetComponent<eng::ui::RectTransform>();
+  const float middle = viewRect ? viewRect->rect().x + viewRect->rect().width * 0.5f : 0.0f;
   for (const auto& item : _listItemYear) {
     if (!item) continue;
-    const float x = view->InverseTransformPoint(item->transform()->position()).x;
+    const float x = view->InverseTransformPoint(item->transform()->position()).x - middle;
     item->Highlight(std::abs(x) / kHighlightDistance);
   }
 }
