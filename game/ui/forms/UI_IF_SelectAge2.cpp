@@ -80,14 +80,19 @@ void UI_IF_SelectAge2::Refresh() {
 
 void UI_IF_SelectAge2::onUpdate() {
   if (!_svCenter) return;
-  const eng::Transform* view = _svCenter->transform();
-  // The view's own frame with 0 at its middle, wherever its pivot is.
   const auto* viewRect = _svCenter->GetComponent<eng::ui::RectTransform>();
-  const float middle = viewRect ? viewRect->rect().x + viewRect->rect().width * 0.5f : 0.0f;
+  if (viewRect == nullptr) return;
+  // Horizontal distance between the middles of the item and of the view, in the view's units.
+  const eng::Transform* view = _svCenter->transform();
+  auto middle = [view](const eng::ui::RectTransform& rect) {
+    eng::Vec3 c[4];
+    rect.GetWorldCorners(c);
+    return view->InverseTransformPoint((c[0] + c[2]) * 0.5f).x;
+  };
+  const float centre = middle(*viewRect);
   for (const auto& item : _listItemYear) {
-    if (!item) continue;
-    const float x = view->InverseTransformPoint(item->transform()->position()).x - middle;
-    item->Highlight(std::abs(x) / kHighlightDistance);
+    if (!item || !item->_rectT) continue;
+    item->Highlight(std::abs(middle(*item->_rectT) - centre) / kHighlightDistance);
   }
 }
 
