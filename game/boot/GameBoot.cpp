@@ -24,6 +24,7 @@
 #include "game/services/DesktopSdk.h"
 #include "game/services/GL_PushLogic.h"
 #include "game/services/GL_SDK.h"
+#include "game/ui/screens/ScreenForms.h"
 #include "game/ui/forms/UIForms.h"
 
 namespace velmora {
@@ -33,6 +34,7 @@ void RegisterGameComponents() {
   RegisterPoolComponents();
   RegisterLevelComponents();
   RegisterUIFormComponents();
+  RegisterScreenForms();
   RegisterMetaComponents();
   RegisterPlayerComponents();
   RegisterSkillComponents();

@@ -34,6 +34,8 @@
 #include "game/services/MC_ABTest.h"
 #include "game/services/MC_FirebaseEventInterface.h"
 #include "game/ui/SUIFW/LanguageMgr.h"
+#include "game/ui/SUIFW/UIManager.h"
+#include "game/ui/widgets/UIKit.h"
 #include "game/ui/forms/UI_Diplomats.h"
 #include "game/ui/forms/ui_test.h"
 
@@ -125,6 +127,11 @@ void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
       return GL_Import::GetScaledDelta(first);
     };
   }
+  if (!floor.refreshUIColor) {
+    floor.refreshUIColor = [] {
+      if (SUIFW::UIManager* ui = SUIFW::UIManager::Existing()) ui->RefreshUIColor();
+    };
+  }
   if (!floor.resetCharacterVelocity) floor.resetCharacterVelocity = [] { GL_Character::instance().ResetVelocity(); };
   if (!floor.showSpaceMan) floor.showSpaceMan = [](bool show) { GL_Character::instance().ShowSpaceMan(show); };
   // Rewards, boss skins, missions, try-out pickups and boss figures come from the meta systems.
@@ -146,6 +153,11 @@ void GL_Game::Awake() {
       if (game != nullptr && game->GameState() == EGameState::Loading) game->Init();
     };
   }
+  // The screens' accent is the scene look's UI colour once the level manager has one.
+  UIKit::SetAccentSource([] {
+    GL_SceneManager* sceneManager = GL_SceneManager::existing();
+    return sceneManager != nullptr && sceneManager->IsInitialised() ? sceneManager->GetCurUIColor() : UIKit::DefaultAccent();
+  });
   // The loading form's bar follows the loader on its "Root".
   ui_test::SetProgressSource([](eng::GameObject& root) {
     const auto* loader = root.GetComponent<GL_SceneLoading>();
