@@ -64,8 +64,10 @@ void UI_IF_Main::Init() {
   SetText("TextPlotUnlockLevel", Text(TextId::UnlockAtLevel, MC_ABTest::instance().PlotUnlockLevel()));
 
   After(kSlideDelay, [this] {
-    OpenUIForm("GetItem");
-    CloseUIForm("GetItem");
+    if (FormIsRegistered("GetItem")) {  // made now, so that it exists when the game calls it
+      OpenUIForm("GetItem");
+      CloseUIForm("GetItem");
+    }
     GL_SignInSystem& signIn = GL_SignInSystem::instance();
     if (signIn.isOpen) {
       signIn.isOpen = false;

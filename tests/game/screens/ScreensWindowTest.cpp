@@ -25,6 +25,7 @@
 #include "game/boot/GameBoot.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/flow/GL_Game.h"
+#include "game/skills/GL_SkillSystem.h"
 #include "game/ui/SUIFW/UIManager.h"
 #include "game/ui/forms/UI_Diplomats.h"
 #include "game/ui/widgets/UIKit.h"
@@ -75,7 +76,14 @@ void Wheel(const char* form, const char* element, int notches) {
 const std::vector<Stage>& Stages() {
   static const std::vector<Stage> stages = {
       {"Main", [] {}, {"Main", "GameTop", "Game"}},
-      {"Game", [] { GL_Game::instance().SetGameState(EGameState::Playing); }, {"Game", "GameTop"}},
+      // Play with every button skill unlocked, the gun cooling down and two keys.
+      {"Game", [] {
+         GL_SkillSystem& skills = GL_SkillSystem::instance();
+         for (ESkillType type : {ESkillType::Gun, ESkillType::Reducer, ESkillType::Potion}) skills.UnlockSkill(type);
+         GL_CoreData::instance().CardNumber(2);
+         GL_Game::instance().SetGameState(EGameState::Playing);
+         skills.GetSkill(ESkillType::Gun)->SkillState(ESkillState::CoolDown);
+       }, {"Game", "GameTop"}},
       {"Setting", [] { ShowForm("Setting"); }, {"Setting"}},
       {"SelectLanguage", [] { ShowForm("SelectLanguage"); }, {"SelectLanguage"}},
       // The rest of the list, brought up by the wheel.
