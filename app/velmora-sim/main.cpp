@@ -169,14 +169,7 @@ struct PlayConfig {
 };
 
 int Play(const velmora::BootConfig& config, const PlayConfig& play) {
-  std::ifstream file(play.replayFile, std::ios::binary);
-  if (!file) {
-    std::cerr << "play: cannot read the replay " << play.replayFile << "\n";
-    return 2;
-  }
-  std::stringstream text;
-  text << file.rdbuf();
-  const velmora::ReplayParse parse = velmora::Replay::Parse(text.str(), play.replayFile);
+  const velmora::ReplayParse parse = velmora::Replay::ReadFile(play.replayFile);
   if (!parse.ok()) {
     std::cerr << "play: " << parse.error << "\n";
     return 2;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/platform/RegularFile.h"
 #include "game/player/GL_Character.h"
 
 namespace velmora {
@@ -38,6 +39,8 @@ bool Count(std::string_view word, int& out) {
 
 ReplayParse Replay::Parse(std::string_view text, std::string_view fileName) {
   ReplayParse result;
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   int lineNumber = 0;
   size_t start = 0;
   while (start <= text.size()) {
@@ -99,6 +102,18 @@ ReplayParse Replay::Parse(std::string_view text, std::string_view fileName) {
     if (end == text.size()) break;
   }
   return result;
+}
+
+ReplayParse Replay::ReadFile(const std::string& path) {
+  std::string text;
+  const eng::FileRead read = eng::ReadRegularFile(path, kMaxFileBytes, text);
+  if (!read.ok()) {
+    ReplayParse result;
+    result.error = path + ": " + (read.status == eng::FileReadStatus::Missing ? "cannot read the replay: no such file"
+                                                                               : read.error);
+    return result;
+  }
+  return Parse(text, path);
 }
 
 Replay::Replay(std::vector<ReplayCommand> commands, View view) : _commands(std::move(commands)), _view(std::move(view)) {}

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,7 +46,14 @@ class DesktopSdk final : public SdkBridge {
   static constexpr const char* kSettingsFile = "sdk-settings.json";
   static constexpr const char* kEventsFile = "sdk-events.jsonl";
 
+  // A settings file is a few lines; anything past this is not one.
+  static constexpr size_t kMaxSettingsBytes = size_t{1} << 20;
+
   explicit DesktopSdk(std::filesystem::path dataDir);
+
+  // The settings in a settings file's text (`path` names it in the log lines): what reads
+  // right, the defaults for the rest.
+  static DesktopSdkSettings ParseSettings(std::string_view text, const std::string& path);
 
   // Reads the settings file; never fails (the defaults stand in for a bad file).
   bool Start(std::string& error) override;

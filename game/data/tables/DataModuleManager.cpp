@@ -59,7 +59,7 @@ bool DataModuleManager::ReadTableText(ITextSource& source, std::string_view file
   auto loaded = source.LoadText(path);
   if (!loaded) {
     error.file = std::string(fileName);
-    error.message = source.Describe(path) + ": table file is missing";
+    error.message = source.Describe(path) + ": " + source.LastProblem();
     return false;
   }
   text = std::move(*loaded);

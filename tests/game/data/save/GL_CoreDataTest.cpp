@@ -251,6 +251,28 @@ TEST_F(CoreDataTest, CorruptFileIsKeptAsideForANewPlayer) {
   }
 }
 
+// A named pipe or a folder where the save belongs: the start does not wait on it, the player
+// starts anew, and the first save puts the odd thing aside instead of failing on it for ever.
+TEST_F(CoreDataTest, SpecialFileInPlaceOfTheSaveIsKeptAside) {
+  for (const bool pipe : {true, false}) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (pipe) {
+      ASSERT_EQ(::mkfifo(SaveFile().c_str(), 0644), 0);
+    } else {
+      fs::create_directories(SaveFile() / "inside");
+    }
+    eng::LogCapture log;
+    auto core = Start();
+    EXPECT_TRUE(core->IsFirstGame()) << pipe;
+    EXPECT_EQ(log.Count("~~~读取文件:"), 1u) << pipe;
+    const fs::file_status aside = fs::symlink_status(dir / "CharacterData.unreadable");
+    EXPECT_EQ(aside.type(), pipe ? fs::file_type::fifo : fs::file_type::directory);
+    ASSERT_TRUE(OnDisk()) << pipe;
+    EXPECT_EQ(OnDisk()->_moneyNumber, 250);
+  }
+}
+
 TEST_F(CoreDataTest, EmptyFileIsANewPlayerWithoutAnError) {
   WriteBytes(SaveFile(), {});
   eng::LogCapture log;
