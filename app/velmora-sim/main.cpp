@@ -2,7 +2,8 @@
 //   velmora-sim boot [--data-dir DIR] [--sdk off|desktop] [--timing]
 // boots from the first scene to the main menu and prints one line per game-state change
 // ("state <Name> frame <N>"), then "boot ok frames <N>" (exit 0) once the main menu is up with a
-// floor built, or "boot failed: <reason>" (exit 1). Without --data-dir the save goes to a fresh
+// floor built, or "boot failed: <reason>" (exit 1; on stderr when the start-up stopped: a data
+// table or a start-up scene that does not load, named with its file). Without --data-dir the save goes to a fresh
 // temporary folder that is removed at the end. --timing adds, before the last line,
 // "boot time <us> us bar <us> us": from the start of main to the main menu, and the part of it
 // spent in frames that only waited for the loading bar (the game scene loaded, the bar still
@@ -11,14 +12,18 @@
 //                    [--max-frames N] [--timing]
 // boots the same way, makes "Level/Formal/NAME" the current level of type TYPE (Normal), builds
 // its floor, plays the replay through the touch input and prints the state lines, then
-// "result win|lose|timeout frames <N>" (exit 0). A missing level or a bad replay: exit 2.
+// "result win|lose|timeout frames <N>" (exit 0). A missing level, a bad replay or a missing
+// --extra-assets folder: exit 2; a start-up that stops (as for boot): "play failed: ..." on
+// stderr, exit 1.
 // --timing adds, before the result, "play time <us> us frames <N> objects <M>": the time of the
 // played frames alone (not the boot) and the objects of the level's template.
 //   velmora-sim check-levels [--extra-assets DIR]...
 // checks every level template under Level/Formal/ of the assets (and of each DIR, searched
 // first, in the order given) against the level contract and the shipped level tables, prints
 // one line per problem ("assets/Level/Formal/Level02.json: ...") and "check-levels ok <N>
-// templates" (exit 0) or "check-levels: <N> problems" (exit 1).
+// templates" (exit 0) or "check-levels: <N> problems" (exit 1). The data tables' own problems
+// (a table that does not load, or lacks rows the game needs) are problems too. A DIR that is no
+// folder: an error on stderr, exit 2.
 
 #include <charconv>
 #include <chrono>
@@ -73,6 +78,13 @@ int CheckLevels(const std::vector<std::string>& extraAssets) {
     engine.resources().AddSearchRoot(std::filesystem::absolute(*it).string(), true);
   velmora::InstallGameModules(engine, nullptr, true);
   velmora::RegisterGameComponents();
+  const std::vector<velmora::LevelProblem> tableProblems =
+      velmora::TableLoadProblems(DataModule::DataModuleManager::instance().LoadAllDataModule());
+  if (!tableProblems.empty()) {
+    for (const velmora::LevelProblem& p : tableProblems) std::cout << p << "\n";
+    std::cout << "check-levels: " << tableProblems.size() << " problems (the data tables do not load)" << std::endl;
+    return 1;
+  }
   velmora::LevelCheckInput input{velmora::LevelTableData::FromGameTables(), {}, true};
   std::set<std::string> names;
   for (const std::string& root : engine.resources().searchRoots())
@@ -141,6 +153,11 @@ int Boot(const velmora::BootConfig& config, bool timing) {
       return 1;
     }
     reporter.Report(frame);
+    if (!velmora::StartUpError().empty()) {
+      std::cout << std::flush;
+      std::cerr << "boot failed: " << velmora::StartUpError() << std::endl;
+      return 1;
+    }
     if (velmora::GameReady()) {
       const Clock::duration total = Clock::now() - kProcessStart;
       velmora::StopGame();
@@ -196,6 +213,11 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
       return 1;
     }
     reporter.Report(frame);
+    if (!velmora::StartUpError().empty()) {
+      std::cout << std::flush;
+      std::cerr << "play failed: " << velmora::StartUpError() << std::endl;
+      return 1;
+    }
   }
   if (!velmora::GameReady()) {
     velmora::StopGame();
@@ -244,6 +266,14 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
   return 0;
 }
 
+// An --extra-assets folder must be there: a misspelt one would check or play the shipped assets.
+bool ExtraFolderExists(const std::string& dir) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(dir, ec)) return true;
+  std::cerr << "velmora-sim: --extra-assets " << dir << ": no such folder\n";
+  return false;
+}
+
 bool ParseCount(const std::string& text, int& out) {
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && ptr == text.data() + text.size() && out > 0;
@@ -259,6 +289,7 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
       if (std::string(argv[i]) == "--extra-assets" && i + 1 < argc) extra.push_back(argv[++i]);
       else return Usage();
+      if (!ExtraFolderExists(extra.back())) return 2;
     }
     return CheckLevels(extra);
   }
@@ -278,6 +309,7 @@ int main(int argc, char** argv) {
       play.replayFile = argv[++i];
     } else if (playing && arg == "--extra-assets" && i + 1 < argc) {
       play.extraAssets = argv[++i];
+      if (!ExtraFolderExists(play.extraAssets)) return 2;
     } else if (playing && arg == "--max-frames" && i + 1 < argc) {
       if (!ParseCount(argv[++i], play.maxFrames)) return Usage();
     } else if (arg == "--data-dir" && i + 1 < argc) {

@@ -12,6 +12,7 @@
 #include "game/core/GL_Game.h"
 #include "game/boot/GameplayWiring.h"
 #include "game/core/GL_PoolComponents.h"
+#include "game/core/StartUpFailure.h"
 #include "game/guards/GL_GuardBase.h"
 #include "game/player/PlayerComponents.h"
 #include "game/props/PropTypes.h"
@@ -55,8 +56,11 @@ void StartGame(eng::Engine& engine, const BootConfig& config) {
   settings.systemLanguage = config.systemLanguage;
   GL_CoreData::instance().Configure(settings);
   if (config.sdk == BootSdk::Desktop) GL_SDK::instance().SetBridge(std::make_unique<DesktopSdk>(config.dataDir));
-  engine.scenes().LoadSceneAsync(kFirstScene, eng::LoadSceneMode::Single);
+  StartUpFailure::Clear();
+  StartUpFailure::Watch(engine.scenes().LoadSceneAsync(kFirstScene, eng::LoadSceneMode::Single), kFirstScene);
 }
+
+const std::string& StartUpError() { return StartUpFailure::Why(); }
 
 bool GameReady() {
   GL_Game* game = GL_Game::existing();

@@ -7,6 +7,7 @@
 #include "game/core/GL_GameEvent.h"
 #include "game/core/GL_Time.h"
 #include "game/core/GameTables.h"
+#include "game/core/StartUpFailure.h"
 #include "game/core/GL_AudioPlayback.h"
 #include "game/core/GL_GameData.h"
 #include "game/core/Gl_EffectManager.h"
@@ -151,7 +152,7 @@ void GL_Game::Awake() {
   eng::Time::SetTargetFrameRate(kTargetFrameRate);
   if (!LoadGameTables()) {
     // Every system reads the tables; a game without them would fail in a hundred places.
-    eng::Log::Error("~~~Game start-up stopped: the data tables did not load");
+    StartUpFailure::Report("the data tables did not load: " + GameTablesProblem());
     return;
   }
   GL_Time::instance().Init();
@@ -416,7 +417,9 @@ void GL_Game::DoAfterFrame(float dt) {
 // --- start-up components -----------------------------------------------------------------
 
 void GL_LoadingBefore::Start() {
-  eng::Engine::Get().scenes().LoadSceneAsync(kLoadingScene, eng::LoadSceneMode::Single);
+  std::shared_ptr<eng::AsyncOperation> load =
+      eng::Engine::Get().scenes().LoadSceneAsync(kLoadingScene, eng::LoadSceneMode::Single);
+  StartUpFailure::Watch(load, kLoadingScene);
 }
 
 void Set60Fps::Start() { eng::Time::SetTargetFrameRate(60); }

@@ -153,6 +153,20 @@ TEST_F(LevelCheck, EachBrokenTemplateIsNamedWithWhatIsWrong) {
   }
 }
 
+// A table load that failed is reported under each table's file.
+TEST(LevelCheckTables, EveryTableErrorIsAProblemOfItsFile) {
+  DataModule::TableLoadResult result;
+  result.errors.push_back({"TableSignIn", "/x/assets/Json/TableSignIn.json: no row 7 (sign-in day 7)"});
+  result.errors.push_back({"TableSkin", "JSON syntax error at line 3"});
+  const std::vector<LevelProblem> problems = TableLoadProblems(result);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].file, "/x/assets/Json/TableSignIn.json");
+  EXPECT_EQ(problems[0].what, "no row 7 (sign-in day 7)");
+  EXPECT_EQ(problems[1].file, "assets/Json/TableSkin.json");
+  EXPECT_EQ(problems[1].what, "JSON syntax error at line 3");
+  EXPECT_TRUE(TableLoadProblems({}).empty());
+}
+
 TEST_F(LevelCheck, TablesMustPointAtTemplatesThatHoldWhatTheyShowAndEveryTemplateMustBePlayed) {
   Write("A", kGood);
   Write("B", Replace(kGood, R"({"template": "Prefab/Prop/Coin", "name": "Coin1"})",
