@@ -202,7 +202,11 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
   const std::string levelPath = velmora::PlayLevelPath(play.level);
   const std::shared_ptr<eng::Template> levelTemplate = eng::Resources::Load<eng::Template>(levelPath);
   if (!levelTemplate) {
-    std::cerr << "play: no level \"" << levelPath << "\"\n";
+    if (engine.resources().ResolveFile(levelPath, {".json"}).empty()) {
+      std::cerr << "play: no level \"" << levelPath << "\"\n";
+    } else {
+      std::cerr << "play: the level \"" << levelPath << "\" does not load (the error above says why)\n";
+    }
     return 2;
   }
   StateReporter reporter;
