@@ -5,7 +5,7 @@
 
 #include "engine/log/Log.h"
 #include "game/data/tables/GL_ConstData.h"
-#include "game/data/tables/ValueRanges.h"
+#include "game/core/ValueRanges.h"
 #include "game/level/LevelRandom.h"
 
 namespace velmora {

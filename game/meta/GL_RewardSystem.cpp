@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "engine/log/Log.h"
-#include "game/data/tables/ValueRanges.h"
+#include "game/core/ValueRanges.h"
 #include "game/core/GL_Tools.h"
 #include "game/data/tables/GL_ConstData.h"
 #include "game/meta/GL_RewardLogic.h"

@@ -5,7 +5,7 @@
 
 #include "game/core/GL_Time.h"
 #include "game/core/GL_Tools.h"
-#include "game/data/tables/ValueRanges.h"
+#include "game/core/ValueRanges.h"
 #include "game/meta/GL_RewardLogic.h"
 #include "game/meta/MetaHooks.h"
 

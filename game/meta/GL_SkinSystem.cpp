@@ -6,7 +6,7 @@
 #include <random>
 
 #include "engine/log/Log.h"
-#include "game/data/tables/ValueRanges.h"
+#include "game/core/ValueRanges.h"
 #include "game/core/GL_Tools.h"
 #include "game/data/tables/GL_ConstData.h"
 #include "game/meta/ListHelpers.h"

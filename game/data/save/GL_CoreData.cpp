@@ -6,7 +6,7 @@
 
 #include "engine/log/Log.h"
 #include "game/data/save/SaveRanges.h"
-#include "game/data/tables/ValueRanges.h"
+#include "game/core/ValueRanges.h"
 
 namespace velmora {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/log/Log.h"
-#include "game/data/tables/ValueRanges.h"
+#include "game/core/ValueRanges.h"
 
 namespace velmora {
 namespace {

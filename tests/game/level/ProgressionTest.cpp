@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
-#include "game/data/tables/ValueRanges.h"
+#include "game/core/ValueRanges.h"
 #include "tests/game/level/LevelFixture.h"
 
 namespace velmora::test {

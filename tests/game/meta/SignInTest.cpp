@@ -1,7 +1,7 @@
 // The seven-day sign-in over the local calendar of the fixed clock: new days, repeated starts on
 // one day, month and year ends, a clock set back, and the end after seven claims.
 
-#include "game/data/tables/ValueRanges.h"
+#include "game/core/ValueRanges.h"
 #include "game/meta/GL_SignInSystem.h"
 #include "tests/game/meta/MetaFixture.h"
 

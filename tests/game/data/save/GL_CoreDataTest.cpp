@@ -17,7 +17,7 @@
 #include "engine/log/Log.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/data/save/SaveCodec.h"
-#include "game/data/tables/ValueRanges.h"
+#include "game/core/ValueRanges.h"
 
 namespace velmora {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "engine/log/Log.h"
 #include "game/data/tables/DataModuleManager.h"
-#include "game/data/tables/ValueRanges.h"
+#include "game/core/ValueRanges.h"
 
 namespace DataModule {
 namespace {
