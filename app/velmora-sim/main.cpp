@@ -23,6 +23,10 @@
 // "session ok frames <N>" at the end (exit 0). A tap that cannot happen stops with
 // "FILE:LINE: <line>: <why>" (exit 3), a failed check or wait likewise (exit 4), running out of
 // frames (default 20000) with "session failed: ..." (exit 1); a bad script line exits 2.
+//   velmora-sim soak [--frames N] [--levels NAME,NAME...] [--seed S] [--data-dir DIR]
+// boots the same way and plays every level the tables play (or those named) with random touches
+// for N frames in all (default 20000), then prints the figures and "soak ok" (exit 0), or
+// "soak failed: ..." (exit 1) when the heap grew after the warm-up (Soak.h).
 //   velmora-sim check-levels [--extra-assets DIR]...
 // checks every level template under Level/Formal/ of the assets (and of each DIR, searched
 // first, in the order given) against the level contract and the shipped level tables, prints
@@ -47,6 +51,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/HeadlessDevice.h"
 #include "engine/platform/RegularFile.h"
+#include "app/velmora-sim/Soak.h"
 #include "game/boot/GameBoot.h"
 #include "game/boot/PlayLevel.h"
 #include "game/boot/Session.h"
@@ -76,6 +81,7 @@ int Usage() {
                "       velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR]\n"
                "                        [--data-dir DIR] [--max-frames N] [--timing]\n"
                "       velmora-sim session --replay FILE [--data-dir DIR] [--sdk off|desktop] [--max-frames N]\n"
+               "       velmora-sim soak [--frames N] [--levels NAME,NAME...] [--seed S] [--data-dir DIR]\n"
                "       velmora-sim check-levels [--extra-assets DIR]...\n";
   return 2;
 }
@@ -367,9 +373,11 @@ int main(int argc, char** argv) {
     }
     return CheckLevels(extra);
   }
-  if (command != "boot" && command != "play" && command != "session") return Usage();
+  if (command != "boot" && command != "play" && command != "session" && command != "soak") return Usage();
   const bool playing = command == "play";
   const bool session = command == "session";
+  const bool soaking = command == "soak";
+  velmora::SoakConfig soak;
   int sessionFrames = 20000;
   velmora::BootConfig config;
   PlayConfig play;
@@ -390,6 +398,18 @@ int main(int argc, char** argv) {
       if (!ParseCount(argv[++i], play.maxFrames)) return Usage();
     } else if (session && arg == "--max-frames" && i + 1 < argc) {
       if (!ParseCount(argv[++i], sessionFrames)) return Usage();
+    } else if (soaking && arg == "--frames" && i + 1 < argc) {
+      int frames = 0;
+      if (!ParseCount(argv[++i], frames)) return Usage();
+      soak.frames = frames;
+    } else if (soaking && arg == "--levels" && i + 1 < argc) {
+      std::stringstream names(argv[++i]);
+      for (std::string name; std::getline(names, name, ',');)
+        if (!name.empty()) soak.levels.push_back(name);
+    } else if (soaking && arg == "--seed" && i + 1 < argc) {
+      int seed = 0;
+      if (!ParseCount(argv[++i], seed)) return Usage();
+      soak.seed = static_cast<unsigned>(seed);
     } else if (arg == "--data-dir" && i + 1 < argc) {
       config.dataDir = argv[++i];
       haveDataDir = true;
@@ -398,7 +418,7 @@ int main(int argc, char** argv) {
       if (sdk == "off") config.sdk = velmora::BootSdk::Off;
       else if (sdk == "desktop") config.sdk = velmora::BootSdk::Desktop;
       else return Usage();
-    } else if (!session && arg == "--timing") {
+    } else if (!session && !soaking && arg == "--timing") {
       timing = true;
       play.timing = true;
     } else {
@@ -424,5 +444,6 @@ int main(int argc, char** argv) {
     if (play.replayFile.empty()) return Usage();
     return RunSession(config, play.replayFile, sessionFrames);
   }
+  if (soaking) return velmora::RunSoak(config, soak);
   return Boot(config, timing);
 }

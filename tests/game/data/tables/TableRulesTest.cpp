@@ -3,6 +3,7 @@
 // what the game can count with are held to their range with a log line.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,24 @@ TEST_F(TableRulesTest, FiguresOutsideTheirRangeAreHeldToIt) {
   EXPECT_TRUE(log.Contains("~~~data table TableChapter row 2: LevelNumber -3 is outside 1..10000, using 1"));
   EXPECT_TRUE(log.Contains("~~~data table TableGlobalVariable row 1: SettlementMultiple 2000000000"));
   EXPECT_TRUE(log.Contains("~~~data table TableSkinDrop row 1: Chance"));
+}
+
+// A named pipe where a table file belongs is reported at once instead of waited on.
+TEST(TableFiles, ATableThatIsNoRegularFileIsReportedNotWaitedOn) {
+  char pattern[] = "/tmp/velmora-tables-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path root = pattern;
+  std::filesystem::copy(std::string(VELMORA_ASSETS_DIR) + "/Json", root / "Json");
+  std::filesystem::remove(root / "Json/TableSkin.json");
+  ASSERT_EQ(::mkfifo((root / "Json/TableSkin.json").c_str(), 0644), 0);
+  DataModuleManager manager(std::make_shared<FolderTextSource>(root.string()));
+  eng::LogCapture log;
+  const TableLoadResult& result = manager.LoadAllDataModule();
+  std::filesystem::remove_all(root);
+  ASSERT_EQ(result.errors.size(), 1u) << result.Message();
+  EXPECT_EQ(result.errors[0].file, "TableSkin");
+  EXPECT_NE(result.errors[0].message.find("TableSkin.json: not a regular file (a named pipe)"), std::string::npos)
+      << result.errors[0].message;
 }
 
 }  // namespace
