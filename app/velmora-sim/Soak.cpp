@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "engine/core/Engine.h"
+#include "engine/log/Log.h"
 #include "engine/platform/HeadlessDevice.h"
 #include "game/boot/PlayLevel.h"
 #include "game/flow/GL_Game.h"
@@ -158,6 +159,17 @@ int RunSoak(const BootConfig& boot, const SoakConfig& soak) {
   const long perLevel = std::max<long>(1, soak.frames / static_cast<long>(levels.size()));
   const long warmPerLevel = std::max<long>(1, std::min<long>(perLevel / 4, 600));
 
+  // The game's own error lines (a form it cannot build yet, say) would fill the output a million
+  // frames long: they are counted, and the first few kinds printed at the end.
+  eng::Log::SetStderrEnabled(false);
+  long logErrors = 0;
+  std::set<std::string> errorKinds;
+  const int sink = eng::Log::AddSink([&](eng::LogLevel level, std::string_view line) {
+    if (level != eng::LogLevel::Error) return;
+    ++logErrors;
+    if (errorKinds.size() < 8) errorKinds.insert(std::string(line.substr(0, 160)));
+  });
+
   RandomFinger finger(soak.seed);
   GL_Game& game = GL_Game::instance();
   long frames = 0, wins = 0, losses = 0, maxHeap = 0;
@@ -203,11 +215,14 @@ int RunSoak(const BootConfig& boot, const SoakConfig& soak) {
   for (const Level& level : levels)
     if (!play(level, perLevel - warmPerLevel)) break;
   StopGame();
+  eng::Log::RemoveSink(sink);
+  eng::Log::SetStderrEnabled(true);
   const long endHeap = HeapKB();
   maxHeap = std::max(maxHeap, endHeap);
   std::cout << "soak levels " << levels.size() << " frames " << frames << " wins " << wins << " losses " << losses
             << " heap warm " << warmHeap << " KB end " << endHeap << " KB max " << maxHeap << " KB rss "
-            << ResidentKB() << " KB" << std::endl;
+            << ResidentKB() << " KB log errors " << logErrors << std::endl;
+  for (const std::string& kind : errorKinds) std::cout << "  log error: " << kind << "\n";
   const long allowed = soak.growthAllowanceKB + static_cast<long>(soak.growthShare * static_cast<double>(warmHeap));
   if (endHeap - warmHeap > allowed) {
     std::cerr << "soak failed: the heap grew by " << endHeap - warmHeap << " KB after the warm-up (at most " << allowed

@@ -8,6 +8,7 @@
 // buttons are pressed now and then; a loss is retried, a win continued; every level is rebuilt
 // when its turn comes. At the end:
 //   soak levels <L> frames <F> wins <W> losses <X> heap warm <KB> KB end <KB> KB max <KB> KB rss <KB> KB
+//        log errors <N>     (the game's error lines while soaking, the first kinds listed after)
 //   soak ok            (exit 0), or "soak failed: ..." (exit 1) when the heap grew past the bound.
 
 #include <string>
