@@ -1,7 +1,11 @@
 // The kill test: a child process saves in a loop, the way the game saves at the end of a frame,
 // and is killed (SIGKILL) at a random instant; the save on disk must then read back, through the
-// game's own start-up, as the last record the child had finished writing or the one it was
-// writing, whole. Each round continues from what the last one left.
+// game's own start-up, whole, as a record no older than the last one known to be on disk and no
+// newer than the one being saved. Each round continues from what the last one left.
+//
+// The child reports each record twice: once asked for (RealSaveData has returned) and once known
+// to be on disk. Written in the call, as now, the two are the same, and the file must hold the
+// last record written or the one being written.
 //   save_kill ROUNDS [SEED]
 // prints one line of figures and "save kill ok ROUNDS" (exit 0), or what went wrong (exit 1).
 
@@ -60,27 +64,37 @@ std::unique_ptr<GL_CoreData> Open(const std::string& dir) {
   return core;
 }
 
-// Saves records n + 1, n + 2, ... for ever, telling the parent each number once its record is
-// written (RealSaveData has returned).
-[[noreturn]] void Child(const std::string& dir, int report) {
+// What the child tells the parent about record `n`.
+struct Report {
+  int32_t n = 0;
+  int32_t onDisk = 0;  // 1: the record is on disk; 0: asked for
+};
+
+// Saves records n + 1, n + 2, ... for ever, reporting each one asked for and on disk.
+[[noreturn]] void Child(const std::string& dir, int out) {
   std::unique_ptr<GL_CoreData> core = Open(dir);
   int32_t n = core->IsFirstGame() ? 0 : core->MoneyNumber();
+  auto report = [out](int32_t number, int32_t onDisk) {
+    const Report r{number, onDisk};
+    if (write(out, &r, sizeof r) != sizeof r) _exit(4);
+  };
   for (;;) {
     ++n;
     Stamp(core->ArchivedData(), n);
     core->SaveData();
     if (!core->RealSaveData()) _exit(3);
-    if (write(report, &n, sizeof n) != sizeof n) _exit(4);
+    report(n, 0);
+    report(n, 1);  // written in the call
   }
 }
 
-bool ReadNumber(int fd, int32_t& n) {
+bool Read(int fd, Report& r) {
   size_t got = 0;
-  auto* bytes = reinterpret_cast<char*>(&n);
-  while (got < sizeof n) {
-    const ssize_t r = read(fd, bytes + got, sizeof n - got);
-    if (r <= 0) return false;
-    got += static_cast<size_t>(r);
+  auto* bytes = reinterpret_cast<char*>(&r);
+  while (got < sizeof r) {
+    const ssize_t n = read(fd, bytes + got, sizeof r - got);
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
   }
   return true;
 }
@@ -118,15 +132,18 @@ int main(int argc, char** argv) {
       Child(dir, fds[1]);
     }
     close(fds[1]);
-    // Let it write a few records (none at times), then kill it at a random instant.
+    // Let it save a few records (none at times), then kill it at a random instant.
     const int before = std::uniform_int_distribution<int>(0, 12)(random);
-    int32_t finished = onDisk;
-    for (int i = 0; i < before; ++i) {
-      if (!ReadNumber(fds[0], finished)) return fail("the child stopped saving", round);
+    int32_t finished = onDisk, asked = onDisk;
+    Report r;
+    auto take = [&] { (r.onDisk ? finished : asked) = r.n; };
+    for (int i = 0; i < 2 * before; ++i) {
+      if (!Read(fds[0], r)) return fail("the child stopped saving", round);
+      take();
     }
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random)));
     kill(pid, SIGKILL);
-    for (int32_t n = 0; ReadNumber(fds[0], n);) finished = n;  // what it reported before dying
+    while (Read(fds[0], r)) take();  // what it reported before dying
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -142,9 +159,9 @@ int main(int argc, char** argv) {
     }
     const int32_t n = NumberOf(core->ArchivedData());
     if (n < 0) return fail("the save holds parts of two records", round);
-    if (n != finished && n != finished + 1)
-      return fail("the save holds record " + std::to_string(n) + ", the last one written was " +
-                      std::to_string(finished),
+    if (n < finished || n > asked + 1)
+      return fail("the save holds record " + std::to_string(n) + "; on disk before the kill: " +
+                      std::to_string(finished) + ", the last one asked for: " + std::to_string(asked),
                   round);
     (n == finished ? previous : fresh) += 1;
     onDisk = n;
