@@ -10,8 +10,8 @@
 //     "ad_available": true,                               // whether rewarded ads can play
 //     "ad_seconds": 2                                     // how long a stand-in ad plays
 //   }
-// Every key is optional. A missing file, a malformed one or a key of the wrong type is logged
-// and the defaults stand for what could not be read.
+// Every key is optional. A missing file, a malformed one, one that is no regular file or is over
+// 1 MiB, or a key of the wrong type is logged and the defaults stand for what could not be read.
 //
 // A rewarded ad reports, through the frame loop (Update), "onAdImpressed" on the next frame,
 // then "onAdPlayCompleted" and "onAdClosed" once the ad length has passed, each with
