@@ -1,10 +1,12 @@
 #include "game/ui/screens/ScreenForms.h"
 
 #include "engine/core/Core.h"
+#include "game/ui/screens/CollectionItems.h"
 #include "game/ui/screens/UI_IF_Game.h"
 #include "game/ui/screens/UI_IF_GameTop.h"
 #include "game/ui/screens/UI_IF_Main.h"
 #include "game/ui/screens/UI_IF_RateUs.h"
+#include "game/ui/screens/UI_IF_SelectSkin.h"
 #include "game/ui/screens/UI_IF_Select_Language.h"
 #include "game/ui/screens/UI_IF_Setting.h"
 
@@ -18,6 +20,15 @@ void RegisterScreenForms() {
   eng::RegisterComponent<UI_IF_Select_Language>("UI_IF_Select_Language");
   eng::RegisterComponent<UI_Item_LanguageToggle>("UI_Item_LanguageToggle");
   eng::RegisterComponent<UI_IF_RateUs>("UI_IF_RateUs");
+  // The collection screen and its pages and toggles.
+  eng::RegisterComponent<UI_IF_SelectSkin>("UI_IF_SelectSkin");
+  eng::RegisterComponent<UI_Item_SkinGroup>("UI_Item_SkinGroup");
+  eng::RegisterComponent<UI_Item_TrailingGroup>("UI_Item_TrailingGroup");
+  eng::RegisterComponent<UI_Item_ToggleSkin>("UI_Item_ToggleSkin");
+  eng::RegisterComponent<UI_Item_ToggleSkin_Color>("UI_Item_ToggleSkin_Color");
+  eng::RegisterComponent<UI_Item_ToggleSkin_Store>("UI_Item_ToggleSkin_Store");
+  eng::RegisterComponent<UI_Item_ToggleTrailing>("UI_Item_ToggleTrailing");
+  eng::RegisterComponent<UI_Item_ToggleTrailing_Store>("UI_Item_ToggleTrailing_Store");
 }
 
 }  // namespace velmora

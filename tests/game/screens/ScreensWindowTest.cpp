@@ -21,6 +21,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "engine/window/SdlDevice.h"
 #include "game/boot/GameBoot.h"
 #include "game/data/save/GL_CoreData.h"
@@ -28,6 +29,8 @@
 #include "game/skills/GL_SkillSystem.h"
 #include "game/ui/SUIFW/UIManager.h"
 #include "game/ui/forms/UI_Diplomats.h"
+#include "game/ui/screens/UI_IF_SelectSkin.h"
+#include "game/ui/widgets/ScrollViweCenterOnChild.h"
 #include "game/ui/widgets/UIKit.h"
 #include "tests/engine/window/WindowTestSupport.h"
 
@@ -73,6 +76,15 @@ void Wheel(const char* form, const char* element, int notches) {
   SDL_PushEvent(&wheel);
 }
 
+// The collection on a tab and page (the form keeps both between showings).
+void ShowCollection(bool trails, int page) {
+  ShowForm("SelectSkin");
+  auto* form = SUIFW::UIManager::GetInstance().GetUI<UI_IF_SelectSkin>("SelectSkin");
+  if (form == nullptr) return;
+  if (auto* tab = form->Child<eng::ui::Toggle>(trails ? "ToggleTrailing" : "ToggleSkin")) tab->SetIsOn(true);
+  if (ScrollViweCenterOnChild* pager = trails ? form->TrailingScroller() : form->SkinScroller()) pager->Page(page - pager->curChildIndex);
+}
+
 const std::vector<Stage>& Stages() {
   static const std::vector<Stage> stages = {
       {"Main", [] {}, {"Main", "GameTop", "Game"}},
@@ -92,6 +104,13 @@ const std::vector<Stage>& Stages() {
          Wheel("SelectLanguage", "Panel/Scroll View", -30);
        }, {"SelectLanguage"}},
       {"RateUs", [] { ShowForm("RateUs"); }, {"RateUs"}},
+      // The collection: its first page, the chest page brought up by the wheel, the trails tab.
+      {"SelectSkin", [] { ShowCollection(false, 0); }, {"SelectSkin"}},
+      {"SelectSkin-chests", [] {
+         ShowCollection(false, 1);
+         Wheel("SelectSkin", "root/SkinRoot/SkinScrollViewCenter", -1);
+       }, {"SelectSkin"}},
+      {"SelectSkin-trails", [] { ShowCollection(true, 0); }, {"SelectSkin"}},
   };
   return stages;
 }
@@ -145,6 +164,7 @@ class ScreensWindow : public ::testing::Test {
   static void Reset() {
     SUIFW::UIManager& ui = SUIFW::UIManager::GetInstance();
     for (const char* popUp : {"Setting", "SelectLanguage", "RateUs"}) ui.CloseUIForms(popUp);
+    for (const char* screen : {"SelectSkin"}) ui.CloseUIForms(screen);
     GL_Game::instance().SetGameState(EGameState::GameMain);
     Frames(20);
   }

@@ -1,0 +1,65 @@
+#include "game/ui/screens/MetaScreenParts.h"
+
+#include <algorithm>
+
+#include "engine/core/Resources.h"
+#include "game/meta/GL_SkinSystem.h"
+#include "game/meta/GL_TrailingSystem.h"
+
+namespace velmora {
+
+void SetSprite(eng::ui::Image* image, const std::string& path) {
+  if (image == nullptr || path.empty()) return;
+  if (auto sprite = eng::Resources::Load<eng::Sprite>(path)) image->SetSprite(sprite);
+}
+
+std::string SkinIconPath(const SSkinInfo& skin, int colour) {
+  if (skin._icon.empty()) return {};
+  const size_t i = std::min(static_cast<size_t>(std::max(colour, 0)), skin._icon.size() - 1);
+  return skin._icon[i];
+}
+
+std::string WornSkinIconPath() {
+  const GL_SkinSystem& skins = GL_SkinSystem::instance();
+  const SSkinInfo* skin = skins.CurSkinInfo();
+  return skin ? SkinIconPath(*skin, skins.CurSkinColorIndex()) : std::string();
+}
+
+std::string RewardIconPath(const SRewardData& reward) {
+  if (!reward._rewardSprite.empty()) return reward._rewardSprite;
+  // Records built before the reward system installed its lookup carry no sprite.
+  switch (reward._rewardType) {
+    case ERewardType::Gold:
+      return "Image/UI/Coin";
+    case ERewardType::Skin: {
+      const SSkinInfo* skin = GL_SkinSystem::instance().GetSkinInfo(reward._rewardValue);
+      return skin ? SkinIconPath(*skin, 0) : std::string();
+    }
+    case ERewardType::Trailing: {
+      const STrailingInfo* trail = GL_TrailingSystem::instance().GetTrailingInfo(reward._rewardValue);
+      return trail ? trail->_icon : std::string();
+    }
+  }
+  return {};
+}
+
+std::string PlusText(int amount) {
+  std::string text = "+";
+  text += std::to_string(amount);
+  return text;
+}
+
+bool HasAD(const eng::Animator* animator) { return animator != nullptr && animator->GetBool("hasAD"); }
+
+void SetHasAD(eng::Animator* animator, bool hasAD) {
+  if (animator != nullptr) animator->SetBool("hasAD", hasAD);
+}
+
+void AdPoll::Tick(float dt, const std::function<bool()>& waiting, const std::function<void()>& ask) {
+  timer += dt;
+  if (timer <= kInterval) return;
+  timer = 0;
+  if (waiting()) ask();
+}
+
+}  // namespace velmora

@@ -1,0 +1,45 @@
+#pragma once
+// Small pieces the collection, pack, sign-in, skill and reward screens share: sprites by resource
+// path, the icon of a skin in a colour, and the rewarded-ad buttons' "hasAD" flag with its
+// once-a-second poll.
+
+#include <functional>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "game/core/SRewardData.h"
+#include "game/meta/SSkinInfo.h"
+
+namespace velmora {
+
+// Sets the image's sprite from a resource path; a missing image, an empty path or a sprite that
+// does not load leaves the image as it is.
+void SetSprite(eng::ui::Image* image, const std::string& path);
+// The skin's icon of colour variant `colour` (clamped to the icons it has), "" without icons.
+std::string SkinIconPath(const SSkinInfo& skin, int colour);
+// The worn skin's icon in the worn colour ("" before the skins are known).
+std::string WornSkinIconPath();
+// The picture of a reward: the coin sprite for coins, else the skin's first icon or the trail's.
+std::string RewardIconPath(const SRewardData& reward);
+
+// "+" and the number: the texts of amounts to gain ("+200").
+std::string PlusText(int amount);
+
+// The "hasAD" flag of an ad button's animator (false without one).
+bool HasAD(const eng::Animator* animator);
+void SetHasAD(eng::Animator* animator, bool hasAD);
+
+// The ad buttons' poll: once a second of game time, while the flag is still false, ask the
+// availability again and set it (polling reports nothing).
+class AdPoll {
+ public:
+  static constexpr float kInterval = 1.0f;
+  // The timer starts full, so the first frame asks at once.
+  float timer = kInterval;
+  // Adds `dt`; once past the interval, starts again and, when `waiting()`, calls `ask()`.
+  void Tick(float dt, const std::function<bool()>& waiting, const std::function<void()>& ask);
+};
+
+}  // namespace velmora
