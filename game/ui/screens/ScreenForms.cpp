@@ -5,6 +5,7 @@
 #include "game/ui/screens/UI_IF_Game.h"
 #include "game/ui/screens/UI_IF_GameTop.h"
 #include "game/ui/screens/UI_IF_Main.h"
+#include "game/ui/screens/UI_IF_PlotWindow.h"
 #include "game/ui/screens/UI_IF_RateUs.h"
 #include "game/ui/screens/UI_IF_SelectSkin.h"
 #include "game/ui/screens/UI_IF_Select_Language.h"
@@ -29,6 +30,10 @@ void RegisterScreenForms() {
   eng::RegisterComponent<UI_Item_ToggleSkin_Store>("UI_Item_ToggleSkin_Store");
   eng::RegisterComponent<UI_Item_ToggleTrailing>("UI_Item_ToggleTrailing");
   eng::RegisterComponent<UI_Item_ToggleTrailing_Store>("UI_Item_ToggleTrailing_Store");
+  // The packs: their window and cells, and the notice that they are open.
+  eng::RegisterComponent<UI_IF_PlotWindow>("UI_IF_PlotWindow");
+  eng::RegisterComponent<UI_Item_PlotCell>("UI_Item_PlotCell");
+  eng::RegisterComponent<UI_IF_PlotTips>("UI_IF_PlotTips");
 }
 
 }  // namespace velmora

@@ -26,6 +26,7 @@
 #include "game/boot/GameBoot.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/flow/GL_Game.h"
+#include "game/level/GL_SceneManager.h"
 #include "game/skills/GL_SkillSystem.h"
 #include "game/ui/SUIFW/UIManager.h"
 #include "game/ui/forms/UI_Diplomats.h"
@@ -111,6 +112,21 @@ const std::vector<Stage>& Stages() {
          Wheel("SelectSkin", "root/SkinRoot/SkinScrollViewCenter", -1);
        }, {"SelectSkin"}},
       {"SelectSkin-trails", [] { ShowCollection(true, 0); }, {"SelectSkin"}},
+      // The packs: one unlocked and started, one finished with its reward paid, the rest locked.
+      {"PlotWindow", [] {
+         const auto& packs = GL_SceneManager::instance().PlotPackageDic();
+         packs.at(ELevelType::Space)->_archiveInfo->_unlockParam = 1;
+         packs.at(ELevelType::Space)->_archiveInfo->_curLevelIndex = 1;
+         packs.at(ELevelType::Mirror)->_archiveInfo->_unlockParam = 2;
+         packs.at(ELevelType::Mirror)->_archiveInfo->_maxPlayLevel = 2;
+         packs.at(ELevelType::Mirror)->_archiveInfo->_isCashing = true;
+         ShowForm("PlotWindow");
+       }, {"PlotWindow"}},
+      {"PlotWindow-scrolled", [] {
+         ShowForm("PlotWindow");
+         Wheel("PlotWindow", "root/Scroll View", -30);
+       }, {"PlotWindow"}},
+      {"PlotTips", [] { ShowForm("PlotTips"); }, {"PlotTips"}},
   };
   return stages;
 }
@@ -164,7 +180,7 @@ class ScreensWindow : public ::testing::Test {
   static void Reset() {
     SUIFW::UIManager& ui = SUIFW::UIManager::GetInstance();
     for (const char* popUp : {"Setting", "SelectLanguage", "RateUs"}) ui.CloseUIForms(popUp);
-    for (const char* screen : {"SelectSkin"}) ui.CloseUIForms(screen);
+    for (const char* screen : {"SelectSkin", "PlotWindow", "PlotTips"}) ui.CloseUIForms(screen);
     GL_Game::instance().SetGameState(EGameState::GameMain);
     Frames(20);
   }
