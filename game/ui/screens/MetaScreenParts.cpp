@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Object.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Time.h"
 #include "game/meta/GL_SkinSystem.h"
 #include "game/meta/GL_TrailingSystem.h"
 
@@ -60,6 +62,18 @@ void AdPoll::Tick(float dt, const std::function<bool()>& waiting, const std::fun
   if (timer <= kInterval) return;
   timer = 0;
   if (waiting()) ask();
+}
+
+void UI_Burst::Reflect(eng::Reflector& r) { r.field("_life", &UI_Burst::_life); }
+
+eng::GameObject* UI_Burst::Play(const std::shared_ptr<eng::Template>& effect, eng::Transform& at) {
+  if (!effect) return nullptr;
+  return eng::Object::Instantiate(*effect, &at);
+}
+
+void UI_Burst::Update() {
+  _life -= eng::Time::deltaTime();
+  if (_life <= 0) eng::Object::Destroy(gameObject());
 }
 
 }  // namespace velmora

@@ -4,9 +4,12 @@
 // once-a-second poll.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Core.h"
+#include "engine/core/Template.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/SRewardData.h"
@@ -40,6 +43,19 @@ class AdPoll {
   float timer = kInterval;
   // Adds `dt`; once past the interval, starts again and, when `waiting()`, calls `ask()`.
   void Tick(float dt, const std::function<bool()>& waiting, const std::function<void()>& ask);
+};
+
+// A short UI effect (coins, a light, a burst): a copy of a template placed over an element, gone
+// after its `_life`. Its animator plays it.
+class UI_Burst : public eng::Component {
+ public:
+  static void Reflect(eng::Reflector& r);
+  float _life = 0.6f;
+  // A copy of `effect` under `at` (its middle), or null without a template.
+  static eng::GameObject* Play(const std::shared_ptr<eng::Template>& effect, eng::Transform& at);
+
+ protected:
+  void Update() override;
 };
 
 }  // namespace velmora

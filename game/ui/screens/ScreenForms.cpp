@@ -2,12 +2,14 @@
 
 #include "engine/core/Core.h"
 #include "game/ui/screens/CollectionItems.h"
+#include "game/ui/screens/MetaScreenParts.h"
 #include "game/ui/screens/UI_IF_Game.h"
 #include "game/ui/screens/UI_IF_GameTop.h"
 #include "game/ui/screens/UI_IF_Main.h"
 #include "game/ui/screens/UI_IF_PlotWindow.h"
 #include "game/ui/screens/UI_IF_RateUs.h"
 #include "game/ui/screens/UI_IF_SelectSkin.h"
+#include "game/ui/screens/UI_IF_SignInAndTask.h"
 #include "game/ui/screens/UI_IF_Select_Language.h"
 #include "game/ui/screens/UI_IF_Setting.h"
 
@@ -21,6 +23,7 @@ void RegisterScreenForms() {
   eng::RegisterComponent<UI_IF_Select_Language>("UI_IF_Select_Language");
   eng::RegisterComponent<UI_Item_LanguageToggle>("UI_Item_LanguageToggle");
   eng::RegisterComponent<UI_IF_RateUs>("UI_IF_RateUs");
+  eng::RegisterComponent<UI_Burst>("UI_Burst");
   // The collection screen and its pages and toggles.
   eng::RegisterComponent<UI_IF_SelectSkin>("UI_IF_SelectSkin");
   eng::RegisterComponent<UI_Item_SkinGroup>("UI_Item_SkinGroup");
@@ -34,6 +37,10 @@ void RegisterScreenForms() {
   eng::RegisterComponent<UI_IF_PlotWindow>("UI_IF_PlotWindow");
   eng::RegisterComponent<UI_Item_PlotCell>("UI_Item_PlotCell");
   eng::RegisterComponent<UI_IF_PlotTips>("UI_IF_PlotTips");
+  // The daily rewards and the missions.
+  eng::RegisterComponent<UI_IF_SignInAndTask>("UI_IF_SignInAndTask");
+  eng::RegisterComponent<UI_Item_ToggleSignIn>("UI_Item_ToggleSignIn");
+  eng::RegisterComponent<UI_Item_ToggleTask>("UI_Item_ToggleTask");
 }
 
 }  // namespace velmora

@@ -321,10 +321,6 @@ void UI_IF_SelectSkin::onUpdate() {
         if (!_TrailingADReady && GL_TrailingSystem::instance().HasCanUnlock())
           _TrailingADReady = ads.IsAvailableAD(GL_AD_Interface::UnlockTail);
       });
-  if (_effectLeft > 0) {
-    _effectLeft -= dt;
-    if (_effectLeft <= 0 && CurEffect.Get() != nullptr) eng::Object::Destroy(CurEffect.Get());
-  }
 }
 
 // ---- actions ----
@@ -403,10 +399,7 @@ void UI_IF_SelectSkin::CB_UnlockSkin(int id) {
 
 void UI_IF_SelectSkin::PlayUnlockEffect(UI_Item_ToggleSkin& at) {
   if (CurEffect.Get() != nullptr) eng::Object::Destroy(CurEffect.Get());
-  CurEffect = eng::Ref<eng::GameObject>();
-  if (!_unlockEffect) return;
-  CurEffect = eng::Ref<eng::GameObject>(eng::Object::Instantiate(*_unlockEffect, at.transform()));
-  _effectLeft = kEffectLife;
+  CurEffect = eng::Ref<eng::GameObject>(UI_Burst::Play(_unlockEffect, *at.transform()));
 }
 
 void UI_IF_SelectSkin::CB_AddCoin() {

@@ -32,7 +32,6 @@ class UI_IF_SelectSkin : public KitForm, public UI_IF_SelectSkinCalls {
   static std::vector<EUnlockType> TrailingTypesOfPage(EUnlockType page);
   static constexpr float kShowDelay = 0.02f;      // the ad buttons' check after a show
   static constexpr float kUnlockMarkTime = 0.25f;  // the lock shown over a newly bought skin
-  static constexpr float kEffectLife = 0.6f;
 
   std::shared_ptr<eng::Template> _skinGroup, _trailingGroup, _unlockEffect;
   std::shared_ptr<eng::Sprite> _pointOn, _pointOff;
@@ -98,7 +97,6 @@ class UI_IF_SelectSkin : public KitForm, public UI_IF_SelectSkinCalls {
   ScrollViweCenterOnChild* _skinScroll = nullptr;
   ScrollViweCenterOnChild* _trailingScroll = nullptr;
   eng::Ref<eng::GameObject> CurEffect;
-  float _effectLeft = 0;
   int _markedSkinID = 0;      // the skin whose unlock is being shown
   bool _refreshing = false;  // toggles are being set by the form, not by the player
 };

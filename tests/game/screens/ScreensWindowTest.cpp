@@ -27,6 +27,7 @@
 #include "game/data/save/GL_CoreData.h"
 #include "game/flow/GL_Game.h"
 #include "game/level/GL_SceneManager.h"
+#include "game/meta/GL_TaskSystem.h"
 #include "game/skills/GL_SkillSystem.h"
 #include "game/ui/SUIFW/UIManager.h"
 #include "game/ui/forms/UI_Diplomats.h"
@@ -127,6 +128,15 @@ const std::vector<Stage>& Stages() {
          Wheel("PlotWindow", "root/Scroll View", -30);
        }, {"PlotWindow"}},
       {"PlotTips", [] { ShowForm("PlotTips"); }, {"PlotTips"}},
+      // Today's reward to claim; then the missions with two reached, one of them claimed.
+      {"SignIn", [] { UI_Diplomats::instance().ShowUI("SignInAndTask", std::any(true)); }, {"SignInAndTask"}},
+      {"Missions", [] {
+         GL_CoreData::instance().ArchivedData()._levelUnlockInfo->_curLevelIndex = 5;
+         GL_TaskSystem& tasks = GL_TaskSystem::instance();
+         tasks.CheckAllTask();
+         if (GL_Task* first = tasks.GetTask(1001)) tasks.UI_TaskCompleted(*first);
+         UI_Diplomats::instance().ShowUI("SignInAndTask", std::any(false));
+       }, {"SignInAndTask"}},
   };
   return stages;
 }
@@ -180,7 +190,7 @@ class ScreensWindow : public ::testing::Test {
   static void Reset() {
     SUIFW::UIManager& ui = SUIFW::UIManager::GetInstance();
     for (const char* popUp : {"Setting", "SelectLanguage", "RateUs"}) ui.CloseUIForms(popUp);
-    for (const char* screen : {"SelectSkin", "PlotWindow", "PlotTips"}) ui.CloseUIForms(screen);
+    for (const char* screen : {"SelectSkin", "PlotWindow", "PlotTips", "SignInAndTask"}) ui.CloseUIForms(screen);
     GL_Game::instance().SetGameState(EGameState::GameMain);
     Frames(20);
   }
