@@ -1,4 +1,9 @@
-# Third-party libraries, all from Debian packages (tools/debian-packages.txt).
+# Third-party libraries, all from Debian packages (tools/debian-packages.txt); the web build
+# makes the same targets from its own WebAssembly archives.
+if(EMSCRIPTEN)
+  include(VelmoraWebDependencies)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(glm REQUIRED)
