@@ -46,6 +46,8 @@ set_target_properties(glm::glm PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${web}/i
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${web}/include)
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)  # one thread: the page's
+# Emscripten's C library is musl: its trigonometry and pow are the ones the desktop build links.
+add_library(velmora_libm INTERFACE)
 
 add_library(velmora_glm INTERFACE)
 target_link_libraries(velmora_glm INTERFACE glm::glm)
