@@ -91,7 +91,9 @@ int RunEngineWindowed(Engine& engine, SdlDevice& device, const RunOptions& optio
   if (!options.screenshot.empty()) device.RequestScreenshot(options.screenshot, frames - 1);
 #ifdef __EMSCRIPTEN__
   // A page must not block: the browser calls one engine frame at a time at the target rate.
-  // This never returns (the page lives on); a quit or the last of `frames` stops the calls.
+  // This never returns: it unwinds the caller's stack back to the browser (which runs the
+  // destructors of its locals, so what the frames use must not live there), and a quit or the
+  // last of `frames` stops the calls.
   struct Loop {
     Engine* engine;
     int left;
