@@ -71,9 +71,10 @@ function(velmora_web_programs)
   # The game in the page: WebGL 2, the data package (assets at the path the engine reads them
   # from, the fonts at the system paths), the save folder on IndexedDB (tools/web/pre.js).
   if(TARGET velmora)
-    set(data --preload-file ${VELMORA_ASSETS_DIR}@${VELMORA_ASSETS_DIR})
+    # SHELL: keeps each "--preload-file X" pair whole (link options are de-duplicated).
+    set(data "SHELL:--preload-file ${VELMORA_ASSETS_DIR}@${VELMORA_ASSETS_DIR}")
     foreach(font IN LISTS VELMORA_WEB_FONTS)
-      list(APPEND data --preload-file ${font})
+      list(APPEND data "SHELL:--preload-file ${font}")
     endforeach()
     target_link_options(velmora PRIVATE
       -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1

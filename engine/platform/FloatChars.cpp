@@ -49,13 +49,16 @@ std::to_chars_result PrintfToChars(char* first, char* last, double value, bool i
   char exp[16];
   std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
   scientific.append(exp);
-  // Plain: the same digits with the point moved, zeros padded where needed.
+  // Plain: the same digits with the point moved (zeros padded before them), or the whole number.
   std::string plain = sign;
   const size_t n = mantissa.size();
   if (exponent < 0) {
     plain.append("0.").append(static_cast<size_t>(-exponent - 1), '0').append(mantissa);
   } else if (static_cast<size_t>(exponent) + 1 >= n) {
-    plain.append(mantissa).append(static_cast<size_t>(exponent) + 1 - n, '0');
+    // A whole number: written with all its digits, exactly as the value is (as %.0f does).
+    char whole[400];
+    std::snprintf(whole, sizeof whole, "%.0f", value);
+    plain.assign(whole);
   } else {
     const size_t point = static_cast<size_t>(exponent) + 1;
     plain.append(mantissa, 0, point).append(1, '.').append(mantissa, point, std::string::npos);

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the engine's libraries for WebAssembly from Debian's own sources into a cache folder
 # outside the repository (VELMORA_WEB_CACHE, default ~/.cache/velmora-web), once:
-#   PREFIX/include, PREFIX/lib/*.a   SDL2, SDL2_mixer, Bullet, FreeType, HarfBuzz, FriBidi, stb_vorbis
+#   PREFIX/include, PREFIX/lib/*.a   SDL2, SDL2_mixer, Bullet, FreeType, HarfBuzz, FriBidi, ImGui, and
+#                                    stb's vorbis, truetype and rect_pack parts
 #   PREFIX/include/{glm,nlohmann,stb}  the header-only libraries, copied from Debian's packages
 # Each library is rebuilt only when its Debian source version changes (a stamp per library).
-# Needs: emscripten, dpkg-dev (apt-get source) and autotools-dev; tools/web/packages.sh installs them.
+# Needs emscripten, dpkg-dev (apt-get source) and autotools-dev (tools/web/debian-packages.txt) and a
+# deb-src entry (tools/web/source-entries.sh): tools/web/build.sh sees to all three.
 set -euo pipefail
 cache=${VELMORA_WEB_CACHE:-$HOME/.cache/velmora-web}
 prefix=$cache/prefix
@@ -12,6 +14,9 @@ src=$cache/src
 jobs=${VELMORA_JOBS:-$(nproc)}
 export NODE_PATH=/usr/share/nodejs
 mkdir -p "$prefix/include" "$prefix/lib" "$src"
+# One build of the cache at a time (two checkouts, or CI beside a developer).
+exec 9>"$cache/.lock"
+flock 9
 
 # Debian source package, its binary -dev package (whose version we follow), the folder name.
 libs=(
@@ -32,8 +37,10 @@ fetch() {
   local work=$src/$pkg-$ver
   if [[ ! -f $work/.unpacked ]]; then
     rm -rf "$work" && mkdir -p "$work"
-    (cd "$work" && apt-get source --only-source -q "$pkg=$ver" >apt-source.log 2>&1) || {
-      cat "$work/apt-source.log" >&2; echo "deps: apt-get source $pkg=$ver failed" >&2; exit 1; }
+    # The version of the installed -dev package; the mirror's newest when that one is gone from it.
+    (cd "$work" && { apt-get source --only-source -q "$pkg=$ver" || apt-get source --only-source -q "$pkg"; } \
+       >apt-source.log 2>&1) || {
+      cat "$work/apt-source.log" >&2; echo "deps: apt-get source $pkg failed" >&2; exit 1; }
     touch "$work/.unpacked"
   fi
   dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -n1)
