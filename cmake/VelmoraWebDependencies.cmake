@@ -31,15 +31,10 @@ velmora_web_library(BULLET "bullet" BulletSoftBody BulletDynamics BulletCollisio
 velmora_web_library(FREETYPE "freetype2" freetype)
 velmora_web_library(HARFBUZZ "harfbuzz" harfbuzz)
 velmora_web_library(FRIBIDI "fribidi" fribidi)
-# Folders that look a library up with pkg_check_modules (ImGui) find the .pc files of the web
-# prefix and nothing of the host's; the archive is named by full path here for the same reason.
-find_package(PkgConfig REQUIRED)
-set(ENV{PKG_CONFIG_LIBDIR} ${web}/lib/pkgconfig)
-set(ENV{PKG_CONFIG_PATH} "")
-set(pkgcfg_lib_IMGUI_imgui ${web}/lib/libimgui.a CACHE FILEPATH "ImGui for the web" FORCE)
+velmora_web_library(IMGUI "imgui" imgui)
+set_property(TARGET PkgConfig::IMGUI PROPERTY INTERFACE_COMPILE_DEFINITIONS IMGUI_IMPL_OPENGL_ES3)
 # The desktop's GL loader has no place here: the GLES 3 headers and WebGL come with Emscripten.
 add_library(PkgConfig::EPOXY INTERFACE IMPORTED GLOBAL)
-set(VELMORA_STB_LIBRARY ${web}/lib/libstb.a CACHE FILEPATH "stb_vorbis for the web" FORCE)
 
 add_library(glm::glm INTERFACE IMPORTED GLOBAL)
 set_target_properties(glm::glm PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${web}/include)
@@ -54,6 +49,9 @@ target_link_libraries(velmora_glm INTERFACE glm::glm)
 target_compile_definitions(velmora_glm INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
 add_library(velmora_stb INTERFACE)
 target_include_directories(velmora_stb SYSTEM INTERFACE ${web}/include/stb)
+# stb_vorbis (measuring OGG clips), with stb_truetype and stb_rect_pack for ImGui.
+add_library(velmora_stb_vorbis INTERFACE)
+target_link_libraries(velmora_stb_vorbis INTERFACE velmora_stb ${web}/lib/libstb.a)
 
 # Exceptions as WebAssembly exceptions, everywhere (the libraries above are plain C, or C++
 # without throws across their interface).

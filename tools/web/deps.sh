@@ -89,7 +89,7 @@ build_lib() {  # SOURCE DIR
         || { tail -40 "$cache/build/fribidi.log" >&2; exit 1; } ;;
     imgui)
       # The developer console's ImGui with its SDL2 and GLES 3 back ends, as Debian builds it
-      # (stb from libstb), plus an imgui.pc for the engine's pkg-config look-up.
+      # (stb_truetype and stb_rect_pack from libstb).
       local b=$cache/build/imgui objs=() f
       rm -rf "$b" && mkdir -p "$b"
       for f in imgui.cpp imgui_draw.cpp imgui_tables.cpp imgui_widgets.cpp imgui_demo.cpp misc/cpp/imgui_stdlib.cpp \
@@ -105,9 +105,7 @@ build_lib() {  # SOURCE DIR
       rm -f "$prefix/lib/libimgui.a" && emar rcs "$prefix/lib/libimgui.a" "${objs[@]}"
       rm -rf "$prefix/include/imgui" && mkdir -p "$prefix/include/imgui/backends"
       cp "$2"/*.h "$2"/misc/cpp/*.h "$2"/misc/freetype/*.h "$prefix/include/imgui/"
-      cp "$2"/backends/*.h "$prefix/include/imgui/backends/"
-      printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include/imgui\n\nName: imgui\nDescription: ImGui for the web build\nVersion: %s\nLibs: -L${libdir} -limgui\nCflags: -I${includedir} -DIMGUI_IMPL_OPENGL_ES3\n' \
-        "$prefix" "$3" >"$prefix/lib/pkgconfig/imgui.pc" ;;
+      cp "$2"/backends/*.h "$prefix/include/imgui/backends/" ;;
   esac
 }
 
