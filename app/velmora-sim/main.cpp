@@ -8,12 +8,15 @@
 // spent in frames that only waited for the loading bar (the game scene loaded, the bar still
 // filling). Exit 2 on a usage error.
 //   velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR] [--data-dir DIR]
-//                    [--max-frames N] [--timing]
+//                    [--max-frames N] [--timing] [--trace N]
 // boots the same way, makes "Level/Formal/NAME" the current level of type TYPE (Normal), builds
 // its floor, plays the replay through the touch input and prints the state lines, then
 // "result win|lose|timeout frames <N>" (exit 0). A missing level or a bad replay: exit 2.
 // --timing adds, before the result, "play time <us> us frames <N> objects <M>": the time of the
-// played frames alone (not the boot) and the objects of the level's template.
+// played frames alone (not the boot) and the objects of the level's template. --trace N prints,
+// every N played frames, "trace frame <F> fig X Z [fig2 X Z] guard X Z YAW STATE...": the figures'
+// and each guard body's world x and z, the guard's heading (degrees from +z towards +x) and
+// state number, for tuning a level's timing.
 //   velmora-sim check-levels [--extra-assets DIR]...
 // checks every level template under Level/Formal/ of the assets (and of each DIR, searched
 // first, in the order given) against the level contract and the shipped level tables, prints
@@ -21,6 +24,7 @@
 // templates" (exit 0) or "check-levels: <N> problems" (exit 1).
 
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +43,8 @@
 #include "game/boot/PlayLevel.h"
 #include "game/levelcheck/LevelCheck.h"
 #include "game/core/GL_Game.h"
+#include "game/guards/GL_GuardBase.h"
+#include "game/player/GL_Character.h"
 #include "game/player/Replay.h"
 #include "game/skills/GL_SkillSystem.h"
 
@@ -61,7 +67,7 @@ bool WaitingForTheBar(eng::Engine& engine) {
 int Usage() {
   std::cerr << "usage: velmora-sim boot [--data-dir DIR] [--sdk off|desktop] [--timing]\n"
                "       velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR]\n"
-               "                        [--data-dir DIR] [--max-frames N] [--timing]\n"
+               "                        [--data-dir DIR] [--max-frames N] [--timing] [--trace N]\n"
                "       velmora-sim check-levels [--extra-assets DIR]...\n";
   return 2;
 }
@@ -166,7 +172,27 @@ struct PlayConfig {
   std::string extraAssets;
   int maxFrames = 4000;
   bool timing = false;
+  int trace = 0;  // every N played frames a line of positions; 0: none
 };
+
+// One line of the figures' and guards' positions on the x-z plane and the guards' states.
+void PrintTrace(int frame) {
+  std::ostringstream line;
+  line.setf(std::ios::fixed);
+  line.precision(2);
+  line << "trace frame " << frame;
+  if (const velmora::GL_Character* c = velmora::GL_Character::existing())
+    line << " fig " << c->transform()->position().x << " " << c->transform()->position().z;
+  if (const velmora::GL_Character2* c = velmora::GL_Character2::existing(); c && c->gameObject()->activeInHierarchy())
+    line << " fig2 " << c->transform()->position().x << " " << c->transform()->position().z;
+  for (const velmora::GL_GuardBase* g : eng::Object::FindObjectsOfType<velmora::GL_GuardBase>()) {
+    const eng::Transform* body = g->Body() ? g->Body() : g->transform();
+    const eng::Vec3 forward = body->forward();
+    line << " guard " << body->position().x << " " << body->position().z << " "
+         << std::atan2(forward.x, forward.z) * eng::math::kRad2Deg << " " << static_cast<int>(g->GuardState());
+  }
+  std::cout << line.str() << "\n";
+}
 
 int Play(const velmora::BootConfig& config, const PlayConfig& play) {
   std::ifstream file(play.replayFile, std::ios::binary);
@@ -229,6 +255,7 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
     if (!engine.RunFrame()) break;
     ++frame;
     reporter.Report(frame);
+    if (play.trace > 0 && played % play.trace == 0) PrintTrace(played);
     const velmora::EGameState state = velmora::GL_Game::instance().GameState();
     const velmora::EGameState last = velmora::GL_Game::instance().LastGameState();
     if (state == velmora::EGameState::SettlementSucceed || last == velmora::EGameState::SettlementSucceed) {
@@ -287,6 +314,8 @@ int main(int argc, char** argv) {
       play.extraAssets = argv[++i];
     } else if (playing && arg == "--max-frames" && i + 1 < argc) {
       if (!ParseCount(argv[++i], play.maxFrames)) return Usage();
+    } else if (playing && arg == "--trace" && i + 1 < argc) {
+      if (!ParseCount(argv[++i], play.trace)) return Usage();
     } else if (arg == "--data-dir" && i + 1 < argc) {
       config.dataDir = argv[++i];
       haveDataDir = true;
