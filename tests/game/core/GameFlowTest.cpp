@@ -430,6 +430,16 @@ TEST_F(GameFlow, InitStartsEverySystemEntersTheMenuAndStartsTheMusic) {
   }
 }
 
+TEST_F(GameFlow, ANewPlayerStartsWithTheGlobalRowsCoins) {
+  // The shipped global row gives 100 coins; guide1 pays 50.
+  GL_Game& game = Reach(S::GamePassing);
+  EXPECT_EQ(NewPlayerMoneyNumber(), 100);
+  EXPECT_EQ(GL_CoreData::instance().MoneyNumber(), 100);
+  EXPECT_EQ(GL_SceneManager::instance().CurrLevelMoneyNumber(), 50);
+  game.GamePass();
+  EXPECT_EQ(GL_CoreData::instance().MoneyNumber(), 150);
+}
+
 TEST_F(GameFlow, StartUpStopsWithoutTheTables) {
   if (!UseTableFolder((dir / "no-tables").string())) {
     GTEST_SKIP() << "the tables were loaded earlier in this process";
