@@ -8,9 +8,11 @@
 // spent in frames that only waited for the loading bar (the game scene loaded, the bar still
 // filling). Exit 2 on a usage error.
 //   velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR] [--data-dir DIR]
-//                    [--max-frames N] [--timing] [--trace N]
+//                    [--max-frames N] [--timing] [--trace N] [--progression]
 // boots the same way, makes "Level/Formal/NAME" the current level of type TYPE (Normal), builds
-// its floor, plays the replay through the touch input and prints the state lines, then
+// its floor (with --progression as the progression does when the player reaches that level: the
+// boss on a chapter's last level, keys and money boxes, the pack's background; the level must be
+// in the tables as that type), plays the replay through the touch input and prints the state lines, then
 // "result win|lose|timeout frames <N>" (exit 0). A missing level or a bad replay: exit 2.
 // --timing adds, before the result, "play time <us> us frames <N> objects <M>": the time of the
 // played frames alone (not the boot) and the objects of the level's template. --trace N prints,
@@ -67,7 +69,7 @@ bool WaitingForTheBar(eng::Engine& engine) {
 int Usage() {
   std::cerr << "usage: velmora-sim boot [--data-dir DIR] [--sdk off|desktop] [--timing]\n"
                "       velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR]\n"
-               "                        [--data-dir DIR] [--max-frames N] [--timing] [--trace N]\n"
+               "                        [--data-dir DIR] [--max-frames N] [--timing] [--trace N] [--progression]\n"
                "       velmora-sim check-levels [--extra-assets DIR]...\n";
   return 2;
 }
@@ -173,6 +175,7 @@ struct PlayConfig {
   int maxFrames = 4000;
   bool timing = false;
   int trace = 0;  // every N played frames a line of positions; 0: none
+  bool progression = false;  // build the level as the progression does
 };
 
 // One line of the figures' and guards' positions on the x-z plane and the guards' states.
@@ -235,7 +238,13 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
     std::cout << "play failed: the game did not reach the main menu" << std::endl;
     return 1;
   }
-  velmora::BuildPlayLevel(play.level, play.type);
+  if (!play.progression) {
+    velmora::BuildPlayLevel(play.level, play.type);
+  } else if (!velmora::BuildProgressionLevel(play.level, play.type)) {
+    velmora::StopGame();
+    std::cerr << "play: the level tables do not play \"" << levelPath << "\" as a level of that type\n";
+    return 2;
+  }
 
   velmora::Replay::View view;
   view.useSkill = [](velmora::ReplayCommand::Skill skill) {
@@ -314,6 +323,8 @@ int main(int argc, char** argv) {
       play.extraAssets = argv[++i];
     } else if (playing && arg == "--max-frames" && i + 1 < argc) {
       if (!ParseCount(argv[++i], play.maxFrames)) return Usage();
+    } else if (playing && arg == "--progression") {
+      play.progression = true;
     } else if (playing && arg == "--trace" && i + 1 < argc) {
       if (!ParseCount(argv[++i], play.trace)) return Usage();
     } else if (arg == "--data-dir" && i + 1 < argc) {
