@@ -22,7 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/window/SdlDevice.h"
 #include "game/boot/GameBoot.h"
-#include "game/core/GL_Game.h"
+#include "game/flow/GL_Game.h"
 #include "game/level/GL_FloorData.h"
 #include "game/level/GL_SceneManager.h"
 #include "engine/render/Components.h"
@@ -115,7 +115,7 @@ TEST_F(GameWindow, AMouseDragStartsTheLevelAndSteersTheFigure) {
     Mouse(SDL_MOUSEMOTION, 270, 760 - 12 * i);
     Frames(1);
   }
-  Frames(40);
+  Frames(10);  // a quarter of a second more at full speed: short of the exit
   EXPECT_EQ(GL_Game::instance().GameState(), EGameState::Playing);
   const eng::Vec3 moved = GL_Character::instance().transform()->position();
   EXPECT_GT(moved.z - start.z, 1.0f) << "from z " << start.z << " to " << moved.z;
