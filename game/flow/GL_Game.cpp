@@ -114,6 +114,17 @@ void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
     hooks.enterSettlementSucceed = [this] { SetGameState(EGameState::SettlementSucceed); };
   }
   if (!hooks.checkRateUs) hooks.checkRateUs = [] { GL_AD_Logic::instance().CheckRateUs(); };
+  // The coins a won level and a money box pay, and a pack's unlock ad, are reported.
+  if (!hooks.moneyFlow) {
+    hooks.moneyFlow = [](int32_t addOrReduce, int32_t change, std::string_view reason) {
+      MC_FirebaseEventInterface::instance().MoneyFlow(addOrReduce, change, reason);
+    };
+  }
+  if (!hooks.unlockPlot) {
+    hooks.unlockPlot = [](int32_t unlockType, const std::string& unlockId, const std::string& unlockName) {
+      MC_FirebaseEventInterface::instance().UnlockPlot(unlockType, unlockId, unlockName);
+    };
+  }
   FloorHooks& floor = sceneManager.Floor();
   if (!floor.isPlaying) floor.isPlaying = [this] { return _gameState == EGameState::Playing; };
   if (!floor.tiltDrag) {
