@@ -305,6 +305,38 @@ TEST_F(Progression, RefreshLevelChoosesThenBuildsTheFloor) {
                                              "bg Image/Icon/PlotBG/BG8", "type 8", "build Level/Formal/P801"}));
 }
 
+TEST_F(Progression, AJumpMovesThePlaceInTheSequenceOrThePackAndIsSaved) {
+  tables.chapters.clear();
+  Chapters({{10, 8}});  // levels 1-10, the boss of skin 8 on the last
+  Skin(8);
+  Pack({ELevelType::Dark, {601, 602, 603}});
+  auto& p = Start(0);
+  const struct {
+    ELevelType type;
+    int index;
+    bool ok;
+    const char* prefab;  // chosen by the next level choice
+  } rows[] = {
+      {ELevelType::Normal, 9, true, "Level/Formal/L10"},  {ELevelType::Dark, 2, true, "Level/Formal/P603"},
+      {ELevelType::Normal, 12, false, "Level/Formal/P603"}, {ELevelType::Dark, 3, false, "Level/Formal/P603"},
+      {ELevelType::Normal, -1, false, "Level/Formal/P603"}, {ELevelType::Kill, 0, false, "Level/Formal/P603"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(row.type) << " " << row.index);
+    EXPECT_EQ(p.JumpTo(row.type, row.index), row.ok);
+    if (row.ok) {
+      EXPECT_EQ(p.CurLevelType(), row.type);
+    }
+    p.RefreshLevelInfo();
+    EXPECT_EQ(p.CurLevelInfo()._levelPrefab, row.prefab);
+  }
+  // The Normal jump reached the chapter's boss level; both places are in the save record.
+  p.SelectLevelType(ELevelType::Normal);
+  EXPECT_TRUE(p.IsBossFloor());
+  EXPECT_EQ(Saved()._curLevelIndex, 9);
+  EXPECT_EQ(core.ArchivedData()._plotPackageArchiveInfoDic->at(ELevelType::Dark)->_curLevelIndex, 2);
+}
+
 TEST_F(Progression, LevelMissingFromTheLevelTableKeepsTheBarePath) {
   tables.levelOrder.push_back({999, false, false, 5});
   eng::LogCapture log;
