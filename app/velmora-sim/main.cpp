@@ -3,7 +3,8 @@
 // boots from the first scene to the main menu and prints one line per game-state change
 // ("state <Name> frame <N>"), then "boot ok frames <N>" (exit 0) once the main menu is up with a
 // floor built, or "boot failed: <reason>" (exit 1). Without --data-dir the save goes to a fresh
-// temporary folder that is removed at the end. --timing adds, before the last line,
+// temporary folder that is removed at the end. Boot, play and session keep the log file
+// velmora.log in the data folder as the windowed game does. --timing adds, before the last line,
 // "boot time <us> us bar <us> us": from the start of main to the main menu, and the part of it
 // spent in frames that only waited for the loading bar (the game scene loaded, the bar still
 // filling). Exit 2 on a usage error.
@@ -47,6 +48,8 @@
 #include <system_error>
 
 #include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/HeadlessDevice.h"
 #include "game/boot/GameBoot.h"
 #include "game/boot/PlayLevel.h"
@@ -423,6 +426,12 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(config.dataDir, ec);
   }
+  // The log file in the data folder, as the game in a window keeps it; closed before a temporary
+  // folder goes.
+  struct LogFile {
+    explicit LogFile(const std::string& folder) { eng::Application::OpenLogFileIn(folder); }
+    ~LogFile() { eng::Log::CloseFile(); }
+  } logFile(config.dataDir);
   if (playing) {
     if (play.level.empty() || play.replayFile.empty()) return Usage();
     return Play(config, play);
