@@ -114,17 +114,6 @@ void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
     hooks.enterSettlementSucceed = [this] { SetGameState(EGameState::SettlementSucceed); };
   }
   if (!hooks.checkRateUs) hooks.checkRateUs = [] { GL_AD_Logic::instance().CheckRateUs(); };
-  // The coins a won level and a money box pay, and a pack's unlock ad, are reported.
-  if (!hooks.moneyFlow) {
-    hooks.moneyFlow = [](int32_t addOrReduce, int32_t change, std::string_view reason) {
-      MC_FirebaseEventInterface::instance().MoneyFlow(addOrReduce, change, reason);
-    };
-  }
-  if (!hooks.unlockPlot) {
-    hooks.unlockPlot = [](int32_t unlockType, const std::string& unlockId, const std::string& unlockName) {
-      MC_FirebaseEventInterface::instance().UnlockPlot(unlockType, unlockId, unlockName);
-    };
-  }
   FloorHooks& floor = sceneManager.Floor();
   if (!floor.isPlaying) floor.isPlaying = [this] { return _gameState == EGameState::Playing; };
   if (!floor.tiltDrag) {
@@ -149,6 +138,7 @@ void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
   WireMetaToLevel(hooks);
   WireMetaToFloor(floor);
   WireMetaToAnalytics();
+  WireLevelAnalytics(hooks);
   MetaHooks& meta = MetaHooks::Get();
   if (!meta.refreshSignIn) meta.refreshSignIn = [] { UI_Diplomats::instance().RefreshSignIn(); };
   if (!meta.refreshTask) meta.refreshTask = [] { UI_Diplomats::instance().RefreshTask(); };
@@ -189,11 +179,13 @@ void GL_Game::Awake() {
   coreData.LoadArchivedData();
   coreData.CheckLoginDayNumber();
   WireAdRules();
+  WireAnalytics();
   GL_AD_Logic::instance().Init();
   UI_Diplomats& diplomats = UI_Diplomats::instance();
   UI_DiplomatsQueries& queries = diplomats.Queries();
   if (!queries.curLevelType) queries.curLevelType = [] { return CurrentLevelType(); };
   if (!queries.curTryTrailingID) queries.curTryTrailingID = [] { return GL_TrailingSystem::instance().CurTryTrailingID(); };
+  if (!queries.setGameState) queries.setGameState = [this](EGameState state) { SetGameState(state); };
   diplomats.Init();
   SetGameState(diplomats.IsShowAgeLimit() ? EGameState::AgeVerification : EGameState::Loading);
 }
