@@ -204,6 +204,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   VELMORA_FRAMES_LIFETIME eng::Application app(*device, dataDir);
+  app.OpenLogFile();  // velmora.log in the data folder, next to the save
   VELMORA_FRAMES_LIFETIME eng::Engine engine(*device);
   if (!extraAssets.empty()) engine.resources().AddSearchRoot(std::filesystem::absolute(extraAssets).string(), true);
   velmora::InstallGameModules(engine, &device->GetRenderer(), false);
