@@ -7,16 +7,20 @@
 // "boot time <us> us bar <us> us": from the start of main to the main menu, and the part of it
 // spent in frames that only waited for the loading bar (the game scene loaded, the bar still
 // filling). Exit 2 on a usage error.
-//   velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR] [--data-dir DIR]
-//                    [--max-frames N] [--timing]
-// boots the same way, makes "Level/Formal/NAME" the current level of type TYPE (Normal), builds
-// its floor, plays the replay through the touch input and prints the state lines, then
+//   velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR]... [--data-dir DIR]
+//                    [--max-frames N] [--trace N] [--timing]
+// boots the same way, makes "Level/Formal/NAME" the current level of type TYPE (without --type:
+// the type the template names in its GL_FloorData `_levelType`, else Normal), builds its floor,
+// plays the replay through the touch input and prints the state lines, then
 // "result win|lose|timeout frames <N>" (exit 0). A missing level or a bad replay: exit 2.
+// Each --extra-assets DIR is searched before assets/, the first given first.
+// --trace N prints every N played frames the figures and the guards (PlayTrace.h).
 // --timing adds, before the result, "play time <us> us frames <N> objects <M>": the time of the
 // played frames alone (not the boot) and the objects of the level's template.
 //   velmora-sim check-levels [--extra-assets DIR]...
 // checks every level template under Level/Formal/ of the assets (and of each DIR, searched
-// first, in the order given) against the level contract and the shipped level tables, prints
+// first, in the order given) against the level contract and the shipped level tables (a
+// template only a DIR holds needs no table row and is checked as the type it names), prints
 // one line per problem ("assets/Level/Formal/Level02.json: ...") and "check-levels ok <N>
 // templates" (exit 0) or "check-levels: <N> problems" (exit 1).
 
@@ -37,6 +41,7 @@
 #include "engine/platform/HeadlessDevice.h"
 #include "game/boot/GameBoot.h"
 #include "game/boot/PlayLevel.h"
+#include "app/velmora-sim/PlayTrace.h"
 #include "game/levelcheck/LevelCheck.h"
 #include "game/flow/GL_Game.h"
 #include "game/player/Replay.h"
@@ -60,24 +65,36 @@ bool WaitingForTheBar(eng::Engine& engine) {
 
 int Usage() {
   std::cerr << "usage: velmora-sim boot [--data-dir DIR] [--sdk off|desktop] [--timing]\n"
-               "       velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR]\n"
-               "                        [--data-dir DIR] [--max-frames N] [--timing]\n"
+               "       velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR]...\n"
+               "                        [--data-dir DIR] [--max-frames N] [--trace N] [--timing]\n"
                "       velmora-sim check-levels [--extra-assets DIR]...\n";
   return 2;
+}
+
+// Each folder is searched before assets/, the first given first.
+void AddExtraAssets(eng::Engine& engine, const std::vector<std::string>& extraAssets) {
+  for (auto it = extraAssets.rbegin(); it != extraAssets.rend(); ++it)
+    engine.resources().AddSearchRoot(std::filesystem::absolute(*it).string(), true);
 }
 
 int CheckLevels(const std::vector<std::string>& extraAssets) {
   eng::HeadlessDevice device;
   eng::Engine engine(device);
-  for (auto it = extraAssets.rbegin(); it != extraAssets.rend(); ++it)
-    engine.resources().AddSearchRoot(std::filesystem::absolute(*it).string(), true);
+  AddExtraAssets(engine, extraAssets);
   velmora::InstallGameModules(engine, nullptr, true);
   velmora::RegisterGameComponents();
   velmora::LevelCheckInput input{velmora::LevelTableData::FromGameTables(), {}, true};
-  std::set<std::string> names;
-  for (const std::string& root : engine.resources().searchRoots())
-    for (std::string& name : velmora::ListLevelTemplates(root)) names.insert(std::move(name));
+  // The designer's folders come first among the roots; a template only they hold needs no row.
+  std::set<std::string> names, shipped;
+  const std::vector<std::string>& roots = engine.resources().searchRoots();
+  for (size_t i = 0; i < roots.size(); ++i)
+    for (std::string& name : velmora::ListLevelTemplates(roots[i])) {
+      if (i >= extraAssets.size()) shipped.insert(name);
+      names.insert(std::move(name));
+    }
   input.templates.assign(names.begin(), names.end());
+  for (const std::string& name : names)
+    if (!shipped.count(name)) input.untabled.insert(name);
   const std::vector<velmora::LevelProblem> problems = velmora::CheckLevels(input, engine.resources());
   for (const velmora::LevelProblem& p : problems) std::cout << p << "\n";
   if (problems.empty()) {
@@ -162,9 +179,11 @@ int Boot(const velmora::BootConfig& config, bool timing) {
 struct PlayConfig {
   std::string level;
   velmora::ELevelType type = velmora::ELevelType::Normal;
+  bool typeGiven = false;
   std::string replayFile;
-  std::string extraAssets;
+  std::vector<std::string> extraAssets;
   int maxFrames = 4000;
+  int trace = 0;  // print the figures and guards every `trace` frames; 0: never
   bool timing = false;
 };
 
@@ -184,9 +203,7 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
 
   eng::HeadlessDevice device;
   eng::Engine engine(device);
-  if (!play.extraAssets.empty()) {
-    engine.resources().AddSearchRoot(std::filesystem::absolute(play.extraAssets).string(), true);
-  }
+  AddExtraAssets(engine, play.extraAssets);
   velmora::InstallGameModules(engine, nullptr, true);
   velmora::StartGame(engine, config);  // registers the components a level template names
   const std::string levelPath = velmora::PlayLevelPath(play.level);
@@ -209,7 +226,9 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
     std::cout << "play failed: the game did not reach the main menu" << std::endl;
     return 1;
   }
-  velmora::BuildPlayLevel(play.level, play.type);
+  velmora::ELevelType type = play.type;
+  if (!play.typeGiven) velmora::TemplateLevelType(play.level, type);
+  velmora::BuildPlayLevel(play.level, type);
 
   velmora::Replay::View view;
   view.useSkill = [](velmora::ReplayCommand::Skill skill) {
@@ -229,6 +248,10 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
     if (!engine.RunFrame()) break;
     ++frame;
     reporter.Report(frame);
+    if (play.trace > 0 && (played + 1) % play.trace == 0) {
+      velmora::PrintPlayTrace(std::cout, played + 1);
+      std::cout.flush();  // whole lines between the log lines on stderr
+    }
     const velmora::EGameState state = velmora::GL_Game::instance().GameState();
     const velmora::EGameState last = velmora::GL_Game::instance().LastGameState();
     if (state == velmora::EGameState::SettlementSucceed || last == velmora::EGameState::SettlementSucceed) {
@@ -281,12 +304,15 @@ int main(int argc, char** argv) {
       play.level = argv[++i];
     } else if (playing && arg == "--type" && i + 1 < argc) {
       if (!velmora::ParseLevelType(argv[++i], play.type)) return Usage();
+      play.typeGiven = true;
     } else if (playing && arg == "--replay" && i + 1 < argc) {
       play.replayFile = argv[++i];
     } else if (playing && arg == "--extra-assets" && i + 1 < argc) {
-      play.extraAssets = argv[++i];
+      play.extraAssets.push_back(argv[++i]);
     } else if (playing && arg == "--max-frames" && i + 1 < argc) {
       if (!ParseCount(argv[++i], play.maxFrames)) return Usage();
+    } else if (playing && arg == "--trace" && i + 1 < argc) {
+      if (!ParseCount(argv[++i], play.trace)) return Usage();
     } else if (arg == "--data-dir" && i + 1 < argc) {
       config.dataDir = argv[++i];
       haveDataDir = true;

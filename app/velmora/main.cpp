@@ -1,15 +1,16 @@
 // The game in a window: boots the real game from its first scene (the loading bar, then the
 // current level behind the main menu). The mouse acts as a finger.
 //   velmora [--data-dir DIR] [--console] [--shapes] [--seed N] [--frames N --screenshot FILE] [--width W --height H]
-//           [--hidden] [--gles] [--level NAME [--type TYPE] [--play] [--extra-assets DIR]]
+//           [--hidden] [--gles] [--level NAME [--type TYPE] [--play]] [--extra-assets DIR]...
 // --frames N renders N frames and exits; --screenshot FILE writes the last one as PNG.
 // --seed N fixes the game's random source (the level's background colour, ...) for repeatable shots.
 // F1 shows the developer console (--console: shown from the start; --shapes: collider shapes
 // drawn from the start).
 // Developer options for looking at one level: --level NAME puts "Level/Formal/NAME" of type TYPE
-// (Normal) behind the main menu once the game is up, as `velmora-sim play` does; --play then
-// starts it at once (as the first touch would); --extra-assets DIR is searched before assets/
-// (a level designer's worktree). A missing level is an error (exit 2).
+// (without --type: the type the template names, else Normal) behind the main menu once the game
+// is up, as `velmora-sim play` does; --play then starts it at once (as the first touch would).
+// Each --extra-assets DIR is searched before assets/, the first given first (a level designer's
+// worktree). A missing level is an error (exit 2).
 // --timing prints at the end "frame work avg <us> us max <us> us frames <N>": the frames' own
 // time without the wait for the 40 fps pace, after the first 100 frames (the boot).
 
@@ -42,7 +43,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: velmora [--data-dir DIR] [--console] [--shapes] [--seed N] [--frames N] [--screenshot FILE] [--width W --height H]"
-    " [--hidden] [--gles] [--level NAME [--type TYPE] [--play] [--extra-assets DIR]] [--timing]\n";
+    " [--hidden] [--gles] [--level NAME [--type TYPE] [--play]] [--extra-assets DIR]... [--timing]\n";
 
 // Builds the chosen level at the start of the first frame after the main menu is up (between
 // frames, as the simulator does), and starts playing it when asked.
@@ -74,8 +75,10 @@ int main(int argc, char** argv) {
     std::cerr << "velmora: " << error << "\n";
     return 2;
   }
-  std::string dataDir, level, extraAssets;
+  std::string dataDir, level;
+  std::vector<std::string> extraAssets;
   velmora::ELevelType levelType = velmora::ELevelType::Normal;
+  bool typeGiven = false;
   bool showConsole = false;  // the developer console open from the start (F1 toggles it)
   bool showShapes = false;
   bool play = false;
@@ -104,18 +107,19 @@ int main(int argc, char** argv) {
         std::cerr << "velmora: unknown level type " << rest[i] << "\n" << kUsage;
         return 2;
       }
+      typeGiven = true;
     } else if (rest[i] == "--play") {
       play = true;
     } else if (rest[i] == "--timing") {
       timing = true;
     } else if (rest[i] == "--extra-assets" && hasValue) {
-      extraAssets = rest[++i];
+      extraAssets.push_back(rest[++i]);
     } else {
       std::cerr << "velmora: unknown option " << rest[i] << "\n" << kUsage;
       return 2;
     }
   }
-  if (level.empty() && (play || levelType != velmora::ELevelType::Normal)) {
+  if (level.empty() && (play || typeGiven)) {
     std::cerr << "velmora: --type and --play need --level\n" << kUsage;
     return 2;
   }
@@ -126,7 +130,8 @@ int main(int argc, char** argv) {
   }
   eng::Application app(*device, dataDir);
   eng::Engine engine(*device);
-  if (!extraAssets.empty()) engine.resources().AddSearchRoot(std::filesystem::absolute(extraAssets).string(), true);
+  for (auto it = extraAssets.rbegin(); it != extraAssets.rend(); ++it)
+    engine.resources().AddSearchRoot(std::filesystem::absolute(*it).string(), true);
   velmora::InstallGameModules(engine, &device->GetRenderer(), false);
   velmora::BootConfig config;
   config.dataDir = app.PersistentDataPath();
@@ -134,11 +139,13 @@ int main(int argc, char** argv) {
   velmora::StartGame(engine, config);  // registers the components a level template names
   if (seed) velmora::GL_Tools::SeedRandom(*seed);
   if (!level.empty()) {
-    if (!eng::Resources::Load<eng::Template>(velmora::PlayLevelPath(level))) {
+    velmora::ELevelType templateType = velmora::ELevelType::Normal;
+    if (!velmora::TemplateLevelType(level, templateType)) {
       std::cerr << "velmora: no level \"" << velmora::PlayLevelPath(level) << "\"\n";
       velmora::StopGame();
       return 2;
     }
+    if (!typeGiven) levelType = templateType;
     engine.AddModule(std::make_unique<LevelJump>(level, levelType, play), -1000);
   }
   velmora::DevConsoleOptions consoleOptions;
