@@ -202,6 +202,7 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
   }
 
   eng::HeadlessDevice device;
+  if (parse.screen) device.SetScreen(*parse.screen);  // a window's recording: its screen
   eng::Engine engine(device);
   AddExtraAssets(engine, play.extraAssets);
   velmora::InstallGameModules(engine, nullptr, true);
@@ -229,6 +230,8 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
   velmora::ELevelType type = play.type;
   if (!play.typeGiven) velmora::TemplateLevelType(play.level, type);
   velmora::BuildPlayLevel(play.level, type);
+  // A window's recording started with no fixed-step time owed: the steps fall on its frames.
+  if (parse.screen) engine.ResetFixedAccumulator();
 
   velmora::Replay::View view;
   view.useSkill = [](velmora::ReplayCommand::Skill skill) {
@@ -240,6 +243,7 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
     }
   };
   velmora::Replay replay(parse.commands, view);
+  replay.SetScreenSize(eng::Vec2(device.Screen().width, device.Screen().height));
   const char* result = "timeout";
   int played = 0;
   const Clock::time_point playStart = Clock::now();

@@ -5,7 +5,7 @@
 // --frames N renders N frames and exits; --screenshot FILE writes the last one as PNG.
 // --seed N fixes the game's random source (the level's background colour, ...) for repeatable shots.
 // F1 shows the developer console (--console: shown from the start; --shapes: collider shapes
-// drawn from the start).
+// drawn from the start). F5 starts and stops recording the finger as a replay (ReplayRecorder.h).
 // Developer options for looking at one level: --level NAME puts "Level/Formal/NAME" of type TYPE
 // (without --type: the type the template names, else Normal) behind the main menu once the game
 // is up, as `velmora-sim play` does; --play then starts it at once (as the first touch would).
@@ -31,6 +31,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/window/WindowLoop.h"
 #include "app/velmora/DevConsole.h"
+#include "app/velmora/ReplayRecorder.h"
 #include "engine/devoverlay/DevOverlay.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/Template.h"
@@ -148,6 +149,8 @@ int main(int argc, char** argv) {
     if (!typeGiven) levelType = templateType;
     engine.AddModule(std::make_unique<LevelJump>(level, levelType, play), -1000);
   }
+  // F5 records the finger as a replay file in the data folder.
+  engine.AddModule(std::make_unique<velmora::ReplayRecorder>(engine, config.dataDir), -900);
   velmora::DevConsoleOptions consoleOptions;
   consoleOptions.showPhysics = showShapes;
   auto console = eng::DevOverlay::Create(*device, [&] { velmora::BuildDevConsole(consoleOptions); });
