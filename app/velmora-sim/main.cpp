@@ -23,6 +23,7 @@
 // template only a DIR holds needs no table row and is checked as the type it names), prints
 // one line per problem ("assets/Level/Formal/Level02.json: ...") and "check-levels ok <N>
 // templates" (exit 0) or "check-levels: <N> problems" (exit 1).
+//   velmora-sim overview --level NAME ... --out FILE.png: the level from above (Overview.h).
 
 #include <charconv>
 #include <chrono>
@@ -41,6 +42,7 @@
 #include "engine/platform/HeadlessDevice.h"
 #include "game/boot/GameBoot.h"
 #include "game/boot/PlayLevel.h"
+#include "app/velmora-sim/Overview.h"
 #include "app/velmora-sim/PlayTrace.h"
 #include "game/levelcheck/LevelCheck.h"
 #include "game/flow/GL_Game.h"
@@ -67,7 +69,9 @@ int Usage() {
   std::cerr << "usage: velmora-sim boot [--data-dir DIR] [--sdk off|desktop] [--timing]\n"
                "       velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR]...\n"
                "                        [--data-dir DIR] [--max-frames N] [--trace N] [--timing]\n"
-               "       velmora-sim check-levels [--extra-assets DIR]...\n";
+               "       velmora-sim check-levels [--extra-assets DIR]...\n"
+               "       velmora-sim overview --level NAME [--type TYPE] [--extra-assets DIR]... --out FILE.png\n"
+               "                            [--scale PX] [--frames N]\n";
   return 2;
 }
 
@@ -288,6 +292,7 @@ bool ParseCount(const std::string& text, int& out) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string command = argv[1];
+  if (command == "overview") return velmora::OverviewCommand(argc, argv);
   if (command == "check-levels") {
     std::vector<std::string> extra;
     for (int i = 2; i < argc; ++i) {
