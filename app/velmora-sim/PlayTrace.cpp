@@ -1,5 +1,6 @@
 #include "app/velmora-sim/PlayTrace.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -45,6 +46,13 @@ std::string Vec(const eng::Vec3& v) {
   return text;
 }
 
+// Degrees from +z towards +x (0 looks along +z, 90 along +x).
+std::string Heading(const eng::Vec3& forward) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.0f", std::atan2(forward.x, forward.z) * eng::math::kRad2Deg);
+  return text;
+}
+
 // The object's path of names below the floor ("Guards/Sentry").
 std::string PathBelow(const eng::Transform* t, const eng::Transform* root) {
   std::string path;
@@ -83,7 +91,8 @@ void PrintPlayTrace(std::ostream& out, int frame) {
       std::snprintf(dist, sizeof dist, "%.2f", glm::length(d));
     }
     out << "trace " << frame << " guard " << PathBelow(guard->transform(), floor->transform()) << " "
-        << guard->type().name() << " pos " << Vec(body->position()) << " state " << GuardStateName(guard->GuardState())
+        << guard->type().name() << " pos " << Vec(body->position()) << " yaw " << Heading(body->forward())
+        << " state " << GuardStateName(guard->GuardState())
         << " dist " << dist << " sees " << (guard->SeesCharacter() ? "yes" : "no") << "\n";
   }
 }

@@ -21,6 +21,7 @@
 #include "game/meta/MetaComponents.h"
 #include "game/services/DesktopSdk.h"
 #include "game/services/GL_SDK.h"
+#include "game/ui/screens/ScreenForms.h"
 #include "game/ui/forms/UIForms.h"
 
 namespace velmora {
@@ -30,6 +31,7 @@ void RegisterGameComponents() {
   RegisterPoolComponents();
   RegisterLevelComponents();
   RegisterUIFormComponents();
+  RegisterScreenForms();
   RegisterMetaComponents();
   RegisterPlayerComponents();
   RegisterSkillComponents();

@@ -1,5 +1,8 @@
 #include "game/boot/PlayLevel.h"
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 #include "game/level/GL_FloorData.h"
@@ -41,6 +44,25 @@ void BuildPlayLevel(const std::string& name, ELevelType type) {
   info._isShowMoneyBox = false;
   if (hooks.applyLevelTypeSettings) hooks.applyLevelTypeSettings(LevelTypeSettings::For(type));
   if (hooks.buildFloor) hooks.buildFloor(info);
+}
+
+bool BuildProgressionLevel(const std::string& name, ELevelType type) {
+  GL_SceneManager& sceneManager = GL_SceneManager::instance();
+  LevelProgression& progression = sceneManager.Progression();
+  const std::string path = PlayLevelPath(name);
+  const std::vector<std::shared_ptr<SLevelInfo>>* levels = &progression.LevelList();
+  if (type != ELevelType::Normal) {
+    auto pack = progression.PlotPackageDic().find(type);
+    if (pack == progression.PlotPackageDic().end()) return false;
+    levels = &pack->second->_levelInfoList;
+  }
+  for (size_t i = 0; i < levels->size(); ++i) {
+    if ((*levels)[i]->_levelPrefab != path) continue;
+    if (!progression.JumpTo(type, static_cast<int32_t>(i))) return false;
+    sceneManager.RefreshLevel();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace velmora

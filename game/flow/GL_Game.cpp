@@ -34,6 +34,8 @@
 #include "game/services/MC_ABTest.h"
 #include "game/services/MC_FirebaseEventInterface.h"
 #include "game/ui/SUIFW/LanguageMgr.h"
+#include "game/ui/SUIFW/UIManager.h"
+#include "game/ui/widgets/UIKit.h"
 #include "game/ui/forms/UI_Diplomats.h"
 #include "game/ui/forms/ui_test.h"
 
@@ -112,6 +114,17 @@ void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
     hooks.enterSettlementSucceed = [this] { SetGameState(EGameState::SettlementSucceed); };
   }
   if (!hooks.checkRateUs) hooks.checkRateUs = [] { GL_AD_Logic::instance().CheckRateUs(); };
+  // The coins a won level and a money box pay, and a pack's unlock ad, are reported.
+  if (!hooks.moneyFlow) {
+    hooks.moneyFlow = [](int32_t addOrReduce, int32_t change, std::string_view reason) {
+      MC_FirebaseEventInterface::instance().MoneyFlow(addOrReduce, change, reason);
+    };
+  }
+  if (!hooks.unlockPlot) {
+    hooks.unlockPlot = [](int32_t unlockType, const std::string& unlockId, const std::string& unlockName) {
+      MC_FirebaseEventInterface::instance().UnlockPlot(unlockType, unlockId, unlockName);
+    };
+  }
   FloorHooks& floor = sceneManager.Floor();
   if (!floor.isPlaying) floor.isPlaying = [this] { return _gameState == EGameState::Playing; };
   if (!floor.tiltDrag) {
@@ -123,6 +136,11 @@ void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
       static std::vector<Finger*> first(1);
       first[0] = fingers.front();
       return GL_Import::GetScaledDelta(first);
+    };
+  }
+  if (!floor.refreshUIColor) {
+    floor.refreshUIColor = [] {
+      if (SUIFW::UIManager* ui = SUIFW::UIManager::Existing()) ui->RefreshUIColor();
     };
   }
   if (!floor.resetCharacterVelocity) floor.resetCharacterVelocity = [] { GL_Character::instance().ResetVelocity(); };
@@ -145,6 +163,11 @@ void GL_Game::Awake() {
       if (game != nullptr && game->GameState() == EGameState::Loading) game->Init();
     };
   }
+  // The screens' accent is the scene look's UI colour once the level manager has one.
+  UIKit::SetAccentSource([] {
+    GL_SceneManager* sceneManager = GL_SceneManager::existing();
+    return sceneManager != nullptr && sceneManager->IsInitialised() ? sceneManager->GetCurUIColor() : UIKit::DefaultAccent();
+  });
   // The loading form's bar follows the loader on its "Root".
   ui_test::SetProgressSource([](eng::GameObject& root) {
     const auto* loader = root.GetComponent<GL_SceneLoading>();
@@ -158,6 +181,10 @@ void GL_Game::Awake() {
   }
   GL_Time::instance().Init();
   GL_CoreData& coreData = GL_CoreData::instance();
+  // A new player starts with the global row's coins.
+  CoreDataSettings settings = coreData.Settings();
+  settings.startMoneyNumber = NewPlayerMoneyNumber();
+  coreData.Configure(std::move(settings));
   WireCoreDataHooks(coreData);
   coreData.LoadArchivedData();
   coreData.CheckLoginDayNumber();

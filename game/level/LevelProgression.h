@@ -120,6 +120,11 @@ class LevelProgression {
   // Marks the guide level of the chapter holding a skill's unlock level.
   void CalculateGuide(ESkillType type, int32_t level);
 
+  // The developer tools' jump: the player's place moves to position `index` (0-based) of the
+  // Normal sequence or of the pack of `type`, and that type is selected; the next RefreshLevel
+  // plays it. Positions outside the sequence or pack are ignored (false).
+  bool JumpTo(ELevelType type, int32_t index);
+
   // One unlock ad watched for the pack of `type`.
   void UnlockPlotLevel(ELevelType type);
   // The pack being played; nullptr in a Normal level.

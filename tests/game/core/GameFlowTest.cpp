@@ -82,7 +82,8 @@ class RecordingSdk : public OffDeviceSdk {
   }
   std::string AbTestConfig(const std::string&) override { return abAnswer; }
   // Structured events in short: "init", "start <playtype>:<playid>", "end <playtype>:<playid>
-  // <result>", else the event name.
+  // <result>", "money <addorreduce> <mchange> <moneyleft> <reason>", "unlock <unlocktype>
+  // <unlockid> <unlockname>", else the event name.
   std::vector<std::string> firebase;
   void FirebaseLogEvent(const std::string& name, const std::string& json) override {
     const nlohmann::json doc = nlohmann::json::parse(json);
@@ -90,6 +91,13 @@ class RecordingSdk : public OffDeviceSdk {
     if (name == "velmora_game_init") firebase.push_back("init");
     else if (name == "velmora_game_start") firebase.push_back("start " + play());
     else if (name == "velmora_game_end") firebase.push_back("end " + play() + " " + doc.at("result").get<std::string>());
+    else if (name == "velmora_game_moneyflow")
+      firebase.push_back("money " + std::to_string(doc.at("addorreduce").get<int>()) + " " +
+                         std::to_string(doc.at("mchange").get<int>()) + " " + std::to_string(doc.at("moneyleft").get<int>()) +
+                         " " + doc.at("reason").get<std::string>());
+    else if (name == "velmora_game_unlock")
+      firebase.push_back("unlock " + std::to_string(doc.at("unlocktype").get<int>()) + " " +
+                         doc.at("unlockid").get<std::string>() + " " + doc.at("unlockname").get<std::string>());
     else firebase.push_back(name);
   }
 };
@@ -444,6 +452,16 @@ TEST_F(GameFlow, InitStartsEverySystemEntersTheMenuAndStartsTheMusic) {
   }
 }
 
+TEST_F(GameFlow, ANewPlayerStartsWithTheGlobalRowsCoins) {
+  // The shipped global row gives 100 coins; guide1 pays 50.
+  GL_Game& game = Reach(S::GamePassing);
+  EXPECT_EQ(NewPlayerMoneyNumber(), 100);
+  EXPECT_EQ(GL_CoreData::instance().MoneyNumber(), 100);
+  EXPECT_EQ(GL_SceneManager::instance().CurrLevelMoneyNumber(), 50);
+  game.GamePass();
+  EXPECT_EQ(GL_CoreData::instance().MoneyNumber(), 150);
+}
+
 TEST_F(GameFlow, StartUpStopsWithoutTheTables) {
   if (!UseTableFolder((dir / "no-tables").string())) {
     GTEST_SKIP() << "the tables were loaded earlier in this process";
@@ -749,7 +767,7 @@ TEST_F(GameFlow, LevelStartAndEndReports) {
   step("retry", [&] { game.CharacterReviveSucceed(); }, {});  // back to the menu
   step("touch", [&] { game.SetGameState(S::Playing); }, {"start 1:0"});
   step("exit", [&] { game.GamePassing(); }, {"end 1:0 success"});
-  step("pass", [&] { game.GamePass(); }, {});
+  step("pass", [&] { game.GamePass(); }, {"money 1 50 150 gamePass"});
   step("continue", [&] { game.GameContinue(); }, {});
   step("pack", [&] { game.SelectLevelTypeToPlay(K); }, {"start " + kill});
   step("dead", [&] { game.CharacterDead(); }, {"end " + kill + " fail"});
@@ -758,6 +776,20 @@ TEST_F(GameFlow, LevelStartAndEndReports) {
   step("next", [&] { game.SelectLevelTypeToPlay(K); }, {"start " + kill});
   // The back button: the end is reported for the pack level being left, not the menu's.
   step("back", [&] { game.SetGameState(S::GameMain); }, {"end " + kill + " fail"});
+}
+
+TEST_F(GameFlow, AMoneyBoxAndAPackUnlockAreReported) {
+  Reach(S::GameMain);
+  GL_SceneManager& levels = GL_SceneManager::instance();
+  const int32_t price = levels.Progression().Tables().moneyBoxPrice;
+  ASSERT_GT(price, 0);
+  sdk->firebase.clear();
+  levels.AddMoneyBoxPrice();
+  levels.UnlockPlotLevel(ELevelType::Dark);
+  EXPECT_EQ(sdk->firebase,
+            (std::vector<std::string>{"money 1 " + std::to_string(price) + " " + std::to_string(100 + price) + " moneyBox",
+                                      "unlock 2 " + std::to_string(static_cast<int>(ELevelType::Dark)) + " " +
+                                          levels.Progression().PlotNameEnglish(ELevelType::Dark)}));
 }
 
 // --- the frame driver --------------------------------------------------------------------

@@ -268,13 +268,13 @@ TEST_F(Progression, LevelTypeSettings) {
     bool spaceMan, second, smallWall, dark;
     eng::Vec3 camera;
   } cases[] = {
-      {ELevelType::Normal, false, false, false, false, {0, 0, 0}},
-      {ELevelType::Space, true, false, false, false, {0, 0, 0}},
-      {ELevelType::Mirror, false, true, false, false, {0, 0, 0}},
-      {ELevelType::Small, false, false, true, false, {0, 48, -28}},
-      {ELevelType::Dark, false, false, false, true, {0, 0, 0}},
-      {ELevelType::Football, false, false, false, false, {0, 0, 0}},
-      {ELevelType::Kill, false, false, false, false, {0, 0, 0}},
+      {ELevelType::Normal, false, false, true, false, {0, 0, 0}},
+      {ELevelType::Space, true, false, true, false, {0, 0, 0}},
+      {ELevelType::Mirror, false, true, true, false, {0, 0, 0}},
+      {ELevelType::Small, false, false, false, false, {0, 48, -28}},
+      {ELevelType::Dark, false, false, true, true, {0, 0, 0}},
+      {ELevelType::Football, false, false, true, false, {0, 0, 0}},
+      {ELevelType::Kill, false, false, true, false, {0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type));
