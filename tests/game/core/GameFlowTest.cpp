@@ -81,6 +81,10 @@ class RecordingSdk : public OffDeviceSdk {
     logEvents.push_back(type + "=" + value);
   }
   std::string AbTestConfig(const std::string&) override { return abAnswer; }
+  bool agePopup = false;
+  bool IsShowAnitPop() override { return agePopup; }
+  std::string ipInfo;
+  std::string GetIpInfo() override { return ipInfo; }
   // Structured events in short: "init", "start <playtype>:<playid>", "end <playtype>:<playid>
   // <result>", "money <addorreduce> <mchange> <moneyleft> <reason>", "unlock <unlocktype>
   // <unlockid> <unlockname>", else the event name.
@@ -114,7 +118,6 @@ void ResetSystems() {
   UI_Diplomats::DestroyInstance();
   SUIFW::LanguageMgr::DestroyInstance();
   GL_AD_Logic::DestroyInstance();
-  GL_PushLogic::DestroyInstance();
   MC_ABTest::DestroyInstance();
   MC_FirebaseEventInterface::DestroyInstance();
   GL_CoreData::DestroyInstance();
@@ -379,18 +382,23 @@ TEST_F(GameFlow, FirstHalfLoadsAndEntersLoadingOrTheAgeGate) {
 }
 
 TEST_F(GameFlow, FirstHalfEntersTheAgeGateWhenItApplies) {
-  UI_Diplomats::instance()._showAgeLimit = true;
+  sdk->agePopup = true;  // and no address data: the gate has no form to show
   GL_Game& game = Boot();
   EXPECT_EQ(game.GameState(), S::AgeVerification);
-  game.SetGameState(S::Loading);  // the gate's confirm button
-  EXPECT_EQ(game.LastGameState(), S::AgeVerification);
+  EXPECT_EQ(GL_CoreData::instance().AgeLimitStates(), UI_Diplomats::kAgeGateAsk);
   Deliver();
-  EXPECT_EQ(stateLog.states, (std::vector<S>{S::Loading, S::AgeVerification}));
+  // The gate goes on to Loading in the same pass, and asks again at the next start.
+  EXPECT_EQ(stateLog.states, (std::vector<S>{S::AgeVerification, S::Loading}));
+  EXPECT_EQ(game.GameState(), S::Loading);
+  EXPECT_EQ(game.LastGameState(), S::AgeVerification);
+  EXPECT_EQ(FormLog(), (std::vector<std::string>{"show Test"}));
+  EXPECT_EQ(GL_CoreData::instance().AgeLimitStates(), UI_Diplomats::kAgeGateAsk);
 }
 
 TEST_F(GameFlow, NothingIsDrivenAndNothingSavedInLoadingAndAgeVerification) {
   for (S state : {S::Loading, S::AgeVerification}) {
     SCOPED_TRACE(GameStateName(state));
+    sdk->ipInfo = R"({"country_code":"DE","login_age_limit":"16"})";  // a country with a form
     GL_Game& game = Boot();
     game.SetGameState(state);
     t->device.mouseHeld = true;  // a press that would start a level in the menu
@@ -424,10 +432,11 @@ TEST_F(GameFlow, InitStartsEverySystemEntersTheMenuAndStartsTheMusic) {
   EXPECT_NE(GL_AudioPlayback::instance().AudioObject(), nullptr);
   for (int count : {GL_Character::instance()._initCount, GL_Character2::instance()._initCount,
                     GL_ItemSystem::instance()._initCount, GL_NewbieGuide::instance()._initCount,
-                    GL_SkillSystem::instance()._initCount,
-                    GL_PushLogic::instance()._initCount}) {
+                    GL_SkillSystem::instance()._initCount}) {
     EXPECT_EQ(count, 1);
   }
+  EXPECT_TRUE(GL_PushLogic::instance()._isInit);
+  EXPECT_EQ(GL_PushLogic::instance()._pushInfo.size(), 6u);  // the reminders' titles
   // The meta systems read their tables and made their records in the new save.
   EXPECT_NE(GL_SkinSystem::instance().CurSkinInfo(), nullptr);
   EXPECT_GT(GL_RewardSystem::instance().ChestRoomCount(), 0);
@@ -756,7 +765,11 @@ TEST_F(GameFlow, LevelStartAndEndReports) {
   auto step = [&](const char* name, auto action, std::vector<std::string> expected) {
     sdk->firebase.clear();
     action();
-    EXPECT_EQ(sdk->firebase, expected) << name;
+    std::vector<std::string> ends;  // the level's start and end reports only
+    for (const std::string& e : sdk->firebase) {
+      if (e.rfind("start ", 0) == 0 || e.rfind("end ", 0) == 0) ends.push_back(e);
+    }
+    EXPECT_EQ(ends, expected) << name;
   };
   const std::string kill = "2:" + std::to_string(static_cast<int>(ELevelType::Kill));
   const ELevelType K = ELevelType::Kill;
@@ -767,7 +780,7 @@ TEST_F(GameFlow, LevelStartAndEndReports) {
   step("retry", [&] { game.CharacterReviveSucceed(); }, {});  // back to the menu
   step("touch", [&] { game.SetGameState(S::Playing); }, {"start 1:0"});
   step("exit", [&] { game.GamePassing(); }, {"end 1:0 success"});
-  step("pass", [&] { game.GamePass(); }, {"money 1 50 150 gamePass"});
+  step("pass", [&] { game.GamePass(); }, {});
   step("continue", [&] { game.GameContinue(); }, {});
   step("pack", [&] { game.SelectLevelTypeToPlay(K); }, {"start " + kill});
   step("dead", [&] { game.CharacterDead(); }, {"end " + kill + " fail"});
@@ -790,6 +803,37 @@ TEST_F(GameFlow, AMoneyBoxAndAPackUnlockAreReported) {
             (std::vector<std::string>{"money 1 " + std::to_string(price) + " " + std::to_string(100 + price) + " moneyBox",
                                       "unlock 2 " + std::to_string(static_cast<int>(ELevelType::Dark)) + " " +
                                           levels.Progression().PlotNameEnglish(ELevelType::Dark)}));
+}
+
+TEST_F(GameFlow, RewardsAndAnalyticsReachTheSystemsTheyAreWiredTo) {
+  Reach(S::SettlementSucceed);  // a won level pays its coins
+  auto sent = [&](const std::string& name) {
+    return std::count(sdk->firebase.begin(), sdk->firebase.end(), name);
+  };
+  // The recording SDK keeps money and unlock events in short ("money ...", "unlock ...").
+  auto sentShort = [&](const std::string& prefix) {
+    return std::count_if(sdk->firebase.begin(), sdk->firebase.end(),
+                         [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+  };
+  EXPECT_EQ(sentShort("money "), 1);
+
+  // A completed pack-unlock ad counts one unlock ad of that pack, reported as an unlock.
+  const LevelProgression& progression = GL_SceneManager::instance().Progression();
+  const auto& space = progression.PlotPackageDic().at(ELevelType::Space);
+  const int32_t adsLeft = space->GetUnlockParem();
+  GL_AD_Logic::instance().AD_UnlockTheme(ELevelType::Space);
+  GL_AD_Interface::instance().CB_AdPlayCompleted(R"({"adSite":"UnlockTheme"})");
+  EXPECT_EQ(space->GetUnlockParem(), adsLeft - 1);
+  EXPECT_EQ(sentShort("unlock "), 1);
+  EXPECT_EQ(sent("velmora_game_button_click"), 1);
+
+  // An upgraded skill and a sign-in day.
+  GL_SkillBase* shoes = GL_SkillSystem::instance().GetSkill(ESkillType::Shoe);
+  ASSERT_NE(shoes, nullptr);
+  ASSERT_TRUE(shoes->UpgradeSkill(false));
+  EXPECT_EQ(sent("velmora_game_levelup"), 1);
+  GL_SignInSystem::instance().UI_SignIn(0);
+  EXPECT_EQ(sent("velmora_game_task"), 1);
 }
 
 // --- the frame driver --------------------------------------------------------------------
