@@ -400,6 +400,7 @@ LevelOverview DrawLevelOverview(const eng::GameObject& floor, const LevelOvervie
   for (const eng::Component* c : scan.props) {
     const std::string& type = c->type().name();
     const Vec3 w = c->transform()->position();
+    if (w.y < -1.0f) continue;  // put out of reach under the floor (a beam's unused plate)
     if (type == "GL_Prop_Coin") {
       canvas.FillDisc(plan.P(w), plan.S(0.18f), kCoin);
       continue;
