@@ -8,9 +8,10 @@
 # the game then runs its physics steps at other moments of the replay (40 frames a second against
 # 50 steps), as a player's device would, and the result must not change.
 #
-#   tools/replay-slack.sh [-s FRAMES] [-x EXTRA_ASSETS] TYPE NAME.win|NAME.lose
+#   tools/replay-slack.sh [-s FRAMES] [-x EXTRA_ASSETS] [-p] TYPE NAME.win|NAME.lose
 #     -s FRAMES  the slack to try (default 40, one second at 40 frames a second)
 #     -x DIR     assets searched before the build's own
+#     -p         build the level as the progression does (velmora-sim play --progression)
 #   Example: tools/replay-slack.sh Normal tests/replays/Normal/Level06.win
 #
 # Output: "line 4 wait 160: -40 win +40 win" per varied line, after "as written: win", and
@@ -20,11 +21,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${VELMORA_SIM:-$root/build/bin/velmora-sim}
 slack=40
 extra=()
-usage() { sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 while [[ $# -gt 0 ]]; do
   case "$1" in
     -s) [[ $# -ge 2 ]] || usage; slack=$2; shift 2 ;;
-    -x) [[ $# -ge 2 ]] || usage; extra=(--extra-assets "$2"); shift 2 ;;
+    -x) [[ $# -ge 2 ]] || usage; extra+=(--extra-assets "$2"); shift 2 ;;
+    -p) extra+=(--progression); shift ;;
     -*) usage ;;
     *) break ;;
   esac

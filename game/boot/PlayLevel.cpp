@@ -37,13 +37,15 @@ void BuildPlayLevel(const std::string& name, ELevelType type) {
   LevelProgressionHooks& hooks = sceneManager.Hooks();
   if (hooks.clearFloor) hooks.clearFloor();
   progression.SelectLevelType(type);
-  SLevelInfo& info = *progression.CurLevelInfoPtr();
-  info._levelPrefab = PlayLevelPath(name);
-  info._levelType = type;
-  info._isShowCard = false;
-  info._isShowMoneyBox = false;
+  // A record of its own: the one the progression chose belongs to its level list.
+  auto info = std::make_shared<SLevelInfo>(progression.CurLevelInfo());
+  info->_levelPrefab = PlayLevelPath(name);
+  info->_levelType = type;
+  info->_isShowCard = false;
+  info->_isShowMoneyBox = false;
+  progression.CurLevelInfo(info);
   if (hooks.applyLevelTypeSettings) hooks.applyLevelTypeSettings(LevelTypeSettings::For(type));
-  if (hooks.buildFloor) hooks.buildFloor(info);
+  if (hooks.buildFloor) hooks.buildFloor(*info);
 }
 
 bool BuildProgressionLevel(const std::string& name, ELevelType type) {

@@ -11,6 +11,7 @@
 #include "game/pool/GL_GameData.h"
 #include "game/pool/Gl_EffectManager.h"
 #include "game/flow/ServicesWiring.h"
+#include "game/core/StartUpFailure.h"
 #include "game/level/GL_Camera.h"
 #include "game/player/GL_Character.h"
 #include "game/player/GL_Import.h"
@@ -114,17 +115,6 @@ void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
     hooks.enterSettlementSucceed = [this] { SetGameState(EGameState::SettlementSucceed); };
   }
   if (!hooks.checkRateUs) hooks.checkRateUs = [] { GL_AD_Logic::instance().CheckRateUs(); };
-  // The coins a won level and a money box pay, and a pack's unlock ad, are reported.
-  if (!hooks.moneyFlow) {
-    hooks.moneyFlow = [](int32_t addOrReduce, int32_t change, std::string_view reason) {
-      MC_FirebaseEventInterface::instance().MoneyFlow(addOrReduce, change, reason);
-    };
-  }
-  if (!hooks.unlockPlot) {
-    hooks.unlockPlot = [](int32_t unlockType, const std::string& unlockId, const std::string& unlockName) {
-      MC_FirebaseEventInterface::instance().UnlockPlot(unlockType, unlockId, unlockName);
-    };
-  }
   FloorHooks& floor = sceneManager.Floor();
   if (!floor.isPlaying) floor.isPlaying = [this] { return _gameState == EGameState::Playing; };
   if (!floor.tiltDrag) {
@@ -177,7 +167,7 @@ void GL_Game::Awake() {
   eng::Time::SetTargetFrameRate(kTargetFrameRate);
   if (!LoadGameTables()) {
     // Every system reads the tables; a game without them would fail in a hundred places.
-    eng::Log::Error("~~~Game start-up stopped: the data tables did not load");
+    StartUpFailure::Report("the data tables did not load: " + GameTablesProblem());
     return;
   }
   GL_Time::instance().Init();
@@ -450,7 +440,9 @@ void GL_Game::DoAfterFrame(float dt) {
 // --- start-up components -----------------------------------------------------------------
 
 void GL_LoadingBefore::Start() {
-  eng::Engine::Get().scenes().LoadSceneAsync(kLoadingScene, eng::LoadSceneMode::Single);
+  std::shared_ptr<eng::AsyncOperation> load =
+      eng::Engine::Get().scenes().LoadSceneAsync(kLoadingScene, eng::LoadSceneMode::Single);
+  StartUpFailure::Watch(load, kLoadingScene);
 }
 
 void Set60Fps::Start() { eng::Time::SetTargetFrameRate(60); }

@@ -15,6 +15,12 @@ int32_t NewPlayerMoneyNumber() {
   return global != nullptr ? global->MoneyNumber : 0;
 }
 
+std::string GameTablesProblem() {
+  std::string text = DataModule::DataModuleManager::instance().LoadResult().Message();
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) text.replace(at, 1, "; ");
+  return text;
+}
+
 bool UseTableFolder(const std::string& folder) {
   return DataModule::DataModuleManager::SetDefaultTextSource(
       std::make_shared<DataModule::FolderTextSource>(folder));

@@ -9,6 +9,8 @@ namespace velmora {
 // Reads every data table (once per process). False when any table is missing or broken; the
 // table loader has logged each of them.
 bool LoadGameTables();
+// What is wrong with the tables after a failed load: every broken file and why, "; " between.
+std::string GameTablesProblem();
 
 // The coins of a new player: `MoneyNumber` of the global settings row (key 1), 0 without it.
 int32_t NewPlayerMoneyNumber();

@@ -142,6 +142,9 @@ class LevelProgression {
 
   const SLevelInfo& CurLevelInfo() const { return *_curLevelInfo; }
   const std::shared_ptr<SLevelInfo>& CurLevelInfoPtr() const { return _curLevelInfo; }
+  // Plays a level record of the caller's (the developer tools' level outside the tables) until
+  // the next level choice; the records of the lists stay as the tables made them.
+  void CurLevelInfo(std::shared_ptr<SLevelInfo> info) { if (info) _curLevelInfo = std::move(info); }
   const LevelTableData& Tables() const { return _tables; }
   const SLevelUnlockInfo& ArchiveInfo() const { return *_archiveInfo; }
   const ::velmora::PlotPackageDic& PlotPackageArchiveInfo() const { return *_plotPackageArchiveInfo; }

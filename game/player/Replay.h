@@ -13,7 +13,8 @@
 //   release        lift the finger (one frame)
 //   skill NAME     press the HUD's gun, reducer or potion button before the next frame
 //   screen W H DPI the screen the replay was made on (a window's recording); first, if at all
-// After the last command no finger is down.
+// After the last command no finger is down. A UTF-8 byte-order mark at the very start is skipped
+// (editors write one).
 
 #include <functional>
 #include <optional>
@@ -70,8 +71,14 @@ class Replay {
   static constexpr float kArriveDistance = 0.5f;
   static constexpr float kFullSpeedPixels = 50.0f;
 
+  // A replay is text of a few lines a level; a file past this is no replay.
+  static constexpr size_t kMaxFileBytes = size_t{4} << 20;
+
   // Parses a whole file's text; stops at the first bad line.
   static ReplayParse Parse(std::string_view text, std::string_view fileName);
+  // Reads and parses a replay file: a regular file of at most kMaxFileBytes ("FILE: not a
+  // regular file (a directory)", "FILE: too large (...)" otherwise).
+  static ReplayParse ReadFile(const std::string& path);
 
   // What the replay reads of the main figure. Unset: GL_Character's anchor and position.
   struct View {

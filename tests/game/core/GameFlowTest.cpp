@@ -31,6 +31,9 @@
 #include "game/core/GL_Time.h"
 #include "game/flow/GameTables.h"
 #include "game/flow/SkillGuide.h"
+#include "game/guards/GL_GuardBase.h"
+#include "game/meta/MetaComponents.h"
+#include "game/player/PlayerComponents.h"
 #include "game/player/GL_Character.h"
 #include "game/player/GL_Import.h"
 #include "game/skills/GL_ItemSystem.h"
@@ -86,23 +89,23 @@ class RecordingSdk : public OffDeviceSdk {
   std::string ipInfo;
   std::string GetIpInfo() override { return ipInfo; }
   // Structured events in short: "init", "start <playtype>:<playid>", "end <playtype>:<playid>
-  // <result>", "money <addorreduce> <mchange> <moneyleft> <reason>", "unlock <unlocktype>
-  // <unlockid> <unlockname>", else the event name.
-  std::vector<std::string> firebase;
+  // <result>", else the event name; the money flows and unlocks also in full in `flows`: "money
+  // <addorreduce> <mchange> <moneyleft> <reason>", "unlock <unlocktype> <unlockid> <unlockname>".
+  std::vector<std::string> firebase, flows;
   void FirebaseLogEvent(const std::string& name, const std::string& json) override {
     const nlohmann::json doc = nlohmann::json::parse(json);
     auto play = [&] { return std::to_string(doc.at("playtype").get<int>()) + ":" + std::to_string(doc.at("playid").get<int>()); };
     if (name == "velmora_game_init") firebase.push_back("init");
     else if (name == "velmora_game_start") firebase.push_back("start " + play());
     else if (name == "velmora_game_end") firebase.push_back("end " + play() + " " + doc.at("result").get<std::string>());
-    else if (name == "velmora_game_moneyflow")
-      firebase.push_back("money " + std::to_string(doc.at("addorreduce").get<int>()) + " " +
-                         std::to_string(doc.at("mchange").get<int>()) + " " + std::to_string(doc.at("moneyleft").get<int>()) +
-                         " " + doc.at("reason").get<std::string>());
-    else if (name == "velmora_game_unlock")
-      firebase.push_back("unlock " + std::to_string(doc.at("unlocktype").get<int>()) + " " +
-                         doc.at("unlockid").get<std::string>() + " " + doc.at("unlockname").get<std::string>());
     else firebase.push_back(name);
+    if (name == "velmora_game_moneyflow")
+      flows.push_back("money " + std::to_string(doc.at("addorreduce").get<int>()) + " " +
+                      std::to_string(doc.at("mchange").get<int>()) + " " + std::to_string(doc.at("moneyleft").get<int>()) +
+                      " " + doc.at("reason").get<std::string>());
+    if (name == "velmora_game_unlock")
+      flows.push_back("unlock " + std::to_string(doc.at("unlocktype").get<int>()) + " " +
+                      doc.at("unlockid").get<std::string>() + " " + doc.at("unlockname").get<std::string>());
   }
 };
 
@@ -791,15 +794,14 @@ TEST_F(GameFlow, LevelStartAndEndReports) {
   step("back", [&] { game.SetGameState(S::GameMain); }, {"end " + kill + " fail"});
 }
 
-TEST_F(GameFlow, AMoneyBoxAndAPackUnlockAreReported) {
+TEST_F(GameFlow, AMoneyBoxAndAPackUnlockAreReportedInFull) {
   Reach(S::GameMain);
   GL_SceneManager& levels = GL_SceneManager::instance();
   const int32_t price = levels.Progression().Tables().moneyBoxPrice;
   ASSERT_GT(price, 0);
-  sdk->firebase.clear();
   levels.AddMoneyBoxPrice();
   levels.UnlockPlotLevel(ELevelType::Dark);
-  EXPECT_EQ(sdk->firebase,
+  EXPECT_EQ(sdk->flows,
             (std::vector<std::string>{"money 1 " + std::to_string(price) + " " + std::to_string(100 + price) + " moneyBox",
                                       "unlock 2 " + std::to_string(static_cast<int>(ELevelType::Dark)) + " " +
                                           levels.Progression().PlotNameEnglish(ELevelType::Dark)}));
@@ -810,12 +812,7 @@ TEST_F(GameFlow, RewardsAndAnalyticsReachTheSystemsTheyAreWiredTo) {
   auto sent = [&](const std::string& name) {
     return std::count(sdk->firebase.begin(), sdk->firebase.end(), name);
   };
-  // The recording SDK keeps money and unlock events in short ("money ...", "unlock ...").
-  auto sentShort = [&](const std::string& prefix) {
-    return std::count_if(sdk->firebase.begin(), sdk->firebase.end(),
-                         [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
-  };
-  EXPECT_EQ(sentShort("money "), 1);
+  EXPECT_EQ(sent("velmora_game_moneyflow"), 1);
 
   // A completed pack-unlock ad counts one unlock ad of that pack, reported as an unlock.
   const LevelProgression& progression = GL_SceneManager::instance().Progression();
@@ -824,7 +821,7 @@ TEST_F(GameFlow, RewardsAndAnalyticsReachTheSystemsTheyAreWiredTo) {
   GL_AD_Logic::instance().AD_UnlockTheme(ELevelType::Space);
   GL_AD_Interface::instance().CB_AdPlayCompleted(R"({"adSite":"UnlockTheme"})");
   EXPECT_EQ(space->GetUnlockParem(), adsLeft - 1);
-  EXPECT_EQ(sentShort("unlock "), 1);
+  EXPECT_EQ(sent("velmora_game_unlock"), 1);
   EXPECT_EQ(sent("velmora_game_button_click"), 1);
 
   // An upgraded skill and a sign-in day.
@@ -1003,6 +1000,12 @@ TEST_F(GameFlow, PlayAudioUsesTheSceneClipsAndPlaysNothingWithoutOne) {
 
 TEST_F(GameFlow, BootsFromTheFirstSceneToTheMainMenuOnFrames) {
   WriteFormRegistry(true);  // the shipped loading form, whose loader loads the game scene
+  // The shipped game scene holds the figures with their knives and trails, the skills and the
+  // cones' spot light: it must load, or there is no game to start.
+  RegisterPlayerComponents();
+  RegisterSkillComponents();
+  RegisterMetaComponents();
+  RegisterGuardComponents();
   eng::SceneManager& scenes = t->engine->scenes();
   scenes.RegisterBuilder("Loading", [](eng::Scene&) {
     return eng::GameObject::Create("Game")->AddComponent("GL_Game") != nullptr;
