@@ -42,6 +42,8 @@ MC_RoadPointBase* GL_Guard_Shout::CurrentPoint() const { return road_walk::Curre
 void GL_Guard_Shout::NextPoint() { road_walk::NextPoint(*this); }
 
 void GL_Guard_Shout::GuardState(EGuardState value) {
+  // Alert is final apart from death: a wait that began before it does not walk the guard on.
+  if (_guardState == EGuardState::Alert && value != EGuardState::Dead) return;
   if (!StoreState(value)) return;
   switch (value) {
     case EGuardState::ReachTarget:
@@ -105,6 +107,10 @@ void GL_Guard_Shout::DoUpdate(float dt) {
 void GL_Guard_Shout::Patrol() {
   if (!Sees(guard_world::Character(), _attackAngle, _attackDis, _attackDis)) return;
   GuardState(EGuardState::Alert);
+}
+
+bool GL_Guard_Shout::SeesCharacter() const {
+  return !IsDead() && Sees(guard_world::Character(), _attackAngle, _attackDis, _attackDis);
 }
 
 void GL_Guard_Shout::FaceCharacter(eng::Transform* character) {
