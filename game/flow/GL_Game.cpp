@@ -37,6 +37,7 @@
 #include "game/ui/SUIFW/LanguageMgr.h"
 #include "game/ui/SUIFW/UIManager.h"
 #include "game/ui/widgets/UIKit.h"
+#include "game/skills/SkillLinks.h"
 #include "game/ui/forms/UI_Diplomats.h"
 #include "game/ui/forms/ui_test.h"
 
@@ -143,6 +144,9 @@ void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
   MetaHooks& meta = MetaHooks::Get();
   if (!meta.refreshSignIn) meta.refreshSignIn = [] { UI_Diplomats::instance().RefreshSignIn(); };
   if (!meta.refreshTask) meta.refreshTask = [] { UI_Diplomats::instance().RefreshTask(); };
+  // An upgraded skill refreshes the skill screen while it shows.
+  SkillLinks& skills = SkillItemLinks();
+  if (!skills.refreshGetItem) skills.refreshGetItem = [] { UI_Diplomats::instance().CB_RefreshGetItem(); };
 }
 
 void GL_Game::Awake() {

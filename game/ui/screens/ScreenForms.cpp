@@ -4,6 +4,7 @@
 #include "game/ui/screens/CollectionItems.h"
 #include "game/ui/screens/MetaScreenParts.h"
 #include "game/ui/screens/UI_IF_Game.h"
+#include "game/ui/screens/UI_IF_GetItem.h"
 #include "game/ui/screens/UI_IF_GameTop.h"
 #include "game/ui/screens/UI_IF_Main.h"
 #include "game/ui/screens/UI_IF_PlotWindow.h"
@@ -41,6 +42,10 @@ void RegisterScreenForms() {
   eng::RegisterComponent<UI_IF_SignInAndTask>("UI_IF_SignInAndTask");
   eng::RegisterComponent<UI_Item_ToggleSignIn>("UI_Item_ToggleSignIn");
   eng::RegisterComponent<UI_Item_ToggleTask>("UI_Item_ToggleTask");
+  // The skill screen, its rows and the road of unlocking levels.
+  eng::RegisterComponent<UI_IF_GetItem>("UI_IF_GetItem");
+  eng::RegisterComponent<UI_Item_Skill>("UI_Item_Skill");
+  eng::RegisterComponent<UI_Item_SkillIcon>("UI_Item_SkillIcon");
 }
 
 }  // namespace velmora

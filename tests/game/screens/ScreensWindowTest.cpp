@@ -128,6 +128,19 @@ const std::vector<Stage>& Stages() {
          Wheel("PlotWindow", "root/Scroll View", -30);
        }, {"PlotWindow"}},
       {"PlotTips", [] { ShowForm("PlotTips"); }, {"PlotTips"}},
+      // The skills with the first two unlocked, one of them at its highest level.
+      {"GetItem", [] {
+         GL_SkillSystem& skills = GL_SkillSystem::instance();
+         skills.UnlockSkill(ESkillType::Gun);
+         skills.UnlockSkill(ESkillType::Shoe);
+         while (skills.GetSkill(ESkillType::Shoe)->UpgradeSkill(false)) {
+         }
+         ShowForm("GetItem");
+       }, {"GetItem"}},
+      {"GetItem-scrolled", [] {
+         ShowForm("GetItem");
+         Wheel("GetItem", "root/Scroll View", -30);
+       }, {"GetItem"}},
       // Today's reward to claim; then the missions with two reached, one of them claimed.
       {"SignIn", [] { UI_Diplomats::instance().ShowUI("SignInAndTask", std::any(true)); }, {"SignInAndTask"}},
       {"Missions", [] {
@@ -190,7 +203,7 @@ class ScreensWindow : public ::testing::Test {
   static void Reset() {
     SUIFW::UIManager& ui = SUIFW::UIManager::GetInstance();
     for (const char* popUp : {"Setting", "SelectLanguage", "RateUs"}) ui.CloseUIForms(popUp);
-    for (const char* screen : {"SelectSkin", "PlotWindow", "PlotTips", "SignInAndTask"}) ui.CloseUIForms(screen);
+    for (const char* screen : {"SelectSkin", "PlotWindow", "PlotTips", "SignInAndTask", "GetItem"}) ui.CloseUIForms(screen);
     GL_Game::instance().SetGameState(EGameState::GameMain);
     Frames(20);
   }
