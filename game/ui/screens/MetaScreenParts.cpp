@@ -5,8 +5,10 @@
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
 #include "game/meta/GL_SkinSystem.h"
 #include "game/meta/GL_TrailingSystem.h"
+#include "game/ui/forms/UI_Diplomats.h"
 
 namespace velmora {
 
@@ -62,6 +64,20 @@ void AdPoll::Tick(float dt, const std::function<bool()>& waiting, const std::fun
   if (timer <= kInterval) return;
   timer = 0;
   if (waiting()) ask();
+}
+
+void PlayCoinBurst(eng::Transform& at) {
+  UI_Diplomats::instance().PlayCoinEffect(at.position());
+  // Beside the button rather than in it: the button may go while the coins fly.
+  eng::Transform* parent = at.parent() ? at.parent() : &at;
+  eng::GameObject* burst = UI_Burst::Play(eng::Resources::Load<eng::Template>("Prefab/UI/SignIn/CoinBurst"), *parent);
+  auto* from = at.gameObject()->GetComponent<eng::ui::RectTransform>();
+  auto* to = burst ? burst->GetComponent<eng::ui::RectTransform>() : nullptr;
+  if (from != nullptr && to != nullptr && parent != &at) {
+    to->SetAnchorMin(from->anchorMin());
+    to->SetAnchorMax(from->anchorMax());
+    to->SetAnchoredPosition(from->anchoredPosition());
+  }
 }
 
 void UI_Burst::Reflect(eng::Reflector& r) { r.field("_life", &UI_Burst::_life); }

@@ -45,6 +45,9 @@ class AdPoll {
   void Tick(float dt, const std::function<bool()>& waiting, const std::function<void()>& ask);
 };
 
+// Coins paid at a button: the HUD's coin effect from there and a burst of coins over it.
+void PlayCoinBurst(eng::Transform& at);
+
 // A short UI effect (coins, a light, a burst): a copy of a template placed over an element, gone
 // after its `_life`. Its animator plays it.
 class UI_Burst : public eng::Component {

@@ -9,6 +9,7 @@
 #include "game/ui/screens/UI_IF_Main.h"
 #include "game/ui/screens/UI_IF_PlotWindow.h"
 #include "game/ui/screens/UI_IF_RateUs.h"
+#include "game/ui/screens/UI_IF_RewardPopUps.h"
 #include "game/ui/screens/UI_IF_SelectSkin.h"
 #include "game/ui/screens/UI_IF_SignInAndTask.h"
 #include "game/ui/screens/UI_IF_Select_Language.h"
@@ -46,6 +47,11 @@ void RegisterScreenForms() {
   eng::RegisterComponent<UI_IF_GetItem>("UI_IF_GetItem");
   eng::RegisterComponent<UI_Item_Skill>("UI_Item_Skill");
   eng::RegisterComponent<UI_Item_SkillIcon>("UI_Item_SkillIcon");
+  // The reward pop-ups.
+  eng::RegisterComponent<UI_IF_GetDiscountSkin>("UI_IF_GetDiscountSkin");
+  eng::RegisterComponent<UI_IF_GetSpecialSkin>("UI_IF_GetSpecialSkin");
+  eng::RegisterComponent<UI_IF_GetTrailing>("UI_IF_GetTrailing");
+  eng::RegisterComponent<UI_IF_GetPlotReward>("UI_IF_GetPlotReward");
 }
 
 }  // namespace velmora

@@ -18,8 +18,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kCoolDownText = 716, kBonusText = 717;
-
 void SetActive(eng::Component* c, bool active) {
   if (c != nullptr && c->gameObject()->activeSelf() != active) c->gameObject()->SetActive(active);
 }
@@ -119,7 +117,7 @@ void UI_Item_Skill::RefreshLanguage() {
   if (_textName) _textName->SetText(KitForm::Text(skill->_skillName));
   if (_textDes1) _textDes1->SetText(KitForm::Text(skill->_des1));
   if (_textDes2) _textDes2->SetText(KitForm::Text(skill->_des2));
-  if (_textStat) _textStat->SetText(KitForm::Text(skill->_isActiveSkill ? kCoolDownText : kBonusText));
+  if (_textStat) _textStat->SetText(KitForm::Text(skill->_isActiveSkill ? TextId::SkillCoolDown : TextId::SkillBonus));
 }
 
 void UI_Item_Skill::OnClickUpgrade() {
@@ -196,7 +194,7 @@ void UI_IF_GetItem::OnHide() {
 }
 
 void UI_IF_GetItem::CB_AddCoin() {
-  if (eng::GameObject* button = Child("BtnGetMoneyAD")) UI_Diplomats::instance().PlayCoinEffect(button->transform()->position());
+  if (eng::GameObject* button = Child("BtnGetMoneyAD")) PlayCoinBurst(*button->transform());
 }
 
 }  // namespace velmora

@@ -403,7 +403,7 @@ void UI_IF_SelectSkin::PlayUnlockEffect(UI_Item_ToggleSkin& at) {
 }
 
 void UI_IF_SelectSkin::CB_AddCoin() {
-  if (eng::GameObject* button = Child("BtnGetMoneyAD")) UI_Diplomats::instance().PlayCoinEffect(button->transform()->position());
+  if (eng::GameObject* button = Child("BtnGetMoneyAD")) PlayCoinBurst(*button->transform());
 }
 
 void UI_IF_SelectSkin::CB_UnlockTrailing(int id) {

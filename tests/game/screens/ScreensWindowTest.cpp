@@ -27,7 +27,9 @@
 #include "game/data/save/GL_CoreData.h"
 #include "game/flow/GL_Game.h"
 #include "game/level/GL_SceneManager.h"
+#include "game/meta/GL_SkinSystem.h"
 #include "game/meta/GL_TaskSystem.h"
+#include "game/meta/GL_TrailingSystem.h"
 #include "game/skills/GL_SkillSystem.h"
 #include "game/ui/SUIFW/UIManager.h"
 #include "game/ui/forms/UI_Diplomats.h"
@@ -137,6 +139,23 @@ const std::vector<Stage>& Stages() {
          }
          ShowForm("GetItem");
        }, {"GetItem"}},
+      // The reward pop-ups: a skin at a discount, a special skin, the trail tried, a pack's coins.
+      {"GetDiscountSkin", [] {
+         if (GL_SkinSystem::instance().CurDropSkinInfo() == nullptr) GL_SkinSystem::instance().GetDropSkinInfo();
+         ShowForm("GetDiscountSkin");
+       }, {"GetDiscountSkin"}},
+      {"GetSpecialSkin", [] {
+         if (GL_SkinSystem::instance().CurDropSkinInfo() == nullptr) GL_SkinSystem::instance().GetDropSkinInfo();
+         ShowForm("GetSpecialSkin");
+       }, {"GetSpecialSkin"}},
+      {"GetTrailing", [] {
+         GL_TrailingSystem::instance().TryOutTrailing();
+         ShowForm("GetTrailing");
+       }, {"GetTrailing"}},
+      {"GetPlotReward", [] {
+         GL_SceneManager::instance().CurLevelType(ELevelType::Space);
+         ShowForm("GetPlotReward");
+       }, {"GetPlotReward"}},
       {"GetItem-scrolled", [] {
          ShowForm("GetItem");
          Wheel("GetItem", "root/Scroll View", -30);
@@ -203,7 +222,9 @@ class ScreensWindow : public ::testing::Test {
   static void Reset() {
     SUIFW::UIManager& ui = SUIFW::UIManager::GetInstance();
     for (const char* popUp : {"Setting", "SelectLanguage", "RateUs"}) ui.CloseUIForms(popUp);
-    for (const char* screen : {"SelectSkin", "PlotWindow", "PlotTips", "SignInAndTask", "GetItem"}) ui.CloseUIForms(screen);
+    for (const char* screen : {"SelectSkin", "PlotWindow", "PlotTips", "SignInAndTask", "GetItem", "GetDiscountSkin",
+                               "GetSpecialSkin", "GetTrailing", "GetPlotReward"}) ui.CloseUIForms(screen);
+    GL_SceneManager::instance().CurLevelType(ELevelType::Normal);
     GL_Game::instance().SetGameState(EGameState::GameMain);
     Frames(20);
   }
