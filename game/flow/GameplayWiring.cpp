@@ -11,6 +11,7 @@
 #include "game/skills/GL_ItemSystem.h"
 #include "game/skills/GL_SkillSystem.h"
 #include "game/skills/SkillLinks.h"
+#include "game/ui/forms/UI_Diplomats.h"
 
 namespace velmora {
 
@@ -81,6 +82,9 @@ void WireProps() {
   if (!hooks.characterDead) hooks.characterDead = [] { GL_Game::instance().CharacterDead(); };
   if (!hooks.gamePause) hooks.gamePause = [](bool set) { GL_Game::instance().GamePause(set); };
   if (!hooks.tryOutTrailing) hooks.tryOutTrailing = [] { GL_TrailingSystem::instance().TryOutTrailing(); };
+  // The cage's guide form and the key counters of the HUD and the chest room.
+  if (!hooks.showUI) hooks.showUI = [](const std::string& name) { UI_Diplomats::instance().ShowUI(name); };
+  if (!hooks.keyNumberChanged) hooks.keyNumberChanged = [] { UI_Diplomats::instance().CB_KeyNumberChanged(); };
 }
 
 // The worn skin and trail go onto the figures (the main one passes them to the second).
