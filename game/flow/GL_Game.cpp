@@ -11,6 +11,7 @@
 #include "game/pool/GL_GameData.h"
 #include "game/pool/Gl_EffectManager.h"
 #include "game/flow/ServicesWiring.h"
+#include "game/core/StartUpFailure.h"
 #include "game/level/GL_Camera.h"
 #include "game/player/GL_Character.h"
 #include "game/player/GL_Import.h"
@@ -166,11 +167,15 @@ void GL_Game::Awake() {
   eng::Time::SetTargetFrameRate(kTargetFrameRate);
   if (!LoadGameTables()) {
     // Every system reads the tables; a game without them would fail in a hundred places.
-    eng::Log::Error("~~~Game start-up stopped: the data tables did not load");
+    StartUpFailure::Report("the data tables did not load: " + GameTablesProblem());
     return;
   }
   GL_Time::instance().Init();
   GL_CoreData& coreData = GL_CoreData::instance();
+  // A new player starts with the global row's coins.
+  CoreDataSettings settings = coreData.Settings();
+  settings.startMoneyNumber = NewPlayerMoneyNumber();
+  coreData.Configure(std::move(settings));
   WireCoreDataHooks(coreData);
   coreData.LoadArchivedData();
   coreData.CheckLoginDayNumber();
@@ -351,6 +356,10 @@ void GL_Game::GamePause(bool set) {
     if (_gameState == EGameState::Pause) return;
     _tempState = _gameState;
     SetGameState(EGameState::Pause);
+    // Nothing steers the figures while paused: they stand where they are, rather than slide on
+    // with the speed they had (into a guard's sight on the guide floor).
+    GL_Character::instance().ResetVelocity();
+    Second().ResetVelocity();
   } else {
     // Ending a pause that never began must not jump to a stale saved state.
     if (_gameState != EGameState::Pause) return;
@@ -435,7 +444,9 @@ void GL_Game::DoAfterFrame(float dt) {
 // --- start-up components -----------------------------------------------------------------
 
 void GL_LoadingBefore::Start() {
-  eng::Engine::Get().scenes().LoadSceneAsync(kLoadingScene, eng::LoadSceneMode::Single);
+  std::shared_ptr<eng::AsyncOperation> load =
+      eng::Engine::Get().scenes().LoadSceneAsync(kLoadingScene, eng::LoadSceneMode::Single);
+  StartUpFailure::Watch(load, kLoadingScene);
 }
 
 void Set60Fps::Start() { eng::Time::SetTargetFrameRate(60); }

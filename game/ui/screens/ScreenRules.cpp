@@ -1,6 +1,9 @@
 #include "game/ui/screens/ScreenRules.h"
 
+#include <algorithm>
+
 #include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/log/Log.h"
 #include "game/core/GL_Tools.h"
 #include "game/data/tables/TextIds.h"
@@ -37,6 +40,15 @@ void ShowFormOr(const std::string& form, const std::function<void()>& otherwise)
   if (shown != nullptr && shown->IsShow()) return;
   eng::Log::Info("~~~\"" + form + "\" did not open; the game goes on without it");
   if (otherwise) otherwise();
+}
+
+void FitContent(const KitForm& form, const char* node, float height) {
+  auto* rect = form.Child<eng::ui::RectTransform>(node);
+  if (rect == nullptr || height <= 0) return;
+  const float available = KitForm::CanvasSize().y - kTopBand - kBottomBand;
+  const float scale = std::min(1.0f, available / height);
+  rect->transform()->SetLocalScale(eng::Vec3(scale, scale, 1.0f));
+  rect->SetAnchoredPosition({rect->anchoredPosition().x, (kBottomBand - kTopBand) * 0.5f});
 }
 
 void AdButtonPoll::Check(eng::Animator* animator, const char* site) {

@@ -9,8 +9,13 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Core.h"
 #include "engine/ui/Widgets.h"
+#include "game/ui/forms/KitForm.h"
 
 namespace velmora::screens {
+
+// The HUD's top row (coins, level) with its safe margin, and the margin at the bottom.
+inline constexpr float kTopBand = 200.0f;
+inline constexpr float kBottomBand = 48.0f;
 
 // The level being played as the screens caption it: text 59 with the 1-based level inside its
 // pack on a pack level, else text 16 with the 1-based Normal level number.
@@ -37,6 +42,11 @@ class AdButtonPoll {
  private:
   float _timer = 0;
 };
+
+// Fits the centred content `node` of `form` (its full height `height` in canvas units) into the
+// band of the screen below the HUD's top row and above the bottom margin: moved down by half the
+// difference of the two, and on short screens (a tablet's shape) scaled down to fit.
+void FitContent(const KitForm& form, const char* node, float height);
 
 // Moves `slider` from its value to `to` over `seconds` of game time, calling `onStep` with the
 // value after every change (and at the end, with `to`).

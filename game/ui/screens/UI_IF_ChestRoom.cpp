@@ -46,6 +46,7 @@ void UI_IF_ChestRoom::Refresh() {
   GL_Game::instance().PlayAudio(EAudioType::OpenGift, true);
   Show("EffectStar", false);
   UI_Diplomats::instance().HideCoinBG();
+  screens::FitContent(*this, "Content", kContentHeight);
   GL_RewardSystem& rewards = GL_RewardSystem::instance();
   rewards.InitNewRewardList();
   if (const SRewardItemInfo* best = rewards.BestReward()) {

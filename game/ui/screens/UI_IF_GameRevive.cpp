@@ -20,6 +20,7 @@ void UI_IF_GameRevive::Init() {
 }
 
 void UI_IF_GameRevive::Refresh() {
+  screens::FitContent(*this, "root/Panel", kPanelHeight);
   Show("BtnSkip", true);
   const SSkinInfo* skin = GL_SkinSystem::instance().CurSkinInfo();
   auto* icon = Child<eng::ui::Image>("ImgSkinIcon");

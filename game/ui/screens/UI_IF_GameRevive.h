@@ -14,6 +14,7 @@ class UI_IF_GameRevive : public KitForm {
   static void Reflect(eng::Reflector&) {}
   static constexpr float kPanelDelay = 1.0f;
   static constexpr float kAdCheckDelay = 0.02f;
+  static constexpr float kPanelHeight = 1220.0f;  // the panel with its level badge
 
   void Init() override;
   void Refresh() override;

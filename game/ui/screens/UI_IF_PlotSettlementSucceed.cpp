@@ -44,6 +44,7 @@ void UI_IF_PlotSettlementSucceed::ShowProgress(int done) {
 
 void UI_IF_PlotSettlementSucceed::Refresh() {
   UI_Diplomats::instance().HideCoinBG();
+  screens::FitContent(*this, "root/Content", kContentHeight);
   const SPlotPackageInfo* pack = Pack();
   const int count = Count();
   const int index = pack != nullptr && pack->_archiveInfo ? pack->_archiveInfo->_curLevelIndex : 0;

@@ -34,6 +34,7 @@ void UI_IF_SettlementSucceed::Init() {
 
 void UI_IF_SettlementSucceed::Refresh() {
   UI_Diplomats::instance().HideCoinBG();
+  screens::FitContent(*this, "root/Content", kContentHeight);
   SetText("TextCoin", screens::Prefixed('+', LevelCoins()));
   GL_SkinSystem& skins = GL_SkinSystem::instance();
   const bool allUnlocked = skins.SkinDropIsAllUnlock();

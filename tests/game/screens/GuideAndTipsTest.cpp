@@ -1,6 +1,8 @@
 // "Guide" on a guide floor's pause and the message box "Tips", on the booted game.
 
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Graphic.h"
+#include "game/player/GL_Character.h"
 #include "game/skills/GL_SkillBase.h"
 #include "game/skills/GL_SkillSystem.h"
 #include "game/ui/forms/UI_Diplomats.h"
@@ -47,6 +49,22 @@ TEST_F(GuideAndTips, TheBackKeyOnTheGuideUnlocksAndResumesAsItsButtonDoes) {
   EXPECT_EQ(State(), EGameState::Playing);
   Frames(8);
   EXPECT_FALSE(Shown("Guide"));
+}
+
+TEST_F(GuideAndTips, TheFigureStandsStillWhileTheGuideIsUp) {
+  Play();
+  Frames(5);
+  auto* body = GL_Character::instance().GetComponent<eng::Rigidbody>();
+  ASSERT_NE(body, nullptr);
+  body->SetVelocity({0, 0, 4});  // walking when the cage opens
+  Game().GamePause(true);
+  Frames(1);
+  const eng::Vec3 at = GL_Character::instance().transform()->position();
+  UI_Diplomats::instance().ShowUI("Guide");
+  Frames(40);
+  const eng::Vec3 now = GL_Character::instance().transform()->position();
+  EXPECT_NEAR(now.x, at.x, 0.05f);
+  EXPECT_NEAR(now.z, at.z, 0.05f);
 }
 
 TEST_F(GuideAndTips, TipsShowTheirTitleAndMessageAndEitherButtonOrTheBackKeyClosesThem) {

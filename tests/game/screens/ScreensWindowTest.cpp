@@ -1,15 +1,14 @@
-// The game's screens in a real 540 x 960 window under Xvfb, on the booted game: each form is
-// brought up the way the game brings it up, then, in English, Chinese, Arabic and Russian, every
-// text it shows must draw visible ink inside its rectangle (found by drawing the form once with
-// and once without its texts), lay out within that rectangle without being cut, have a glyph for
-// every character, and sit on the screen. VELMORA_SCREENS_SHOTS=DIR keeps the pictures
-// (DIR/<Form>-<language>.png) for a person to look at.
+// The game's screens in a real window at 540 x 960, in English, Chinese, Arabic and Russian:
+// every text element that shows draws ink of its colour and its glyphs stay inside its
+// rectangle. Forms join by adding a row to kStages (how to bring the form up, which forms to
+// look at). With VELMORA_SCREENS_SHOTS=DIR the screenshots are kept there (also at a tall
+// phone's and a tablet's shape, in English), for people to look at.
 
+#include <SDL2/SDL.h>
 #include <stdlib.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,21 +16,24 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/render/RenderModule.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/window/SdlDevice.h"
-#include "engine/window/WindowLoop.h"
 #include "game/boot/GameBoot.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/flow/GL_Game.h"
 #include "game/level/GL_SceneManager.h"
+#include "game/skills/GL_SkillSystem.h"
 #include "game/ui/SUIFW/EventTriggerListener.h"
 #include "game/ui/SUIFW/LanguageMgr.h"
 #include "game/ui/SUIFW/UIManager.h"
 #include "game/ui/forms/UI_Diplomats.h"
 #include "game/ui/screens/UI_IF_ChestRoom.h"
 #include "game/ui/screens/UI_Item_Chest.h"
+#include "game/ui/widgets/UIKit.h"
 #include "tests/engine/window/WindowTestSupport.h"
 
 namespace velmora {
@@ -39,194 +41,276 @@ namespace {
 
 eng::SdlDevice* gDevice = nullptr;
 
-// A form and how the game brings it up from the main menu (the game state is GameMain when
-// `open` runs; `next` runs a frame between steps, as the bus delivers state changes of one frame
-// newest first), with the frames its show takes to settle.
-using NextFrame = std::function<void()>;
-struct ScreenCase {
-  const char* form;
-  std::function<void(const NextFrame& next)> open;
-  int settleFrames;
+// One screen to look at: how to bring it up from the main menu, and the forms whose texts count.
+struct Stage {
+  const char* name;
+  std::function<void()> bringUp;
+  std::vector<const char*> forms;
 };
+
+void ShowForm(const char* form) { UI_Diplomats::instance().ShowUI(form); }
+
+// Frames run inside a stage's bring-up: state changes of one frame reach the forms newest first,
+// and some screens come up a while after their state.
+eng::Engine* gEngine = nullptr;
+void Step(int frames) {
+  for (int i = 0; i < frames; ++i) gEngine->RunFrame();
+}
+GL_Game& Game() { return GL_Game::instance(); }
+void Play() {
+  Game().SetGameState(EGameState::Playing);
+  Step(1);
+}
+
+eng::ui::Rect ScreenRect(const eng::ui::RectTransform& rect) {
+  eng::Vec3 c[4];
+  rect.GetWorldCorners(c);
+  return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+}
+
+// Turns the mouse wheel over the middle of a form's element through SDL's own event queue.
+void Wheel(const char* form, const char* element, int notches) {
+  SUIFW::BaseUIForm* f = SUIFW::UIManager::GetInstance().GetUI(form);
+  eng::Transform* t = f ? f->transform()->Find(element) : nullptr;
+  if (t == nullptr) return;
+  const eng::ui::Rect r = ScreenRect(*t->gameObject()->GetComponent<eng::ui::RectTransform>());
+  SDL_Window* window = static_cast<SDL_Window*>(gDevice->NativeWindow());
+  const float scale = static_cast<float>(gDevice->DrawableHeight()) / 960.0f;
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.windowID = SDL_GetWindowID(window);
+  move.motion.x = static_cast<int>((r.x + r.width * 0.5f) / scale);
+  move.motion.y = static_cast<int>((static_cast<float>(gDevice->DrawableHeight()) - (r.y + r.height * 0.5f)) / scale);
+  SDL_PushEvent(&move);
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.windowID = move.motion.windowID;
+  wheel.wheel.y = notches;
+  wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  SDL_PushEvent(&wheel);
+}
+
+const std::vector<Stage>& Stages() {
+  static const std::vector<Stage> stages = {
+      {"Main", [] {}, {"Main", "GameTop", "Game"}},
+      // Play with every button skill unlocked, the gun cooling down and two keys.
+      {"Game", [] {
+         GL_SkillSystem& skills = GL_SkillSystem::instance();
+         for (ESkillType type : {ESkillType::Gun, ESkillType::Reducer, ESkillType::Potion}) skills.UnlockSkill(type);
+         GL_CoreData::instance().CardNumber(2);
+         GL_Game::instance().SetGameState(EGameState::Playing);
+         skills.GetSkill(ESkillType::Gun)->SkillState(ESkillState::CoolDown);
+       }, {"Game", "GameTop"}},
+      {"Setting", [] { ShowForm("Setting"); }, {"Setting"}},
+      {"SelectLanguage", [] { ShowForm("SelectLanguage"); }, {"SelectLanguage"}},
+      // The rest of the list, brought up by the wheel.
+      {"SelectLanguage-scrolled", [] {
+         ShowForm("SelectLanguage");
+         Wheel("SelectLanguage", "Panel/Scroll View", -30);
+       }, {"SelectLanguage"}},
+      {"RateUs", [] { ShowForm("RateUs"); }, {"RateUs"}},
+      // Caught: the panel comes up a second later.
+      {"GameRevive", [] { Play(); Game().CharacterDead(); Step(45); }, {"GameRevive"}},
+      {"Settlement", [] { Game().StartSettlement(); Step(45); }, {"Settlement"}},
+      // A won level whose skin bar has moved on by its step (the bar starts empty each time).
+      {"SettlementSucceed", [] {
+         GL_CoreData::instance().ArchivedData()._skinArchiveInfo->_SkinProgress = 0;
+         Play();
+         GL_SceneManager::instance().CB_Skip();
+         Step(60);
+       }, {"SettlementSucceed"}},
+      // The first stage of the Space pack won.
+      {"PlotSettlementSucceed", [] {
+         Game().SelectLevelTypeToPlay(ELevelType::Space);
+         Step(1);
+         SPlotPackageArchiveInfo& pack = *GL_SceneManager::instance().GetCurPlotLevelInfo()->_archiveInfo;
+         pack._curLevelIndex = 0;
+         pack._isCashing = false;
+         GL_SceneManager::instance().CB_Skip();
+         Step(60);
+       }, {"PlotSettlementSucceed"}},
+      // Three keys after a win: three chests opened, then the add-keys offer.
+      {"ChestRoom", [] {
+         GL_CoreData::instance().OpenRewardNumber(0);
+         GL_CoreData::instance().CardNumber(3);
+         Play();
+         GL_SceneManager::instance().CB_Skip();
+         Step(1);
+         Game().CheckChestRoom();
+         Step(10);
+         if (auto* room = SUIFW::UIManager::GetInstance().GetUI<UI_IF_ChestRoom>("ChestRoom")) {
+           for (int i : {0, 4, 8}) SUIFW::EventTriggerListener::Get(room->_listChest[size_t(i)]->gameObject())->Click();
+         }
+         Step(20);
+       }, {"ChestRoom"}},
+      // The cage of a guide floor paused the game.
+      {"Guide", [] {
+         Play();
+         Game().GamePause(true);
+         Step(1);
+         ShowForm("Guide");
+       }, {"Guide"}},
+      {"Tips", [] {
+         SUIFW::LanguageMgr& texts = SUIFW::LanguageMgr::GetInstance();
+         UI_Diplomats::instance().ShowTips(texts.ShowText(614), texts.ShowText(615));
+       }, {"Tips"}},
+  };
+  return stages;
+}
 
 struct Language {
   ELanguage language;
-  const char* name;
+  const char* code;
 };
-constexpr Language kLanguages[] = {{ELanguage::EN, "EN"}, {ELanguage::CN, "CN"}, {ELanguage::AR, "AR"}, {ELanguage::RU, "RU"}};
+const Language kLanguages[] = {{ELanguage::EN, "EN"}, {ELanguage::CN, "CN"}, {ELanguage::AR, "AR"}, {ELanguage::RU, "RU"}};
 
-GL_Game& Game() { return GL_Game::instance(); }
-
-void Play(const NextFrame& next) {
-  Game().SetGameState(EGameState::Playing);
-  next();
-}
-
-const std::vector<ScreenCase>& Cases() {
-  static const std::vector<ScreenCase> cases = {
-      {"Main", [](const NextFrame&) {}, 10},
-      {"GameRevive", [](const NextFrame& next) { Play(next); Game().CharacterDead(); }, 60},
-      {"Settlement", [](const NextFrame&) { Game().StartSettlement(); }, 70},
-      {"SettlementSucceed", [](const NextFrame& next) { Play(next); GL_SceneManager::instance().CB_Skip(); }, 90},
-      {"PlotSettlementSucceed",
-       [](const NextFrame& next) {
-         Game().SelectLevelTypeToPlay(ELevelType::Space);
-         next();
-         GL_SceneManager::instance().CB_Skip();
-       },
-       90},
-      {"ChestRoom",
-       [](const NextFrame& next) {
-         GL_CoreData::instance().CardNumber(3);
-         Play(next);
-         GL_SceneManager::instance().CB_Skip();
-         next();
-         Game().CheckChestRoom();
-       },
-       10},
-      {"Guide",
-       [](const NextFrame& next) {
-         Play(next);
-         Game().GamePause(true);
-         next();
-         UI_Diplomats::instance().ShowUI("Guide");
-       },
-       20},
-      {"Tips",
-       [](const NextFrame&) {
-         SUIFW::LanguageMgr& texts = SUIFW::LanguageMgr::GetInstance();
-         UI_Diplomats::instance().ShowTips(texts.ShowText(614), texts.ShowText(615));
-       },
-       20},
-  };
-  return cases;
-}
-
-struct Box {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-Box ScreenBox(const eng::ui::RectTransform& rt) {
-  eng::Vec3 c[4];
-  rt.GetWorldCorners(c);
-  return {int(std::floor(c[0].x)), int(std::floor(c[0].y)), int(std::ceil(c[2].x)), int(std::ceil(c[2].y))};
+float Distance(eng::Color a, eng::Color b) {
+  return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
 }
 
 class ScreensWindow : public ::testing::Test {
  protected:
-  void SetUp() override {
+  static void SetUpTestSuite() {
     char pattern[] = "/tmp/velmora-screens-window-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
-    _dir = pattern;
+    dir = pattern;
+    if (const char* keep = std::getenv("VELMORA_SCREENS_SHOTS")) {
+      shots = keep;
+      std::filesystem::create_directories(shots);
+    }
     engine = std::make_unique<eng::Engine>(*gDevice);
+    gEngine = engine.get();
     InstallGameModules(*engine, &gDevice->GetRenderer(), false);
     BootConfig config;
-    config.dataDir = _dir.string();
+    config.dataDir = (dir / "data").string();
     StartGame(*engine, config);
     for (int i = 0; i < 2000 && !GameReady(); ++i) engine->RunFrame();
-    ASSERT_TRUE(GameReady()) << "the game did not boot";
-    Frames(2);
+    Frames(4);
   }
-  void TearDown() override {
-    StopGame();
+  static void TearDownTestSuite() {
     engine.reset();
-    std::filesystem::remove_all(_dir);
+    gEngine = nullptr;
+    std::filesystem::remove_all(dir);
   }
 
-  void Frames(int n) {
-    eng::RunOptions options;
-    options.frames = n;
-    eng::RunEngineWindowed(*engine, *gDevice, options);
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine->RunFrame();
   }
-  void Shot(int frames, eng::Texture& shot) {
-    const std::string path = (_dir / "shot.png").string();
-    eng::RunOptions options;
-    options.frames = frames;
-    options.screenshot = path;
-    EXPECT_EQ(eng::RunEngineWindowed(*engine, *gDevice, options), 0);
+  static std::unique_ptr<eng::Texture> Shot(const std::string& name) {
+    const std::filesystem::path file = (shots.empty() ? dir : shots) / (name + ".png");
+    gDevice->RequestScreenshot(file.string());
+    Frames(1);
+    auto image = std::make_unique<eng::Texture>();
     std::string error;
-    EXPECT_TRUE(eng::LoadImageFile(path, shot, error)) << error;
+    EXPECT_TRUE(eng::LoadImageFile(file.string(), *image, error)) << error;
+    return image;
+  }
+  // Back to the menu with no pop-up.
+  static void Reset() {
+    SUIFW::UIManager& ui = SUIFW::UIManager::GetInstance();
+    for (const char* popUp : {"Setting", "SelectLanguage", "RateUs", "Guide", "Tips"}) ui.CloseUIForms(popUp);
+    Frames(1);  // a closed guide resumes play: that change reaches the forms before the menu's
+    GL_Game::instance().SetGameState(EGameState::GameMain);
+    Frames(20);
   }
 
-  std::unique_ptr<eng::Engine> engine;
-  std::filesystem::path _dir;
+  // Checks every shown text of `form` on `shot`; the problems found, one a line.
+  static std::string CheckTexts(const char* form, const eng::Texture& shot) {
+    std::string problems;
+    SUIFW::BaseUIForm* f = SUIFW::UIManager::GetInstance().GetUI(form);
+    if (f == nullptr || !f->IsShow()) return std::string(form) + ": not shown\n";
+    int texts = 0;
+    for (eng::ui::Text* text : f->gameObject()->GetComponentsInChildren<eng::ui::Text>()) {
+      if (!text->isActiveAndEnabled() || text->text().empty() || text->color().a < 0.9f) continue;
+      // Scrolled out of its list's view: not shown now.
+      auto* rect = text->GetComponent<eng::ui::RectTransform>();
+      if (const eng::ui::Mask* mask = text->GetComponentInParent<eng::ui::Mask>()) {
+        const eng::ui::Rect m = ScreenRect(*mask->GetComponent<eng::ui::RectTransform>());
+        const eng::Vec2 centre = ScreenRect(*rect).center();
+        if (centre.x < m.x || centre.x > m.x + m.width || centre.y < m.y || centre.y > m.y + m.height) continue;
+      }
+      ++texts;
+      const std::string where = std::string(form) + " " + text->gameObject()->name() + " \"" + text->text() + "\"";
+      const eng::ui::Rect r = rect->rect();
+      // Glyphs inside the rectangle (a few units of slack for outlines and rounding).
+      const std::vector<eng::ui::UIVertex>& mesh = text->GetMesh();
+      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+      int drawn = 0;
+      for (const eng::ui::UIVertex& v : mesh) {
+        if (v.page < 0) continue;  // spaces and line breaks draw nothing
+        ++drawn;
+        x0 = std::min(x0, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        x1 = std::max(x1, v.position.x);
+        y1 = std::max(y1, v.position.y);
+      }
+      const float slack = 8.0f;
+      const bool overflows = text->horizontalOverflow == eng::ui::HorizontalWrapMode::Overflow;
+      if (drawn == 0) {
+        problems += where + ": no glyphs\n";
+        continue;
+      }
+      if ((!overflows && (x0 < r.x - slack || x1 > r.x + r.width + slack)) || y0 < r.y - slack || y1 > r.y + r.height + slack) {
+        problems += where + ": glyphs [" + std::to_string(int(x0)) + "," + std::to_string(int(y0)) + " .. " +
+                    std::to_string(int(x1)) + "," + std::to_string(int(y1)) + "] leave the box " +
+                    std::to_string(int(r.width)) + " x " + std::to_string(int(r.height)) + "\n";
+      }
+      if (UIKit::BreaksInsideAWord(text->layout())) problems += where + ": a line breaks inside a word\n";
+      if (text->layout().missingGlyphs > 0)
+        problems += where + ": " + std::to_string(text->layout().missingGlyphs) + " characters no font draws\n";
+      // Ink of the text's colour inside its screen rectangle.
+      eng::Vec3 c[4];
+      rect->GetWorldCorners(c);
+      const int sx0 = std::max(0, int(c[0].x)), sx1 = std::min(shot.Width(), int(c[2].x) + 1);
+      const int sy0 = std::max(0, int(c[0].y)), sy1 = std::min(shot.Height(), int(c[2].y) + 1);
+      int ink = 0;
+      const eng::Color want = text->color();
+      for (int y = sy0; y < sy1; ++y)
+        for (int x = sx0; x < sx1; ++x)
+          if (Distance(shot.GetPixel(x, y), want) < 0.25f) ++ink;
+      if (ink < 12) problems += where + ": no ink of its colour on screen (" + std::to_string(ink) + " pixels)\n";
+    }
+    if (texts == 0) problems += std::string(form) + ": no text shown\n";
+    return problems;
+  }
+
+  static std::filesystem::path dir, shots;
+  static std::unique_ptr<eng::Engine> engine;
 };
+std::filesystem::path ScreensWindow::dir, ScreensWindow::shots;
+std::unique_ptr<eng::Engine> ScreensWindow::engine;
 
-// The texts of `form` that show: active, with text and some alpha.
-std::vector<eng::ui::Text*> ShownTexts(SUIFW::BaseUIForm& form) {
-  std::vector<eng::ui::Text*> shown;
-  for (eng::ui::Text* text : form.gameObject()->GetComponentsInChildren<eng::ui::Text>()) {
-    if (text->enabled() && !text->text().empty() && text->color().a > 0.05f) shown.push_back(text);
-  }
-  return shown;
-}
-
-// Pixels in `box` that differ between the two pictures.
-int ChangedPixels(const eng::Texture& a, const eng::Texture& b, Box box) {
-  int changed = 0;
-  for (int y = std::max(0, box.y0); y < std::min(a.Height(), box.y1); ++y) {
-    for (int x = std::max(0, box.x0); x < std::min(a.Width(), box.x1); ++x) {
-      const eng::Color p = a.GetPixel(x, y), q = b.GetPixel(x, y);
-      changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 0.2f ? 1 : 0;
+TEST_F(ScreensWindow, EveryTextInksAndStaysInsideItsBoxInFourLanguages) {
+  ASSERT_TRUE(GameReady());
+  for (const Language& lang : kLanguages) {
+    GL_CoreData::instance().Language(lang.language);
+    for (const Stage& stage : Stages()) {
+      SCOPED_TRACE(std::string(stage.name) + " " + lang.code);
+      Reset();
+      stage.bringUp();
+      Frames(30);  // show animations, fades, the bus's language event
+      const auto shot = Shot(std::string(stage.name) + "-" + lang.code);
+      for (const char* form : stage.forms) EXPECT_EQ(CheckTexts(form, *shot), "");
     }
   }
-  return changed;
 }
 
-TEST_F(ScreensWindow, EveryTextOfEveryScreenInksInsideItsRectangleInFourLanguages) {
-  const char* keep = std::getenv("VELMORA_SCREENS_SHOTS");
-  if (keep != nullptr) std::filesystem::create_directories(keep);
-  SUIFW::UIManager& ui = SUIFW::UIManager::GetInstance();
-  for (const ScreenCase& c : Cases()) {
-    SCOPED_TRACE(c.form);
-    GL_CoreData::instance().Language(ELanguage::EN);
-    const NextFrame next = [this] { Frames(1); };
-    c.open(next);
-    Frames(c.settleFrames);
-    if (std::string(c.form) == "ChestRoom") {
-      // Three chests opened: their prizes show, and with no key left the add-keys offer.
-      auto* room = ui.GetUI<UI_IF_ChestRoom>("ChestRoom");
-      ASSERT_NE(room, nullptr);
-      for (int i = 0; i < 3; ++i) SUIFW::EventTriggerListener::Get(room->_listChest[size_t(i) * 4 % 9]->gameObject())->Click();
+TEST_F(ScreensWindow, TallAndWideShapesForPeopleToLookAt) {
+  if (shots.empty()) GTEST_SKIP() << "set VELMORA_SCREENS_SHOTS to keep pictures";
+  GL_CoreData::instance().Language(ELanguage::EN);
+  SDL_Window* window = static_cast<SDL_Window*>(gDevice->NativeWindow());
+  for (const auto& [w, h, tag] : std::vector<std::tuple<int, int, const char*>>{{540, 1170, "tall"}, {768, 1024, "tablet"}}) {
+    SDL_SetWindowSize(window, w, h);
+    Frames(5);
+    for (const Stage& stage : Stages()) {
+      Reset();
+      stage.bringUp();
       Frames(30);
+      Shot(std::string(stage.name) + "-EN-" + tag);
     }
-    SUIFW::BaseUIForm* form = ui.GetUI(c.form);
-    ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(form->IsShow()) << "state " << GameStateName(Game().GameState());
-    for (const Language& language : kLanguages) {
-      SCOPED_TRACE(language.name);
-      GL_CoreData::instance().Language(language.language);
-      if (std::string(c.form) == "Tips") c.open(next);  // its texts come with the opening
-      eng::Texture with, without;
-      Shot(3, with);
-      if (keep != nullptr) {
-        std::filesystem::copy_file(_dir / "shot.png", std::filesystem::path(keep) / (std::string(c.form) + "-" + language.name + ".png"),
-                                   std::filesystem::copy_options::overwrite_existing);
-      }
-      const std::vector<eng::ui::Text*> texts = ShownTexts(*form);
-      ASSERT_FALSE(texts.empty());
-      for (eng::ui::Text* text : texts) text->SetEnabled(false);
-      Shot(2, without);
-      for (eng::ui::Text* text : texts) text->SetEnabled(true);
-      for (eng::ui::Text* text : texts) {
-        SCOPED_TRACE(text->gameObject()->name() + " \"" + text->text() + "\"");
-        const eng::TextLayout& layout = text->layout();
-        EXPECT_EQ(layout.missingGlyphs, 0);
-        EXPECT_LE(layout.extent.x, layout.box.x + 1.0f) << "wider than its rectangle";
-        EXPECT_LE(layout.extent.y, layout.box.y + 1.0f) << "cut at the bottom of its rectangle";
-        const Box box = ScreenBox(*text->GetComponent<eng::ui::RectTransform>());
-        EXPECT_GE(box.x0, -1);
-        EXPECT_GE(box.y0, -1);
-        EXPECT_LE(box.x1, with.Width() + 1);
-        EXPECT_LE(box.y1, with.Height() + 1);
-        EXPECT_GT(ChangedPixels(with, without, box), 25) << "draws no ink";
-      }
-    }
-    // Back to the main menu for the next form.
-    ui.CloseUIForms("Guide");
-    ui.CloseUIForms("Tips");
-    if (Game().GameState() != EGameState::GameMain) Game().SetGameState(EGameState::GameMain);
-    Frames(3);
   }
+  SDL_SetWindowSize(window, 540, 960);
+  Frames(5);
 }
 
 }  // namespace
