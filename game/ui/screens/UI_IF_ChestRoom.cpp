@@ -129,7 +129,7 @@ void UI_IF_ChestRoom::onUpdate() {
 void UI_IF_ChestRoom::OnHide() {
   UI_Diplomats::instance().ShowCoinBG();
   StopAllRoutines();
-  CancelInvoke();
+  CancelPending();
 }
 
 }  // namespace velmora

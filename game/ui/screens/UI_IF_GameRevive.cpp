@@ -28,6 +28,7 @@ void UI_IF_GameRevive::Refresh() {
     if (auto sprite = eng::Resources::Load<eng::Sprite>(skin->_icon.front())) icon->SetSprite(sprite);
   }
   StopAllRoutines();
+  CancelPending();
   Show("root", false);
   Show("BGroot", false);
   _skipAd.Reset();
@@ -47,7 +48,7 @@ void UI_IF_GameRevive::onUpdate() { _skipAd.Poll(SkipAdAnimator(), GL_AD_Interfa
 void UI_IF_GameRevive::OnHide() {
   UI_Diplomats::instance().ShowCoinBG();
   StopAllRoutines();
-  CancelInvoke();
+  CancelPending();
 }
 
 }  // namespace velmora

@@ -1,6 +1,5 @@
 #include "game/ui/screens/UI_IF_Guide.h"
 
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "game/flow/GL_Game.h"
 #include "game/flow/SkillGuide.h"
@@ -24,14 +23,7 @@ void UI_IF_Guide::Init() {
     Confirm();
     CloseUIForm();
   });
-  Invoke("SetCanvas", kCanvasDelay);
-}
-
-void UI_IF_Guide::SetCanvas() {
-  if (auto* canvas = GetComponent<eng::ui::Canvas>()) {
-    canvas->overrideSorting = true;
-    canvas->sortingOrder = kCanvasSortingOrder;
-  }
+  SortOnItsOwnAfterCreation(kCanvasSortingOrder);
 }
 
 void UI_IF_Guide::Refresh() {

@@ -12,15 +12,13 @@ namespace velmora {
 
 class UI_IF_Guide : public KitForm {
  public:
-  static void Reflect(eng::Reflector& r) { r.method("SetCanvas", &UI_IF_Guide::SetCanvas); }
+  static void Reflect(eng::Reflector&) {}
   static constexpr int kCanvasSortingOrder = 100;
-  static constexpr float kCanvasDelay = 0.02f;
 
   void Init() override;
   void Refresh() override;
   void RefreshLanguage() override;
   void OnHide() override;
-  void SetCanvas();
 
   ESkillType _type = ESkillType::None;
 

@@ -92,7 +92,7 @@ void UI_IF_PlotSettlementSucceed::RefreshLanguage() {
 void UI_IF_PlotSettlementSucceed::OnHide() {
   UI_Diplomats::instance().ShowCoinBG();
   StopAllRoutines();
-  CancelInvoke();
+  CancelPending();
 }
 
 }  // namespace velmora

@@ -104,7 +104,7 @@ void UI_IF_SettlementSucceed::onUpdate() {
 void UI_IF_SettlementSucceed::OnHide() {
   UI_Diplomats::instance().ShowCoinBG();
   StopAllRoutines();
-  CancelInvoke();
+  CancelPending();
 }
 
 }  // namespace velmora

@@ -55,6 +55,21 @@ TEST_F(EndScreens, ACatchShowsTheFigureForASecondThenThePanelWithTheLevel) {
   }
 }
 
+TEST_F(EndScreens, ACatchLeftWithinItsFirstSecondLeavesNothingPendingForTheNext) {
+  Play();
+  Lose();
+  Seconds(0.5f);
+  Game().SetGameState(EGameState::GameMain);  // left before its panel came up
+  Frames(2);
+  Play();
+  Lose();
+  auto* revive = Form("GameRevive");
+  Seconds(0.6f);  // past the first catch's second, not yet the second's
+  EXPECT_FALSE(revive->IsActive("root"));
+  Seconds(0.5f);
+  EXPECT_TRUE(revive->IsActive("root"));
+}
+
 TEST_F(EndScreens, RetryGoesBackToTheMenuOnANormalLevelAndStraightIntoPlayOnAPackLevel) {
   Play();
   Lose();
