@@ -21,6 +21,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "engine/window/SdlDevice.h"
 #include "game/boot/GameBoot.h"
 #include "game/data/save/GL_CoreData.h"
@@ -150,6 +151,19 @@ const std::vector<Stage>& Stages() {
          Step(1);
          ShowForm("Guide");
        }, {"Guide"}},
+      // The age gate's four forms, as for a country with a limit of 16.
+      {"SelectAge", [] { UI_Diplomats::instance().ShowUI("SelectAge", std::any(std::string("16"))); }, {"SelectAge"}},
+      {"SelectAge2", [] { UI_Diplomats::instance().ShowUI("SelectAge2", std::any(std::string("16"))); }, {"SelectAge2"}},
+      {"SelectAge3", [] { UI_Diplomats::instance().ShowUI("SelectAge3", std::any(std::string("16"))); }, {"SelectAge3"}},
+      // Both boxes ticked (an unticked box shows no tick).
+      {"SelectAge4", [] {
+         UI_Diplomats::instance().ShowUI("SelectAge4", std::any(std::string("16")));
+         SUIFW::BaseUIForm* form = SUIFW::UIManager::GetInstance().GetUI("SelectAge4");
+         for (const char* box : {"Panel/ToggleTerms", "Panel/TogglePolicy"}) {
+           eng::Transform* t = form ? form->transform()->Find(box) : nullptr;
+           if (auto* toggle = t ? t->gameObject()->GetComponent<eng::ui::Toggle>() : nullptr) toggle->SetIsOn(true);
+         }
+       }, {"SelectAge4"}},
       {"Tips", [] {
          SUIFW::LanguageMgr& texts = SUIFW::LanguageMgr::GetInstance();
          UI_Diplomats::instance().ShowTips(texts.ShowText(614), texts.ShowText(615));
@@ -208,7 +222,8 @@ class ScreensWindow : public ::testing::Test {
   // Back to the menu with no pop-up.
   static void Reset() {
     SUIFW::UIManager& ui = SUIFW::UIManager::GetInstance();
-    for (const char* popUp : {"Setting", "SelectLanguage", "RateUs", "Guide", "Tips"}) ui.CloseUIForms(popUp);
+    for (const char* popUp : {"Setting", "SelectLanguage", "RateUs", "Guide", "Tips", "SelectAge", "SelectAge2", "SelectAge3", "SelectAge4"})
+      ui.CloseUIForms(popUp);
     Frames(1);  // a closed guide resumes play: that change reaches the forms before the menu's
     GL_Game::instance().SetGameState(EGameState::GameMain);
     Frames(20);
