@@ -50,7 +50,17 @@ void GL_ConeOfSight::MaterialCloner() {
   m_ConeOfSightMat = list.empty() ? nullptr : list.front();
   const float size = 2.0f * _maxDistance;
   renderer->transform()->SetLocalScale(eng::Vec3(size));
-  if (m_ConeOfSightMat) m_ConeOfSightMat->SetFloat("_SightAngle", _sightAngle);
+  if (m_ConeOfSightMat) {
+    m_ConeOfSightMat->SetFloat("_SightAngle", _sightAngle);
+    if (guard_world::LevelType() == ELevelType::Dark) UseDarkColours(*m_ConeOfSightMat);
+  }
+}
+
+void GL_ConeOfSight::UseDarkColours(eng::Material& material) {
+  for (const char* name : {"_Color", "_RimColor", "_AlertColor", "_AlertRimColor"}) {
+    const std::string dark = std::string("_Dark") + (name + 1);
+    if (material.HasProperty(dark)) material.SetColor(name, material.GetColor(dark));
+  }
 }
 
 eng::Vec3 GL_ConeOfSight::GetVector(float angle, float dist) {

@@ -46,8 +46,12 @@ class GL_ConeOfSight : public eng::Component {
   // material. A cone nobody initialises does not scan.
   void Init(GL_GuardBase* guard);
   // Private copies of the first renderer's materials; the first is the cone's. The renderer's
-  // object is scaled to 2 x `_maxDistance` (the mesh has a radius of half a unit).
+  // object is scaled to 2 x `_maxDistance` (the mesh has a radius of half a unit). In a Dark
+  // level the copy takes its dark colours.
   void MaterialCloner();
+  // The cone colours for a dark floor: "_Dark..." of each of "_Color", "_RimColor", "_AlertColor"
+  // and "_AlertRimColor" replaces it where the material has one (a cone that lights the dark).
+  static void UseDarkColours(eng::Material& material);
   // The per-frame scan: entry i is the obstacle distance / `_maxDistance`, or -1 when nothing
   // blocks slice i within range. A slice that meets a character who is invisible (potion) or
   // camouflaged reads -1 and ends the scan: later entries keep last frame's values.
