@@ -38,6 +38,8 @@
 #include "game/boot/GameBoot.h"
 #include "game/boot/PlayLevel.h"
 #include "game/flow/GL_Game.h"
+#include "game/ui/SUIFW/BaseUIForm.h"
+#include "game/ui/SUIFW/UIManager.h"
 #include "game/core/GL_Tools.h"
 
 namespace {
@@ -55,16 +57,27 @@ class LevelJump final : public eng::EngineModule {
   std::string_view name() const override { return "level-jump"; }
   void OnFrameStart(float) override {
     if (_done || !velmora::GameReady()) return;
+    // The main menu opens a few frames after the game is up: built and started before it, the
+    // level would have the menu opened over its play. Wait for it, for a few seconds at most.
+    if (!MenuShown() && ++_waited < kMenuWaitFrames) return;
     _done = true;
     velmora::BuildPlayLevel(_level, _type);
     if (_play) velmora::GL_Game::instance().SetGameState(velmora::EGameState::Playing);
   }
 
  private:
+  static constexpr int kMenuWaitFrames = 200;
+  static bool MenuShown() {
+    velmora::SUIFW::UIManager* ui = velmora::SUIFW::UIManager::Existing();
+    velmora::SUIFW::BaseUIForm* menu = ui != nullptr ? ui->GetUI("Main") : nullptr;
+    return menu != nullptr && menu->IsShow();
+  }
+
   std::string _level;
   velmora::ELevelType _type;
   bool _play;
   bool _done = false;
+  int _waited = 0;
 };
 
 }  // namespace
