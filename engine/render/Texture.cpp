@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include "engine/platform/RegularFile.h"
+
 #define STBI_MAX_DIMENSIONS 4096
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -96,12 +98,12 @@ bool DecodeImage(const uint8_t* data, size_t size, const std::string& source, Te
 }
 
 bool LoadImageFile(const std::string& path, Texture& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the file";
+  std::vector<uint8_t> bytes;
+  const FileRead read = ReadRegularFile(path, kMaxResourceFileBytes, bytes);
+  if (!read.ok()) {
+    error = path + ": " + read.error;
     return false;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return DecodeImage(bytes.data(), bytes.size(), path, out, error);
 }
 

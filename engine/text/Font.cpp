@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine/log/Log.h"
+#include "engine/platform/RegularFile.h"
 
 namespace eng {
 
@@ -53,9 +54,11 @@ std::unique_ptr<FontSet> FontSet::Load(const std::vector<FontFaceEntry>& faces, 
   for (const FontFaceEntry& entry : faces) {
     std::unique_ptr<FontFace> face(new FontFace());
     face->_path = entry.path;
-    std::ifstream in(entry.path, std::ios::binary);
-    if (!in) return fail("Font face file missing: " + entry.path);
-    face->_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    const FileRead read = ReadRegularFile(entry.path, kMaxResourceFileBytes, bytes);
+    if (read.status == FileReadStatus::Missing) return fail("Font face file missing: " + entry.path);
+    if (!read.ok()) return fail("Font face file " + entry.path + ": " + read.error);
+    face->_bytes.assign(bytes.begin(), bytes.end());
     if (face->_bytes.empty()) return fail("Font face file is empty: " + entry.path);
 
     FT_Face ftFace = nullptr;

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "engine/log/Log.h"
+#include "game/data/save/SaveRanges.h"
+#include "game/core/ValueRanges.h"
 
 namespace velmora {
 
@@ -18,6 +20,8 @@ void GL_CoreData::LoadArchivedData() {
   _fileReadWirte_Character.Init(kFileName);
   std::shared_ptr<ArchivedData_Character> record = _fileReadWirte_Character.Read();
   if (record) {
+    // What the file says is held to what the game can count with before any system reads it.
+    if (HoldSaveInRange(*record) > 0) SaveData();
     _archivedData = std::move(record);
     Language(static_cast<ELanguage>(_archivedData->_languageIndex));
     return;
@@ -174,9 +178,7 @@ ELanguage GL_CoreData::LanguageForSystem(std::string_view systemLanguage) {
 
 int32_t GL_CoreData::Add(int32_t a, int32_t b) {
   // Counters saturate instead of wrapping into negative values.
-  int64_t sum = static_cast<int64_t>(a) + b;
-  return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return SaturatingAdd(a, b);
 }
 
 }  // namespace velmora

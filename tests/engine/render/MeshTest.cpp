@@ -120,7 +120,7 @@ TEST(MeshJsonTest, RejectsBrokenFilesWithTheReason) {
   Mesh m;
   std::string error;
   EXPECT_FALSE(LoadMeshFile("/nonexistent/mesh.json", m, error));
-  EXPECT_NE(error.find("cannot open"), std::string::npos);
+  EXPECT_NE(error.find("/nonexistent/mesh.json: no such file"), std::string::npos) << error;
 }
 
 // Every prefix and a sweep of single-byte changes of good files: each must parse or fail with a
