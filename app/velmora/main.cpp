@@ -9,9 +9,11 @@
 // F1 shows the developer console (--console: shown from the start; --shapes: collider shapes
 // drawn from the start).
 // Developer options for looking at one level: --level NAME puts "Level/Formal/NAME" of type TYPE
-// (Normal) behind the main menu once the game is up, as `velmora-sim play` does; --play then
-// starts it at once (as the first touch would); --extra-assets DIR is searched before assets/
-// (a level designer's worktree). A missing level is an error (exit 2).
+// (Normal) behind the main menu once the menu is up, as the progression builds it when the player
+// reaches it (the player's place moves there, as the console's jump does; a level the tables do
+// not play is built on its own); --play then starts it at once (as the first touch would);
+// --extra-assets DIR is searched before assets/ (a level designer's worktree). A missing level is
+// an error (exit 2).
 // A start-up that stops (a data table or a start-up scene that does not load) ends the run with
 // the reason on stderr and exit 1; a missing --extra-assets folder is an error (exit 2).
 // --timing prints at the end "frame work avg <us> us max <us> us frames <N>": the frames' own
@@ -63,7 +65,9 @@ class LevelJump final : public eng::EngineModule {
     // level would have the menu opened over its play. Wait for it, for a few seconds at most.
     if (!MenuShown() && ++_waited < kMenuWaitFrames) return;
     _done = true;
-    velmora::BuildPlayLevel(_level, _type);
+    // As the progression builds it when the player gets there (the boss, the pack's background,
+    // the colours); a level the tables do not play (a designer's) is built on its own.
+    if (!velmora::BuildProgressionLevel(_level, _type)) velmora::BuildPlayLevel(_level, _type);
     if (_play) velmora::GL_Game::instance().SetGameState(velmora::EGameState::Playing);
   }
 
@@ -172,6 +176,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   eng::Application app(*device, dataDir);
+  app.OpenLogFile();  // velmora.log in the data folder, next to the save
   eng::Engine engine(*device);
   if (!extraAssets.empty()) engine.resources().AddSearchRoot(std::filesystem::absolute(extraAssets).string(), true);
   velmora::InstallGameModules(engine, &device->GetRenderer(), false);

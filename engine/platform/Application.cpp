@@ -59,11 +59,15 @@ const std::string& Application::PersistentDataPath() {
   return _dataPath;
 }
 
-std::string Application::LogFilePath() { return PersistentDataPath() + "/velmora.log"; }
+std::string Application::LogFilePath() { return LogFilePathIn(PersistentDataPath()); }
 
-bool Application::OpenLogFile() {
-  const std::string path = LogFilePath();
-  if (!Log::OpenFile(path)) {
+bool Application::OpenLogFile() { return OpenLogFileIn(PersistentDataPath()); }
+
+std::string Application::LogFilePathIn(const std::string& dataFolder) { return dataFolder + "/velmora.log"; }
+
+bool Application::OpenLogFileIn(const std::string& dataFolder) {
+  const std::string path = LogFilePathIn(dataFolder);
+  if (!Log::OpenFile(path, kLogFileMaxBytes)) {
     Log::Error("Cannot open the log file ", path);
     return false;
   }

@@ -7,6 +7,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/SystemLanguage.h"
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -37,9 +38,14 @@ class Application {
   // The folder the rules above give, without creating anything.
   static std::string ResolveDataFolder(const std::string& explicitFolder,
                                        const EnvironmentLookup& getenv);
+  // The log file "velmora.log" in the data folder, rolled over to "velmora.log.1" at 1 MB.
+  static constexpr size_t kLogFileMaxBytes = 1 << 20;
   // Opens "velmora.log" in the data folder as the engine's log file.
   bool OpenLogFile();
   std::string LogFilePath();
+  // The same for a data folder of the caller's (programs without an Application).
+  static bool OpenLogFileIn(const std::string& dataFolder);
+  static std::string LogFilePathIn(const std::string& dataFolder);
 
   SystemLanguage GetSystemLanguage() const;
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/Camera.h"
+#include "game/meta/MetaComponents.h"
 #include "game/player/PlayerComponents.h"
 #include "game/pool/Gl_EffectManager.h"
 #include "game/guards/GL_GuardBase.h"
@@ -221,10 +222,10 @@ TEST_F(Colours, LevelTypesSetAmbientLightsCameraAndPackBackground) {
     bool packBackground;
   };
   const Case cases[] = {
-      {ELevelType::Normal, false, false, Vec3(0, 18, -13), false},
-      {ELevelType::Dark, true, false, Vec3(0, 18, -13), true},
-      {ELevelType::Small, false, true, Vec3(0, 66, -41), true},
-      {ELevelType::Normal, false, false, Vec3(0, 18, -13), false},
+      {ELevelType::Normal, false, true, Vec3(0, 18, -13), false},
+      {ELevelType::Dark, true, true, Vec3(0, 18, -13), true},
+      {ELevelType::Small, false, false, Vec3(0, 66, -41), true},
+      {ELevelType::Normal, false, true, Vec3(0, 18, -13), false},
   };
   eng::LogCapture log;  // the pack backgrounds have no image files
   for (const Case& c : cases) {
@@ -276,7 +277,8 @@ TEST(LoadingBar, RisesFourThenOnePerFrameAndWaitsForTheLoad) {
 
 TEST_F(Look, TheLoaderLoadsTheSceneThenStartsTheGameOnce) {
   RegisterPlayerComponents();              // the game scene holds the two figures,
-  RegisterGuardComponents();               // the spot light that follows them in Dark levels
+  RegisterGuardComponents();               // the spot light that follows them in Dark levels,
+  RegisterMetaComponents();                // the reward system's sprites
   eng::AudioModule::Install(*engine, true);  // and names the music clips
   int started = 0;
   GL_SceneLoading::OnLoaded() = [&started] { ++started; };

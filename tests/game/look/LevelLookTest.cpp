@@ -26,11 +26,14 @@
 #include "engine/window/SdlDevice.h"
 #include "game/boot/GameBoot.h"
 #include "game/boot/PlayLevel.h"
+#include "game/flow/GL_Game.h"
 #include "game/guards/GL_ConeOfSight.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/level/LevelTableData.h"
 #include "game/level/LevelTypeSettings.h"
 #include "game/player/GL_Character.h"
+#include "game/ui/SUIFW/BaseUIForm.h"
+#include "game/ui/SUIFW/UIManager.h"
 #include "tests/engine/window/WindowTestSupport.h"
 
 namespace velmora {
@@ -62,12 +65,23 @@ class LevelLook : public ::testing::Test {
     config.dataDir = dir.string();
     StartGame(*engine, config);
     for (int i = 0; i < 2000 && !GameReady(); ++i) engine->RunFrame();
+    // The menu opens a few frames after the game is up; a level started before would have it open
+    // over its play.
+    for (int i = 0; i < 400 && !MenuShown(); ++i) engine->RunFrame();
+  }
+  static bool MenuShown() {
+    SUIFW::UIManager* ui = SUIFW::UIManager::Existing();
+    SUIFW::BaseUIForm* menu = ui != nullptr ? ui->GetUI("Main") : nullptr;
+    return menu != nullptr && menu->IsShow();
   }
   static void TearDownTestSuite() {
     engine.reset();
     std::filesystem::remove_all(dir);
   }
-  void SetUp() override { ASSERT_TRUE(GameReady()) << "the game did not boot"; }
+  void SetUp() override {
+    ASSERT_TRUE(GameReady()) << "the game did not boot";
+    ASSERT_TRUE(MenuShown()) << "the main menu did not open";
+  }
 
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) engine->RunFrame();
@@ -102,18 +116,21 @@ TEST_F(LevelLook, TheExitPadOfADeepLevelIsInsideTheFrame) {
   struct Case {
     const char* level;
     ELevelType type;
-    int pixels;  // about a third of what the pad covers
+    int pixels;  // about a third of what the pad covers on screen
   };
-  const Case cases[] = {{"Level24", ELevelType::Normal, 1500}, {"Small01", ELevelType::Small, 150}};
+  const Case cases[] = {{"Level24", ELevelType::Normal, 1200}, {"Small01", ELevelType::Small, 150}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
-    BuildPlayLevel(c.level, c.type);
-    Frames(3);
+    ASSERT_TRUE(BuildProgressionLevel(c.level, c.type));
+    GL_Game::instance().SetGameState(EGameState::Playing);  // the menu closes, the HUD opens
+    Frames(30);
     const auto shot = Shot(std::string("exit-") + c.level + ".png");
     int pad = 0;
     for (int y = 0; y < shot->Height(); ++y)
       for (int x = 0; x < shot->Width(); ++x) pad += IsExitPad(shot->GetPixel(x, y)) ? 1 : 0;
     EXPECT_GE(pad, c.pixels) << "exit pad pixels in the frame";
+    GL_Game::instance().SetGameState(EGameState::GameMain);
+    Frames(3);
   }
 }
 

@@ -136,6 +136,12 @@ TEST_F(SessionRun, ATapCoveredByAnotherFormStops) {
   EXPECT_EQ(FailureMessage(), "s:1: tap Main/TextLevel: covered by Cover");
 }
 
+TEST_F(SessionRun, ATapOnAListItemScrolledOutOfViewStops) {
+  Run("tap Main/BtnSet\nwait 12\ntap Setting/BtnLanguage\nwait-form SelectLanguage\nwait 12\ntap SelectLanguage/13\n");
+  EXPECT_EQ(FailureCode(), Session::kTapExit);
+  EXPECT_EQ(FailureMessage(), "s:6: tap SelectLanguage/13: clipped by Viewport");
+}
+
 TEST_F(SessionRun, FailedChecksAndWaitsStopWithExit4AndTheActualValue) {
   const struct {
     const char* line;
@@ -144,7 +150,7 @@ TEST_F(SessionRun, FailedChecksAndWaitsStopWithExit4AndTheActualValue) {
       {"expect state Playing", "is GameMain"},
       {"expect form GameRevive", "is not shown"},
       {"expect no-form Main", "is shown"},
-      {"expect coins 999", "is 0"},
+      {"expect coins 999", "is 100"},
       {"expect keys 2", "is 0"},
       {"expect level 4", "is 1"},
       {"expect skill gun unlocked", "is locked"},
