@@ -6,11 +6,11 @@
 #include "game/meta/GL_TrailingSystem.h"
 #include "game/meta/MetaHooks.h"
 #include "game/player/GL_Character.h"
-#include "game/player/PlayerLinks.h"
-#include "game/props/PropSeams.h"
+#include "game/player/PlayerHooks.h"
+#include "game/props/PropHooks.h"
 #include "game/skills/GL_ItemSystem.h"
 #include "game/skills/GL_SkillSystem.h"
-#include "game/skills/SkillLinks.h"
+#include "game/skills/SkillHooks.h"
 
 namespace velmora {
 
@@ -24,7 +24,7 @@ eng::Transform* Feet(eng::Component* figure) {
 }
 
 void WirePlayer() {
-  PlayerLinks& links = Links();
+  PlayerHooks& links = PlayerHooks::Get();
   if (!links.gameState) links.gameState = [] { return GL_Game::instance().GameState(); };
   if (!links.gamePassing) links.gamePassing = [] { GL_Game::instance().GamePassing(); };
   if (!links.gamePass) links.gamePass = [] { GL_Game::instance().GamePass(); };
@@ -33,7 +33,7 @@ void WirePlayer() {
 }
 
 void WireGuards() {
-  GuardHooks& hooks = Guards();
+  GuardHooks& hooks = GuardHooks::Get();
   if (!hooks.character) hooks.character = [] { return Feet(GL_Character::Figure()); };
   if (!hooks.character2) {
     hooks.character2 = []() -> eng::Transform* {
@@ -77,7 +77,7 @@ void WireGuards() {
 }
 
 void WireProps() {
-  PropHooks& hooks = Props();
+  PropHooks& hooks = PropHooks::Get();
   if (!hooks.characterDead) hooks.characterDead = [] { GL_Game::instance().CharacterDead(); };
   if (!hooks.gamePause) hooks.gamePause = [](bool set) { GL_Game::instance().GamePause(set); };
   if (!hooks.tryOutTrailing) hooks.tryOutTrailing = [] { GL_TrailingSystem::instance().TryOutTrailing(); };
@@ -100,7 +100,7 @@ void WireLooks() {
 }
 
 void WireSkills() {
-  SkillLinks& links = SkillItemLinks();
+  SkillHooks& links = SkillHooks::Get();
   if (!links.gameState) links.gameState = [] { return GL_Game::instance().GameState(); };
 }
 

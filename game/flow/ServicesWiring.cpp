@@ -5,7 +5,7 @@
 #include "game/meta/GL_TrailingSystem.h"
 #include "game/meta/MetaHooks.h"
 #include "game/services/MC_FirebaseEventInterface.h"
-#include "game/skills/SkillLinks.h"
+#include "game/skills/SkillHooks.h"
 #include "game/services/GL_AD_Logic.h"
 #include "game/ui/forms/UI_Diplomats.h"
 
@@ -73,7 +73,7 @@ void WireAnalytics() {
       MC_FirebaseEventInterface::instance().Task(kind, id, name);
     };
   }
-  SkillLinks& skills = SkillItemLinks();
+  SkillHooks& skills = SkillHooks::Get();
   if (!skills.moneyFlow) skills.moneyFlow = moneyFlow;
   if (!skills.skillLevelUp) {
     skills.skillLevelUp = [](std::string_view skill, int32_t level) {

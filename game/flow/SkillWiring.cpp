@@ -1,11 +1,11 @@
 #include "game/flow/SkillWiring.h"
 
 #include "game/player/GL_Character.h"
-#include "game/player/PlayerLinks.h"
+#include "game/player/PlayerHooks.h"
 #include "game/guards/GL_GuardBase.h"
 #include "game/skills/GL_ItemSystem.h"
 #include "game/skills/GL_SkillSystem.h"
-#include "game/skills/SkillLinks.h"
+#include "game/skills/SkillHooks.h"
 
 namespace velmora {
 
@@ -23,11 +23,11 @@ std::function<void()> OnCharacter() {
 }  // namespace
 
 void WireSkillsAndPlayer() {
-  PlayerLinks& player = Links();
+  PlayerHooks& player = PlayerHooks::Get();
   player.speedUp = [] { return GL_SkillSystem::instance().SpeedUp(); };
   player.reducerScale = [] {
     GL_ItemSystem* items = GL_ItemSystem::existing();
-    return items ? items->_reducerScale : PlayerLinks::kDefaultReducerScale;
+    return items ? items->_reducerScale : PlayerHooks::kDefaultReducerScale;
   };
   player.isPotioning = [] {
     GL_ItemSystem* items = GL_ItemSystem::existing();
@@ -37,8 +37,8 @@ void WireSkillsAndPlayer() {
     if (GL_ItemSystem* items = GL_ItemSystem::existing()) items->ExitPotion();
   };
 
-  SkillLinks& links = SkillItemLinks();
-  if (!links.gameState) links.gameState = [] { return Links().GameState(); };
+  SkillHooks& links = SkillHooks::Get();
+  if (!links.gameState) links.gameState = [] { return PlayerHooks::Get().GameState(); };
   links.showGun = OnCharacter<&GL_Character::ShowGun>();
   links.characterReduce = OnCharacter<&GL_Character::CharacterReduce>();
   links.characterReduceResume = OnCharacter<&GL_Character::CharacterReduceResume>();
@@ -50,7 +50,7 @@ void WireSkillsAndPlayer() {
   };
   links.guardList = [](std::vector<GunTarget>& out) {
     std::vector<GL_GuardBase*> guards;
-    Links().GuardList(guards);
+    PlayerHooks::Get().GuardList(guards);
     for (GL_GuardBase* g : guards) {
       if (!g) continue;
       eng::Transform* body = g->Body() ? g->Body() : g->transform();

@@ -55,7 +55,7 @@ class AdOverlay : public ::testing::Test {
   void TearDown() override {
     t.reset();
     GL_AD_Interface::instance().SetPlayCompletedListener(nullptr);
-    GL_Tools::SetAdButtonHooks({});
+    ToolsHooks::Get().ads = {};
     GL_AD_Logic::DestroyInstance();
     GL_CoreData::DestroyInstance();
     fs::remove_all(dir);

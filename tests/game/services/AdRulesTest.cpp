@@ -58,7 +58,7 @@ class AdRules : public ::testing::Test {
   void TearDown() override {
     t.reset();
     GL_AD_Interface::instance().SetPlayCompletedListener(nullptr);
-    GL_Tools::SetAdButtonHooks({});
+    ToolsHooks::Get().ads = {};
     GL_AD_Logic::DestroyInstance();
     GL_CoreData::DestroyInstance();
     std::filesystem::remove_all(dir);

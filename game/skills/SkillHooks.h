@@ -1,10 +1,10 @@
 #pragma once
 // What the skills and the in-level items need from systems that live elsewhere (level
 // progression, characters, guards, the HUD, analytics, the game state). The controller fills
-// these in at start-up; an unset link does the simplest honest thing, written next to it.
+// these in at start-up; an unset hook does the simplest honest thing, written next to it.
 //
-//   SkillLinks& links = SkillItemLinks();
-//   links.shootGuard = [](GL_GuardBase* g) { GL_Character::instance().ShootGuard(g); };
+//   SkillHooks& hooks = SkillHooks::Get();
+//   hooks.shootGuard = [](GL_GuardBase* g) { GL_Character::instance().ShootGuard(g); };
 
 #include <cstdint>
 #include <functional>
@@ -27,7 +27,7 @@ struct GunTarget {
   bool dead = false;
 };
 
-struct SkillLinks {
+struct SkillHooks {
   // --- Skills --------------------------------------------------------------------------------
   // GL_SceneManager.CalculateGuide: marks the guide level of the chapter holding a skill's
   // unlock level. Unset: the scene manager's, when one exists and is initialised; else nothing.
@@ -62,9 +62,9 @@ struct SkillLinks {
   static void Call(const std::function<void()>& f) {
     if (f) f();
   }
-};
 
-// The one set of links for the process.
-SkillLinks& SkillItemLinks();
+  // The one set for the process.
+  static SkillHooks& Get();
+};
 
 }  // namespace velmora

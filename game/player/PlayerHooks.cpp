@@ -1,4 +1,4 @@
-#include "game/player/PlayerLinks.h"
+#include "game/player/PlayerHooks.h"
 
 #include "game/data/save/GL_CoreData.h"
 #include "game/level/GL_SceneManager.h"
@@ -8,12 +8,12 @@
 
 namespace velmora {
 
-PlayerLinks& Links() {
-  static PlayerLinks links;
+PlayerHooks& PlayerHooks::Get() {
+  static PlayerHooks links;
   return links;
 }
 
-void PlayerLinks::Vibrate(int64_t ms, int power) const {
+void PlayerHooks::Vibrate(int64_t ms, int power) const {
   if (vibrate) {
     vibrate(ms, power);
     return;
@@ -21,17 +21,17 @@ void PlayerLinks::Vibrate(int64_t ms, int power) const {
   GL_AD_Logic::instance().Vibrate(ms, power);
 }
 
-int32_t PlayerLinks::SkinColorIndex() const {
+int32_t PlayerHooks::SkinColorIndex() const {
   return skinColorIndex ? skinColorIndex() : GL_SkinSystem::instance().CurSkinColorIndex();
 }
 
-bool PlayerLinks::SkinIsOwnedUnlock() const {
+bool PlayerHooks::SkinIsOwnedUnlock() const {
   if (skinIsOwnedUnlock) return skinIsOwnedUnlock();
   const SSkinInfo* skin = GL_SkinSystem::instance().CurSkinInfo();
   return skin != nullptr && skin->_initialUnlockType == EUnlockType::OwnedUnlock;
 }
 
-void PlayerLinks::GuardList(std::vector<GL_GuardBase*>& out) const {
+void PlayerHooks::GuardList(std::vector<GL_GuardBase*>& out) const {
   out.clear();
   if (guardList) {
     guardList(out);
@@ -46,19 +46,19 @@ void PlayerLinks::GuardList(std::vector<GL_GuardBase*>& out) const {
   }
 }
 
-ELevelType PlayerLinks::CurLevelType() {
-  if (Links().levelType) return Links().levelType();
+ELevelType PlayerHooks::CurLevelType() {
+  if (PlayerHooks::Get().levelType) return PlayerHooks::Get().levelType();
   GL_SceneManager* manager = GL_SceneManager::existing();
   return manager && manager->IsInitialised() ? manager->CurLevelType() : ELevelType::Normal;
 }
 
-eng::Transform* PlayerLinks::RotateRoot() {
-  if (Links().rotateRoot) return Links().rotateRoot();
+eng::Transform* PlayerHooks::RotateRoot() {
+  if (PlayerHooks::Get().rotateRoot) return PlayerHooks::Get().rotateRoot();
   GL_SceneManager* manager = GL_SceneManager::existing();
   return manager ? manager->RotateRoot() : nullptr;
 }
 
-bool PlayerLinks::IsCurChapLastestLevel() {
+bool PlayerHooks::IsCurChapLastestLevel() {
   GL_SceneManager* manager = GL_SceneManager::existing();
   return manager && manager->IsInitialised() && manager->Progression().CurChapterInfo().IsCurChapLastestLevel();
 }

@@ -1,4 +1,4 @@
-#include "game/props/PropSeams.h"
+#include "game/props/PropHooks.h"
 
 #include "game/data/save/GL_CoreData.h"
 #include "game/level/GL_SceneManager.h"
@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-PropHooks& Props() {
+PropHooks& PropHooks::Get() {
   static PropHooks hooks;
   return hooks;
 }
@@ -42,10 +42,10 @@ IPropCharacter* Figure() {
 }
 
 IPropCharacter* MainCharacter() {
-  return Props().mainCharacter ? Props().mainCharacter() : Figure<GL_Character>();
+  return PropHooks::Get().mainCharacter ? PropHooks::Get().mainCharacter() : Figure<GL_Character>();
 }
 IPropCharacter* SecondCharacter() {
-  return Props().secondCharacter ? Props().secondCharacter() : Figure<GL_Character2>();
+  return PropHooks::Get().secondCharacter ? PropHooks::Get().secondCharacter() : Figure<GL_Character2>();
 }
 
 IPropCharacter* CharacterFor(const eng::GameObject* object) {
@@ -55,52 +55,52 @@ IPropCharacter* CharacterFor(const eng::GameObject* object) {
 }
 
 void CharacterDead() {
-  if (Props().characterDead) Props().characterDead();
+  if (PropHooks::Get().characterDead) PropHooks::Get().characterDead();
 }
 void GamePause(bool set) {
-  if (Props().gamePause) Props().gamePause(set);
+  if (PropHooks::Get().gamePause) PropHooks::Get().gamePause(set);
 }
 void ShowUI(const std::string& name) {
-  if (Props().showUI) Props().showUI(name);
+  if (PropHooks::Get().showUI) PropHooks::Get().showUI(name);
 }
 void KeyNumberChanged() {
-  if (Props().keyNumberChanged) Props().keyNumberChanged();
+  if (PropHooks::Get().keyNumberChanged) PropHooks::Get().keyNumberChanged();
 }
 void RefreshShowMoneyText(bool isDelay) {
-  if (Props().refreshShowMoneyText) {
-    Props().refreshShowMoneyText(isDelay);
+  if (PropHooks::Get().refreshShowMoneyText) {
+    PropHooks::Get().refreshShowMoneyText(isDelay);
     return;
   }
   auto& hook = GL_CoreData::instance().Hooks().refreshShowMoneyText;
   if (hook) hook(isDelay);
 }
 void TryOutTrailing() {
-  if (Props().tryOutTrailing) Props().tryOutTrailing();
+  if (PropHooks::Get().tryOutTrailing) PropHooks::Get().tryOutTrailing();
 }
 void GuideItemStartPosition(const eng::Vec3& position) {
-  if (Props().guideItemStartPosition) Props().guideItemStartPosition(position);
+  if (PropHooks::Get().guideItemStartPosition) PropHooks::Get().guideItemStartPosition(position);
 }
 ESkillType CurChapterSkillType() {
-  if (Props().curChapterSkillType) return Props().curChapterSkillType();
+  if (PropHooks::Get().curChapterSkillType) return PropHooks::Get().curChapterSkillType();
   GL_SceneManager* levels = Levels();
   const SChapterInfo* chapter = levels != nullptr ? levels->GetCurChapterData() : nullptr;
   return chapter != nullptr ? chapter->_skillType : ESkillType::None;
 }
 bool IsGuideFloor() {
-  if (Props().isGuideFloor) return Props().isGuideFloor();
+  if (PropHooks::Get().isGuideFloor) return PropHooks::Get().isGuideFloor();
   GL_SceneManager* levels = Levels();
   return levels != nullptr && levels->IsGuideFloor();
 }
 void AddCard() {
-  if (Props().addCard) {
-    Props().addCard();
+  if (PropHooks::Get().addCard) {
+    PropHooks::Get().addCard();
   } else if (GL_SceneManager* levels = Levels()) {
     levels->AddCard();
   }
 }
 void AddMoneyBoxPrice() {
-  if (Props().addMoneyBoxPrice) {
-    Props().addMoneyBoxPrice();
+  if (PropHooks::Get().addMoneyBoxPrice) {
+    PropHooks::Get().addMoneyBoxPrice();
   } else if (GL_SceneManager* levels = Levels()) {
     levels->AddMoneyBoxPrice();
   }

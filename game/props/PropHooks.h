@@ -57,10 +57,10 @@ struct PropHooks {
   std::function<bool()> isGuideFloor;
   std::function<void()> addCard;
   std::function<void()> addMoneyBoxPrice;
-};
 
-// The hooks of the props, one set for the process.
-PropHooks& Props();
+  // The one set for the process.
+  static PropHooks& Get();
+};
 
 // The calls the props make, each through its hook or its unset behaviour.
 namespace props {

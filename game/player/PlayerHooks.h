@@ -1,7 +1,7 @@
 #pragma once
 // What the player needs from systems that live above or beside it (the game controller, skills,
 // items, skins, the ad rules' vibration). The controller fills these in at start-up; an unset
-// link does the simplest honest thing, written next to it. Level type, rotate root, level
+// hook does the simplest honest thing, written next to it. Level type, rotate root, level
 // effects and the boss come from GL_SceneManager directly.
 
 #include <cstdint>
@@ -16,7 +16,7 @@ namespace velmora {
 
 class GL_GuardBase;
 
-struct PlayerLinks {
+struct PlayerHooks {
   // GL_Game.GameState. Unset: None (no contacts count, the knife does nothing).
   std::function<EGameState()> gameState;
   // GL_Game.GamePassing (the state becomes GamePassing). Unset: nothing.
@@ -48,7 +48,7 @@ struct PlayerLinks {
 
   static constexpr float kDefaultReducerScale = 0.5f;
 
-  // Each link through its fallback.
+  // Each hook through its fallback.
   EGameState GameState() const { return gameState ? gameState() : EGameState::None; }
   float SpeedUp() const { return speedUp ? speedUp() : 1.0f; }
   float ReducerScale() const { return reducerScale ? reducerScale() : kDefaultReducerScale; }
@@ -61,9 +61,9 @@ struct PlayerLinks {
   static ELevelType CurLevelType();
   static eng::Transform* RotateRoot();
   static bool IsCurChapLastestLevel();
-};
 
-// The one set of links for the process.
-PlayerLinks& Links();
+  // The one set for the process.
+  static PlayerHooks& Get();
+};
 
 }  // namespace velmora
