@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/core/GL_Time.h"
+#include "game/core/HookCheck.h"
 
 namespace velmora {
 
@@ -135,7 +136,11 @@ eng::Vec2 GL_Tools::WorldToUIPosition(const eng::Vec3& world) {
 
 bool GL_Tools::IsAD_Strimo(std::string_view adsite) {
   const AdButtonHooks& ads = ToolsHooks::Get().ads;
-  if (!ads.isAvailable || !ads.isAvailable(adsite)) return false;
+  if (!ads.isAvailable) {
+    ReportUnsetHook("ToolsHooks.ads");
+    return false;
+  }
+  if (!ads.isAvailable(adsite)) return false;
   if (ads.sdkEvent) ads.sdkEvent(adsite, "gt_ad_button_show");
   if (ads.analyticsButtonShow) ads.analyticsButtonShow(adsite);
   return true;

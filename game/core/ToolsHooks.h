@@ -32,7 +32,8 @@ struct ToolsHooks {
   // GL_Tools::WorldToUIPosition(world). Unset: (0, 0).
   WorldToScreen worldToScreen;
   ScreenToUI screenToUI;
-  // GL_Tools::IsAD_Strimo. Unset: no ad is ever ready and nothing is sent.
+  // GL_Tools::IsAD_Strimo. Unset: no ad is ever ready and nothing is sent (reported in debug
+  // builds: the game always wires it).
   AdButtonHooks ads;
 
   // The one set for the process.

@@ -22,7 +22,15 @@ std::function<void()> OnCharacter() {
 
 }  // namespace
 
+void WireSkillsToItems() {
+  SkillHooks& links = SkillHooks::Get();
+  if (!links.useGun) links.useGun = [] { GL_ItemSystem::instance().UseGun(); };
+  if (!links.useReducer) links.useReducer = [] { GL_ItemSystem::instance().UseReducer(); };
+  if (!links.usePotion) links.usePotion = [] { GL_ItemSystem::instance().UsePotion(); };
+}
+
 void WireSkillsAndPlayer() {
+  WireSkillsToItems();
   PlayerHooks& player = PlayerHooks::Get();
   player.speedUp = [] { return GL_SkillSystem::instance().SpeedUp(); };
   player.reducerScale = [] {

@@ -1,66 +1,59 @@
 #include "game/player/PlayerHooks.h"
 
-#include "game/data/save/GL_CoreData.h"
-#include "game/level/GL_SceneManager.h"
-#include "game/meta/GL_SkinSystem.h"
-#include "game/guards/GL_GuardBase.h"
-#include "game/services/GL_AD_Logic.h"
+#include "game/core/HookCheck.h"
 
 namespace velmora {
 
 PlayerHooks& PlayerHooks::Get() {
-  static PlayerHooks links;
-  return links;
+  static PlayerHooks hooks;
+  return hooks;
 }
 
 void PlayerHooks::Vibrate(int64_t ms, int power) const {
   if (vibrate) {
     vibrate(ms, power);
-    return;
+  } else {
+    ReportUnsetHook("PlayerHooks.vibrate");
   }
-  GL_AD_Logic::instance().Vibrate(ms, power);
 }
 
 int32_t PlayerHooks::SkinColorIndex() const {
-  return skinColorIndex ? skinColorIndex() : GL_SkinSystem::instance().CurSkinColorIndex();
+  if (skinColorIndex) return skinColorIndex();
+  ReportUnsetHook("PlayerHooks.skinColorIndex");
+  return 0;
 }
 
 bool PlayerHooks::SkinIsOwnedUnlock() const {
   if (skinIsOwnedUnlock) return skinIsOwnedUnlock();
-  const SSkinInfo* skin = GL_SkinSystem::instance().CurSkinInfo();
-  return skin != nullptr && skin->_initialUnlockType == EUnlockType::OwnedUnlock;
+  ReportUnsetHook("PlayerHooks.skinIsOwnedUnlock");
+  return false;
 }
 
 void PlayerHooks::GuardList(std::vector<GL_GuardBase*>& out) const {
   out.clear();
   if (guardList) {
     guardList(out);
-    return;
-  }
-  GL_SceneManager* manager = GL_SceneManager::existing();
-  GL_FloorData* floor = manager ? manager->CurLevelData() : nullptr;
-  auto* guards = floor ? dynamic_cast<GL_GuardManager*>(floor->GuardManager()) : nullptr;
-  if (guards == nullptr) return;
-  for (const eng::Ref<GL_GuardBase>& guard : guards->GuardList()) {
-    if (GL_GuardBase* g = guard.Get()) out.push_back(g);
+  } else {
+    ReportUnsetHook("PlayerHooks.guardList");
   }
 }
 
 ELevelType PlayerHooks::CurLevelType() {
-  if (PlayerHooks::Get().levelType) return PlayerHooks::Get().levelType();
-  GL_SceneManager* manager = GL_SceneManager::existing();
-  return manager && manager->IsInitialised() ? manager->CurLevelType() : ELevelType::Normal;
+  if (Get().levelType) return Get().levelType();
+  ReportUnsetHook("PlayerHooks.levelType");
+  return ELevelType::Normal;
 }
 
 eng::Transform* PlayerHooks::RotateRoot() {
-  if (PlayerHooks::Get().rotateRoot) return PlayerHooks::Get().rotateRoot();
-  GL_SceneManager* manager = GL_SceneManager::existing();
-  return manager ? manager->RotateRoot() : nullptr;
+  if (Get().rotateRoot) return Get().rotateRoot();
+  ReportUnsetHook("PlayerHooks.rotateRoot");
+  return nullptr;
 }
 
 bool PlayerHooks::IsCurChapLastestLevel() {
-  GL_SceneManager* manager = GL_SceneManager::existing();
-  return manager && manager->IsInitialised() && manager->Progression().CurChapterInfo().IsCurChapLastestLevel();
+  if (Get().isCurChapLastestLevel) return Get().isCurChapLastestLevel();
+  ReportUnsetHook("PlayerHooks.isCurChapLastestLevel");
+  return false;
 }
 
 }  // namespace velmora

@@ -1,8 +1,6 @@
 #include "game/props/PropHooks.h"
 
-#include "game/data/save/GL_CoreData.h"
-#include "game/level/GL_SceneManager.h"
-#include "game/player/GL_Character.h"
+#include "game/core/HookCheck.h"
 
 namespace velmora {
 
@@ -12,40 +10,16 @@ PropHooks& PropHooks::Get() {
 }
 
 namespace props {
-namespace {
-GL_SceneManager* Levels() {
-  GL_SceneManager* manager = GL_SceneManager::existing();
-  return manager != nullptr && manager->IsInitialised() ? manager : nullptr;
-}
-}  // namespace
-
-// The player's figures as the props see them.
-template <typename C>
-class FigureSeam final : public IPropCharacter {
- public:
-  C* figure = nullptr;
-  eng::GameObject* CharacterObject() const override { return figure->gameObject(); }
-  float CoinRange() const override { return figure->_coinRange; }
-  void PlayAnimUseKey() override { figure->PlayAnimUseKey(); }
-  void PlayAnimGetKey() override { figure->PlayAnimGetKey(); }
-  void PlayAnimGetCoin() override { figure->PlayAnimGetCoin(); }
-  void PlayAnimGetCard() override { figure->PlayAnimGetCard(); }
-  void StartCamouflage() override { figure->StartCamouflage(); }
-  void ElectricShock() override { figure->ElectricShock(); }
-};
-
-template <typename C>
-IPropCharacter* Figure() {
-  static FigureSeam<C> seam;
-  seam.figure = C::Figure();
-  return seam.figure != nullptr ? &seam : nullptr;
-}
 
 IPropCharacter* MainCharacter() {
-  return PropHooks::Get().mainCharacter ? PropHooks::Get().mainCharacter() : Figure<GL_Character>();
+  if (PropHooks::Get().mainCharacter) return PropHooks::Get().mainCharacter();
+  ReportUnsetHook("PropHooks.mainCharacter");
+  return nullptr;
 }
 IPropCharacter* SecondCharacter() {
-  return PropHooks::Get().secondCharacter ? PropHooks::Get().secondCharacter() : Figure<GL_Character2>();
+  if (PropHooks::Get().secondCharacter) return PropHooks::Get().secondCharacter();
+  ReportUnsetHook("PropHooks.secondCharacter");
+  return nullptr;
 }
 
 IPropCharacter* CharacterFor(const eng::GameObject* object) {
@@ -69,10 +43,9 @@ void KeyNumberChanged() {
 void RefreshShowMoneyText(bool isDelay) {
   if (PropHooks::Get().refreshShowMoneyText) {
     PropHooks::Get().refreshShowMoneyText(isDelay);
-    return;
+  } else {
+    ReportUnsetHook("PropHooks.refreshShowMoneyText");
   }
-  auto& hook = GL_CoreData::instance().Hooks().refreshShowMoneyText;
-  if (hook) hook(isDelay);
 }
 void TryOutTrailing() {
   if (PropHooks::Get().tryOutTrailing) PropHooks::Get().tryOutTrailing();
@@ -82,27 +55,26 @@ void GuideItemStartPosition(const eng::Vec3& position) {
 }
 ESkillType CurChapterSkillType() {
   if (PropHooks::Get().curChapterSkillType) return PropHooks::Get().curChapterSkillType();
-  GL_SceneManager* levels = Levels();
-  const SChapterInfo* chapter = levels != nullptr ? levels->GetCurChapterData() : nullptr;
-  return chapter != nullptr ? chapter->_skillType : ESkillType::None;
+  ReportUnsetHook("PropHooks.curChapterSkillType");
+  return ESkillType::None;
 }
 bool IsGuideFloor() {
   if (PropHooks::Get().isGuideFloor) return PropHooks::Get().isGuideFloor();
-  GL_SceneManager* levels = Levels();
-  return levels != nullptr && levels->IsGuideFloor();
+  ReportUnsetHook("PropHooks.isGuideFloor");
+  return false;
 }
 void AddCard() {
   if (PropHooks::Get().addCard) {
     PropHooks::Get().addCard();
-  } else if (GL_SceneManager* levels = Levels()) {
-    levels->AddCard();
+  } else {
+    ReportUnsetHook("PropHooks.addCard");
   }
 }
 void AddMoneyBoxPrice() {
   if (PropHooks::Get().addMoneyBoxPrice) {
     PropHooks::Get().addMoneyBoxPrice();
-  } else if (GL_SceneManager* levels = Levels()) {
-    levels->AddMoneyBoxPrice();
+  } else {
+    ReportUnsetHook("PropHooks.addMoneyBoxPrice");
   }
 }
 

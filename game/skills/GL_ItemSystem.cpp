@@ -5,7 +5,7 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/Physics.h"
 #include "game/data/save/GL_CoreData.h"
-#include "game/level/GL_SceneManager.h"
+#include "game/core/HookCheck.h"
 #include "game/skills/GL_SkillSystem.h"
 #include "game/skills/SkillHooks.h"
 
@@ -16,8 +16,8 @@ namespace {
 eng::Transform* CharacterTransform() {
   const SkillHooks& links = SkillHooks::Get();
   if (links.character) return links.character();
-  GL_SceneManager* manager = GL_SceneManager::existing();
-  return manager ? manager->_character.Get() : nullptr;
+  ReportUnsetHook("SkillHooks.character");
+  return nullptr;
 }
 
 }  // namespace

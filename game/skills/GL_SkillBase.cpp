@@ -6,7 +6,7 @@
 #include "engine/core/Resources.h"
 #include "engine/render/Texture.h"
 #include "game/data/tables/GameDataTable.h"
-#include "game/level/GL_SceneManager.h"
+#include "game/core/HookCheck.h"
 #include "game/skills/GL_ItemSystem.h"
 #include "game/skills/GL_SkillSystem.h"
 #include "game/skills/SkillHooks.h"
@@ -36,8 +36,8 @@ void GL_SkillBase::Init1(const DataModule::TableSkillData& skillData, std::share
   const SkillHooks& links = SkillHooks::Get();
   if (links.calculateGuide) {
     links.calculateGuide(_skillType, _unlockLevel);
-  } else if (GL_SceneManager* manager = GL_SceneManager::existing(); manager && manager->IsInitialised()) {
-    manager->CalculateGuide(_skillType, _unlockLevel);
+  } else {
+    ReportUnsetHook("SkillHooks.calculateGuide");
   }
 }
 
@@ -139,7 +139,7 @@ void GL_Skill_Gun::UseSkill() {
   if (links.useGun) {
     links.useGun();
   } else {
-    GL_ItemSystem::instance().UseGun();
+    ReportUnsetHook("SkillHooks.useGun");
   }
 }
 
@@ -152,7 +152,7 @@ void GL_Skill_Reducer::UseSkill() {
   if (links.useReducer) {
     links.useReducer();
   } else {
-    GL_ItemSystem::instance().UseReducer();
+    ReportUnsetHook("SkillHooks.useReducer");
   }
 }
 
@@ -163,7 +163,7 @@ void GL_Skill_Potion::UseSkill() {
   if (links.usePotion) {
     links.usePotion();
   } else {
-    GL_ItemSystem::instance().UsePotion();
+    ReportUnsetHook("SkillHooks.usePotion");
   }
 }
 

@@ -5,6 +5,7 @@
 #include "game/pool/Gl_EffectManager.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/player/GL_Character.h"
+#include "game/flow/GameplayWiring.h"
 #include "game/props/Pickups.h"
 #include "game/player/MC_Trailing.h"
 #include "tests/game/props/PropFixture.h"
@@ -301,8 +302,9 @@ TEST_F(Pickups, AGuardTriggerFiresEveryTimeACharacterDecorationGuardOrPropEnters
 namespace velmora::test {
 namespace {
 
-// With no character hooks set, the props reach the player's own figures.
-TEST_F(Pickups, ThePlayerFiguresStandBehindTheCharacterSeamByDefault) {
+// The game's wiring points the props' character hooks at the player's own figures; before it,
+// the props see no character.
+TEST_F(Pickups, TheWiringPointsTheCharacterHooksAtThePlayerFigures) {
   PropHooks::Get().mainCharacter = nullptr;
   PropHooks::Get().secondCharacter = nullptr;
   eng::GameObject* coinProp = Prop("Prefab/Prop/Coin");
@@ -313,6 +315,9 @@ TEST_F(Pickups, ThePlayerFiguresStandBehindTheCharacterSeamByDefault) {
   auto* figure = mainBody->AddComponent<GL_Character>();
   eng::GameObject* secondBody = Body("Second", eng::layers::Character, kAway + Vec3(3, 0, 0));
   secondBody->AddComponent<GL_Character2>();
+  EXPECT_EQ(props::MainCharacter(), nullptr);  // no path around an unset hook
+  EXPECT_EQ(props::SecondCharacter(), nullptr);
+  WireProps();
   ASSERT_EQ(props::MainCharacter()->CharacterObject(), mainBody);
   ASSERT_EQ(props::SecondCharacter()->CharacterObject(), secondBody);
   EXPECT_EQ(props::MainCharacter()->CoinRange(), figure->_coinRange);

@@ -14,6 +14,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIModule.h"
 #include "game/core/GL_Tools.h"
+#include "game/flow/ServicesWiring.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/services/DesktopAdOverlay.h"
 #include "game/services/DesktopSdk.h"
@@ -50,6 +51,7 @@ class AdOverlay : public ::testing::Test {
     GL_CoreData::instance().Configure(settings);
     GL_CoreData::instance().LoadArchivedData();
     t->engine->AddModule<eng::ui::UIModule>(eng::module_order::UI);
+    WireAdButtons();
     GL_AD_Logic::instance().Init();
   }
   void TearDown() override {

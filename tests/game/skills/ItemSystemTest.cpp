@@ -31,9 +31,11 @@ class Items : public SkillFixture {
     ShippedSkills();
     SaveIndex(10);
     Skills();
-    // The skills reach the real item system; the character and the HUD are recorded.
+    // The skills reach the real item system through the wiring; the character and the HUD are
+    // recorded.
     SkillHooks& links = SkillHooks::Get();
     links.useGun = links.useReducer = links.usePotion = nullptr;
+    WireSkillsToItems();
     links.gameState = [this] { return state; };
     links.switchItemList = [this] { calls.push_back("switchItemList"); };
     links.refreshItemNumberText = [this] { calls.push_back("refreshItemNumberText"); };
