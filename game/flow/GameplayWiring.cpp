@@ -57,39 +57,39 @@ eng::Transform* Feet(eng::Component* figure) {
 }
 
 void WirePlayer() {
-  PlayerHooks& links = PlayerHooks::Get();
-  if (!links.gameState) links.gameState = [] { return GL_Game::instance().GameState(); };
-  if (!links.gamePassing) links.gamePassing = [] { GL_Game::instance().GamePassing(); };
-  if (!links.gamePass) links.gamePass = [] { GL_Game::instance().GamePass(); };
-  if (!links.characterDead) links.characterDead = [] { GL_Game::instance().CharacterDead(); };
-  if (!links.skinColorIndex) links.skinColorIndex = [] { return GL_SkinSystem::instance().CurSkinColorIndex(); };
-  if (!links.skinIsOwnedUnlock) {
-    links.skinIsOwnedUnlock = [] {
+  PlayerHooks& hooks = PlayerHooks::Get();
+  if (!hooks.gameState) hooks.gameState = [] { return GL_Game::instance().GameState(); };
+  if (!hooks.gamePassing) hooks.gamePassing = [] { GL_Game::instance().GamePassing(); };
+  if (!hooks.gamePass) hooks.gamePass = [] { GL_Game::instance().GamePass(); };
+  if (!hooks.characterDead) hooks.characterDead = [] { GL_Game::instance().CharacterDead(); };
+  if (!hooks.skinColorIndex) hooks.skinColorIndex = [] { return GL_SkinSystem::instance().CurSkinColorIndex(); };
+  if (!hooks.skinIsOwnedUnlock) {
+    hooks.skinIsOwnedUnlock = [] {
       const SSkinInfo* skin = GL_SkinSystem::instance().CurSkinInfo();
       return skin != nullptr && skin->_initialUnlockType == EUnlockType::OwnedUnlock;
     };
   }
-  if (!links.vibrate) links.vibrate = [](int64_t ms, int power) { GL_AD_Logic::instance().Vibrate(ms, power); };
-  if (!links.levelType) {
-    links.levelType = [] {
+  if (!hooks.vibrate) hooks.vibrate = [](int64_t ms, int power) { GL_AD_Logic::instance().Vibrate(ms, power); };
+  if (!hooks.levelType) {
+    hooks.levelType = [] {
       GL_SceneManager* levels = ReadyLevels();
       return levels != nullptr ? levels->CurLevelType() : ELevelType::Normal;
     };
   }
-  if (!links.rotateRoot) {
-    links.rotateRoot = []() -> eng::Transform* {
+  if (!hooks.rotateRoot) {
+    hooks.rotateRoot = []() -> eng::Transform* {
       GL_SceneManager* manager = GL_SceneManager::existing();
       return manager != nullptr ? manager->RotateRoot() : nullptr;
     };
   }
-  if (!links.isCurChapLastestLevel) {
-    links.isCurChapLastestLevel = [] {
+  if (!hooks.isCurChapLastestLevel) {
+    hooks.isCurChapLastestLevel = [] {
       GL_SceneManager* levels = ReadyLevels();
       return levels != nullptr && levels->Progression().CurChapterInfo().IsCurChapLastestLevel();
     };
   }
-  if (!links.guardList) {
-    links.guardList = [](std::vector<GL_GuardBase*>& out) {
+  if (!hooks.guardList) {
+    hooks.guardList = [](std::vector<GL_GuardBase*>& out) {
       GL_SceneManager* manager = GL_SceneManager::existing();
       GL_FloorData* floor = manager != nullptr ? manager->CurLevelData() : nullptr;
       auto* guards = floor != nullptr ? dynamic_cast<GL_GuardManager*>(floor->GuardManager()) : nullptr;
@@ -205,8 +205,8 @@ void WireLooks() {
 }
 
 void WireSkills() {
-  SkillHooks& links = SkillHooks::Get();
-  if (!links.gameState) links.gameState = [] { return GL_Game::instance().GameState(); };
+  SkillHooks& hooks = SkillHooks::Get();
+  if (!hooks.gameState) hooks.gameState = [] { return GL_Game::instance().GameState(); };
 }
 
 }  // namespace

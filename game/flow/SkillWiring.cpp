@@ -23,10 +23,10 @@ std::function<void()> OnCharacter() {
 }  // namespace
 
 void WireSkillsToItems() {
-  SkillHooks& links = SkillHooks::Get();
-  if (!links.useGun) links.useGun = [] { GL_ItemSystem::instance().UseGun(); };
-  if (!links.useReducer) links.useReducer = [] { GL_ItemSystem::instance().UseReducer(); };
-  if (!links.usePotion) links.usePotion = [] { GL_ItemSystem::instance().UsePotion(); };
+  SkillHooks& hooks = SkillHooks::Get();
+  if (!hooks.useGun) hooks.useGun = [] { GL_ItemSystem::instance().UseGun(); };
+  if (!hooks.useReducer) hooks.useReducer = [] { GL_ItemSystem::instance().UseReducer(); };
+  if (!hooks.usePotion) hooks.usePotion = [] { GL_ItemSystem::instance().UsePotion(); };
 }
 
 void WireSkillsAndPlayer() {
@@ -45,18 +45,18 @@ void WireSkillsAndPlayer() {
     if (GL_ItemSystem* items = GL_ItemSystem::existing()) items->ExitPotion();
   };
 
-  SkillHooks& links = SkillHooks::Get();
-  if (!links.gameState) links.gameState = [] { return PlayerHooks::Get().GameState(); };
-  links.showGun = OnCharacter<&GL_Character::ShowGun>();
-  links.characterReduce = OnCharacter<&GL_Character::CharacterReduce>();
-  links.characterReduceResume = OnCharacter<&GL_Character::CharacterReduceResume>();
-  links.characterInvisible = OnCharacter<&GL_Character::CharacterInvisible>();
-  links.characterInvisibleResume = OnCharacter<&GL_Character::CharacterInvisibleResume>();
-  links.character = []() -> eng::Transform* {
+  SkillHooks& hooks = SkillHooks::Get();
+  if (!hooks.gameState) hooks.gameState = [] { return PlayerHooks::Get().GameState(); };
+  hooks.showGun = OnCharacter<&GL_Character::ShowGun>();
+  hooks.characterReduce = OnCharacter<&GL_Character::CharacterReduce>();
+  hooks.characterReduceResume = OnCharacter<&GL_Character::CharacterReduceResume>();
+  hooks.characterInvisible = OnCharacter<&GL_Character::CharacterInvisible>();
+  hooks.characterInvisibleResume = OnCharacter<&GL_Character::CharacterInvisibleResume>();
+  hooks.character = []() -> eng::Transform* {
     GL_Character* c = Character();
     return c ? c->transform() : nullptr;
   };
-  links.guardList = [](std::vector<GunTarget>& out) {
+  hooks.guardList = [](std::vector<GunTarget>& out) {
     std::vector<GL_GuardBase*> guards;
     PlayerHooks::Get().GuardList(guards);
     for (GL_GuardBase* g : guards) {
@@ -65,7 +65,7 @@ void WireSkillsAndPlayer() {
       out.push_back({g, body->position(), g->GuardState() == EGuardState::Dead});
     }
   };
-  links.shootGuard = [](GL_GuardBase* g) {
+  hooks.shootGuard = [](GL_GuardBase* g) {
     if (GL_Character* c = Character()) c->ShootGuard(g);
   };
 }
