@@ -1,17 +1,18 @@
 // The game in a window: boots the real game from its first scene (the loading bar, then the
 // current level behind the main menu). The mouse acts as a finger.
 //   velmora [--data-dir DIR] [--sdk desktop|off] [--console] [--shapes] [--seed N] [--frames N --screenshot FILE] [--width W --height H]
-//           [--hidden] [--gles] [--level NAME [--type TYPE] [--play] [--extra-assets DIR]]
+//           [--hidden] [--gles] [--level NAME [--type TYPE] [--play]] [--extra-assets DIR]...
 // --sdk: the phone SDK's desktop stand-in (the default: settings file, rewarded ads played on
 // screen, events file in the data folder) or none (the off-device defaults).
 // --frames N renders N frames and exits; --screenshot FILE writes the last one as PNG.
 // --seed N fixes the game's random source (the level's background colour, ...) for repeatable shots.
 // F1 shows the developer console (--console: shown from the start; --shapes: collider shapes
-// drawn from the start).
+// drawn from the start). F5 starts and stops recording the finger as a replay (ReplayRecorder.h).
 // Developer options for looking at one level: --level NAME puts "Level/Formal/NAME" of type TYPE
-// (Normal) behind the main menu once the game is up, as `velmora-sim play` does; --play then
-// starts it at once (as the first touch would); --extra-assets DIR is searched before assets/
-// (a level designer's worktree). A missing level is an error (exit 2).
+// (without --type: the type the template names, else Normal) behind the main menu once the game
+// is up, as `velmora-sim play` does; --play then starts it at once (as the first touch would).
+// Each --extra-assets DIR is searched before assets/, the first given first (a level designer's
+// worktree). A missing level is an error (exit 2).
 // A start-up that stops (a data table or a start-up scene that does not load) ends the run with
 // the reason on stderr and exit 1; a missing --extra-assets folder is an error (exit 2).
 // --timing prints at the end "frame work avg <us> us max <us> us frames <N>": the frames' own
@@ -34,6 +35,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/window/WindowLoop.h"
 #include "app/velmora/DevConsole.h"
+#include "app/velmora/ReplayRecorder.h"
 #include "engine/devoverlay/DevOverlay.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/Template.h"
@@ -41,12 +43,17 @@
 #include "game/boot/PlayLevel.h"
 #include "game/flow/GL_Game.h"
 #include "game/core/GL_Tools.h"
+#include "game/level/GL_SceneManager.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: velmora [--data-dir DIR] [--sdk desktop|off] [--console] [--shapes] [--seed N] [--frames N] [--screenshot FILE] [--width W --height H]"
-    " [--hidden] [--gles] [--level NAME [--type TYPE] [--play] [--extra-assets DIR]] [--timing]\n";
+    " [--hidden] [--gles] [--level NAME [--type TYPE] [--play]] [--extra-assets DIR]... [--timing]\n";
 
 // Builds the chosen level at the start of the first frame after the main menu is up (between
 // frames, as the simulator does), and starts playing it when asked.
@@ -69,6 +76,38 @@ class LevelJump final : public eng::EngineModule {
   bool _done = false;
 };
 
+#ifdef __EMSCRIPTEN__
+EM_JS(void, PageGameState, (const char* name), { Module.velmoraStates.push(UTF8ToString(name)); });
+EM_JS(void, PageLevel, (const char* prefab), { Module.velmoraLevel = UTF8ToString(prefab); });
+
+// Tells the page each game state the game enters (Module.velmoraStates) and the level it is on
+// (Module.velmoraLevel, "Level/Formal/NAME"), for the browser test and the page's own use.
+class PageStates final : public eng::EngineModule {
+ public:
+  std::string_view name() const override { return "page-states"; }
+  void OnFrameEnd() override {
+    const velmora::GL_Game* game = velmora::GL_Game::existing();
+    if (game == nullptr) return;
+    const velmora::EGameState state = game->GameState();
+    if (state != _state) {
+      _state = state;
+      PageGameState(velmora::GameStateName(state));
+    }
+    velmora::GL_SceneManager* scenes = velmora::GL_SceneManager::existing();
+    if (scenes == nullptr || !scenes->IsInitialised() || !scenes->Progression().CurLevelInfoPtr()) return;
+    const std::string& level = scenes->Progression().CurLevelInfo()._levelPrefab;
+    if (level != _level) {
+      _level = level;
+      PageLevel(level.c_str());
+    }
+  }
+
+ private:
+  velmora::EGameState _state = velmora::EGameState::None;
+  std::string _level;
+};
+#endif
+
 // Ends the run when the game's start-up stops (a table or start-up scene that does not load):
 // a window that never gets past the loading bar helps no one.
 class StartUpWatch final : public eng::EngineModule {
@@ -85,6 +124,14 @@ class StartUpWatch final : public eng::EngineModule {
 
 }  // namespace
 
+// In a page, main() hands the frames to the browser and its stack is unwound at once: what the
+// frames use is kept in static storage there (on the stack of main() elsewhere).
+#ifdef __EMSCRIPTEN__
+#define VELMORA_FRAMES_LIFETIME static
+#else
+#define VELMORA_FRAMES_LIFETIME
+#endif
+
 int main(int argc, char** argv) {
   eng::RunOptions options;
   std::string error;
@@ -92,9 +139,11 @@ int main(int argc, char** argv) {
     std::cerr << "velmora: " << error << "\n";
     return 2;
   }
-  std::string dataDir, level, extraAssets;
+  std::string dataDir, level;
+  std::vector<std::string> extraAssets;
   velmora::BootSdk sdk = velmora::BootSdk::Desktop;
   velmora::ELevelType levelType = velmora::ELevelType::Normal;
+  bool typeGiven = false;
   bool showConsole = false;  // the developer console open from the start (F1 toggles it)
   bool showShapes = false;
   bool play = false;
@@ -133,35 +182,39 @@ int main(int argc, char** argv) {
         std::cerr << "velmora: unknown level type " << rest[i] << "\n" << kUsage;
         return 2;
       }
+      typeGiven = true;
     } else if (rest[i] == "--play") {
       play = true;
     } else if (rest[i] == "--timing") {
       timing = true;
     } else if (rest[i] == "--extra-assets" && hasValue) {
-      extraAssets = rest[++i];
+      extraAssets.push_back(rest[++i]);
     } else {
       std::cerr << "velmora: unknown option " << rest[i] << "\n" << kUsage;
       return 2;
     }
   }
-  std::error_code folderError;
-  if (!extraAssets.empty() && !std::filesystem::is_directory(extraAssets, folderError)) {
-    std::cerr << "velmora: --extra-assets " << extraAssets << ": no such folder\n";
-    return 2;
+  for (const std::string& folder : extraAssets) {
+    std::error_code folderError;
+    if (!std::filesystem::is_directory(folder, folderError)) {
+      std::cerr << "velmora: --extra-assets " << folder << ": no such folder\n";
+      return 2;
+    }
   }
-  if (level.empty() && (play || levelType != velmora::ELevelType::Normal)) {
+  if (level.empty() && (play || typeGiven)) {
     std::cerr << "velmora: --type and --play need --level\n" << kUsage;
     return 2;
   }
-  auto device = eng::SdlDevice::Create(options.window, error);
+  VELMORA_FRAMES_LIFETIME auto device = eng::SdlDevice::Create(options.window, error);
   if (!device) {
     std::cerr << "velmora: " << error << "\n";
     return 1;
   }
-  eng::Application app(*device, dataDir);
+  VELMORA_FRAMES_LIFETIME eng::Application app(*device, dataDir);
   app.OpenLogFile();  // velmora.log in the data folder, next to the save
-  eng::Engine engine(*device);
-  if (!extraAssets.empty()) engine.resources().AddSearchRoot(std::filesystem::absolute(extraAssets).string(), true);
+  VELMORA_FRAMES_LIFETIME eng::Engine engine(*device);
+  for (auto it = extraAssets.rbegin(); it != extraAssets.rend(); ++it)
+    engine.resources().AddSearchRoot(std::filesystem::absolute(*it).string(), true);
   velmora::InstallGameModules(engine, &device->GetRenderer(), false);
   velmora::BootConfig config;
   config.dataDir = app.PersistentDataPath();
@@ -171,20 +224,27 @@ int main(int argc, char** argv) {
   engine.AddModule(std::make_unique<StartUpWatch>(engine), -1001);
   if (seed) velmora::GL_Tools::SeedRandom(*seed);
   if (!level.empty()) {
-    if (!eng::Resources::Load<eng::Template>(velmora::PlayLevelPath(level))) {
+    velmora::ELevelType templateType = velmora::ELevelType::Normal;
+    if (!velmora::TemplateLevelType(level, templateType)) {
       std::cerr << "velmora: no level \"" << velmora::PlayLevelPath(level) << "\"\n";
       velmora::StopGame();
       return 2;
     }
+    if (!typeGiven) levelType = templateType;
     engine.AddModule(std::make_unique<LevelJump>(level, levelType, play), -1000);
   }
-  velmora::DevConsoleOptions consoleOptions;
+#ifdef __EMSCRIPTEN__
+  engine.AddModule(std::make_unique<PageStates>(), 1000);
+#endif
+  // F5 records the finger as a replay file in the data folder.
+  engine.AddModule(std::make_unique<velmora::ReplayRecorder>(engine, config.dataDir), -900);
+  VELMORA_FRAMES_LIFETIME velmora::DevConsoleOptions consoleOptions;
   consoleOptions.showPhysics = showShapes;
-  auto console = eng::DevOverlay::Create(*device, [&] { velmora::BuildDevConsole(consoleOptions); });
+  VELMORA_FRAMES_LIFETIME auto console = eng::DevOverlay::Create(*device, [&] { velmora::BuildDevConsole(consoleOptions); });
   if (console) console->SetVisible(showConsole);
   // Collider shapes follow the console's tick box (drawn while ticked, shown or hidden).
   if (auto* render = engine.GetModule<eng::RenderModule>()) {
-    render->SetDebugDraw([&consoleOptions](eng::DebugLines& lines) {
+    render->SetDebugDraw([&](eng::DebugLines& lines) {
       if (consoleOptions.showPhysics) velmora::AddPhysicsShapeLines(lines);
     });
   }

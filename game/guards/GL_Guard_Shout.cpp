@@ -109,6 +109,10 @@ void GL_Guard_Shout::Patrol() {
   GuardState(EGuardState::Alert);
 }
 
+bool GL_Guard_Shout::SeesCharacter() const {
+  return !IsDead() && Sees(guard_world::Character(), _attackAngle, _attackDis, _attackDis);
+}
+
 void GL_Guard_Shout::FaceCharacter(eng::Transform* character) {
   eng::Transform* body = _guard.Get();
   if (body == nullptr || character == nullptr) return;

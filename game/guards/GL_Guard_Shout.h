@@ -22,6 +22,7 @@ class GL_Guard_Shout : public GL_GuardBase, public IRegisterEventTarget {
   void RegisterEventTarget(GL_GuardBase* guard) override;
   void FindChar() override;
   void ShootDead(eng::Vec3 pos) override;
+  bool SeesCharacter() const override;
   void OnCollEnter(const eng::Collision& collision) override;
   void OnCollExit(const eng::Collision& collision) override;
 

@@ -329,7 +329,8 @@ std::vector<LevelProblem> CheckLevels(const LevelCheckInput& input, eng::Resourc
   for (const std::string& name : input.templates) {
     const std::string file = TemplateFile(name);
     auto at = played.find(name);
-    if (at == played.end())
+    const bool untabled = at == played.end() && input.untabled.count(name) != 0;
+    if (at == played.end() && !untabled)
       out.push_back({file, "no TableLevelOrder row or pack LevelList plays it (add it to a table or remove it)"});
     std::shared_ptr<eng::Template> tmpl;
     std::vector<std::string> errors;
@@ -345,8 +346,19 @@ std::vector<LevelProblem> CheckLevels(const LevelCheckInput& input, eng::Resourc
       continue;
     }
     for (const std::string& e : errors) out.push_back({file, "loads with an error: " + e});
+    const GL_FloorData* floor = tmpl->root().GetComponent<GL_FloorData>();
+    const ELevelType declared = floor ? floor->_levelType : ELevelType::Normal;
+    std::set<ELevelType> types;
+    if (at != played.end()) types = at->second;
+    else if (untabled) types = {declared};
+    if (at != played.end() && declared != ELevelType::Normal && !at->second.count(declared)) {
+      std::string as;
+      for (ELevelType t : at->second) as += std::string(as.empty() ? "" : ", ") + LevelTypeName(t);
+      out.push_back({file, std::string("names the level type ") + LevelTypeName(declared) +
+                               " (_levelType), but the tables play it as " + as});
+    }
     TemplateScan scan;
-    CheckTemplate(*tmpl, at == played.end() ? std::set<ELevelType>{} : at->second, scan);
+    CheckTemplate(*tmpl, types, scan);
     for (std::string& p : scan.problems) out.push_back({file, std::move(p)});
     propsOf[name] = scan.used.props;
     if (!scan.exits.empty()) {

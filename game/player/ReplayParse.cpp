@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/platform/FloatChars.h"
 #include "engine/platform/RegularFile.h"
 
 // The reading half of replays: text to commands, apart from the player so the reader can be
@@ -27,7 +28,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 bool Number(std::string_view word, float& out) {
   const char* end = word.data() + word.size();
-  auto [ptr, ec] = std::from_chars(word.data(), end, out);
+  auto [ptr, ec] = eng::FloatFromChars(word.data(), end, out);
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
@@ -72,6 +73,7 @@ ReplayParse Replay::Parse(std::string_view text, std::string_view fileName) {
     auto fail = [&](const std::string& what) {
       result.error = script.Error(fileName, what);
       result.commands.clear();
+      result.screen.reset();
     };
     ReplayCommand c;
     c.line = lineNumber;
@@ -96,6 +98,20 @@ ReplayParse Replay::Parse(std::string_view text, std::string_view fileName) {
       c.op = ReplayCommand::Op::Release;
       good = args == 0;
       if (!good) fail("\"release\" takes no arguments");
+    } else if (op == "screen") {
+      eng::ScreenInfo screen;
+      good = args == 3 && Count(w[1], screen.width) && Count(w[2], screen.height) && Number(w[3], screen.dpi) &&
+             screen.width > 0 && screen.height > 0 && screen.dpi > 0.0f;
+      if (!good) {
+        fail("expected \"screen W H DPI\"");
+        return result;
+      }
+      if (result.screen || !result.commands.empty()) {
+        fail("\"screen\" must come once, before the other commands");
+        return result;
+      }
+      result.screen = screen;
+      continue;
     } else if (op == "skill") {
       c.op = ReplayCommand::Op::Skill;
       c.frames = 0;

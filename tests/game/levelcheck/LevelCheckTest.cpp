@@ -220,6 +220,27 @@ TEST_F(LevelCheck, TablesMustPointAtTemplatesThatHoldWhatTheyShowAndEveryTemplat
             "MC_Prop_MoneyBox\n");
 }
 
+// A designer's folder: its new levels need no table row and are checked as the type they name
+// themselves; a level the tables do play must be played as the type it names.
+TEST_F(LevelCheck, UntabledLevelsAreCheckedAsTheTypeTheyName) {
+  const std::string mirrorType = kSpawn + R"(, "_levelType": "Mirror")";
+  Write("New", kGood);
+  Write("NewMirror", Replace(kGood, kSpawn, mirrorType));
+  Write("NewMirrorGood", Replace(Mirror(kGood, true), kSpawn, mirrorType));
+  Write("Tabled", Replace(kGood, kSpawn, mirrorType));
+  Write("Loose", kGood);
+  LevelCheckInput input{Tables({{"Tabled", ELevelType::Normal}}), {"Loose", "New", "NewMirror", "NewMirrorGood", "Tabled"},
+                        false};
+  input.untabled = {"New", "NewMirror", "NewMirrorGood", "Tabled"};
+  EXPECT_EQ(Text(CheckLevels(input, engine->resources())),
+            "assets/Level/Formal/Loose.json: no TableLevelOrder row or pack LevelList plays it (add it to a table or "
+            "remove it)\n"
+            "assets/Level/Formal/NewMirror.json: a Mirror level needs SpwanPos2 (the second character's spawn)\n"
+            "assets/Level/Formal/NewMirror.json: a Mirror level needs two exit triggers (one per character), found 1\n"
+            "assets/Level/Formal/Tabled.json: names the level type Mirror (_levelType), but the tables play it as "
+            "Normal\n");
+}
+
 // Only the last level of a chapter with a boss skin shows the boss (4.5 above and 1.5 before the
 // exit, in the exit's own frame); its head must stay under the top edge of the fixed camera.
 TEST_F(LevelCheck, ABossLevelKeepsTheWholeBossOnScreen) {
