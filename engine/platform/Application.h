@@ -59,7 +59,8 @@ class Application {
 
   // Hands an http, https or mailto address to the desktop's opener (xdg-open) as one argument;
   // no shell is involved. Other schemes and addresses with control characters are refused with
-  // a log line. Headless, the address is only logged unless a launcher was set.
+  // a log line. Headless, the address is only logged unless a launcher was set; in a browser
+  // page it opens in a new tab.
   bool OpenUrl(const std::string& url);
   static bool IsOpenableUrl(const std::string& url);
   void SetLauncher(Launcher launcher) { _launcher = std::move(launcher); }
