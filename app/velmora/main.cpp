@@ -9,10 +9,12 @@
 // F1 shows the developer console (--console: shown from the start; --shapes: collider shapes
 // drawn from the start). F5 starts and stops recording the finger as a replay (ReplayRecorder.h).
 // Developer options for looking at one level: --level NAME puts "Level/Formal/NAME" of type TYPE
-// (without --type: the type the template names, else Normal) behind the main menu once the game
-// is up, as `velmora-sim play` does; --play then starts it at once (as the first touch would).
-// Each --extra-assets DIR is searched before assets/, the first given first (a level designer's
-// worktree). A missing level is an error (exit 2).
+// (without --type: the type the template names, else Normal) behind the main menu once the menu
+// is up, as the progression builds it when the player reaches it (the player's place moves there,
+// as the console's jump does; a level the tables do not play is built on its own); --play then
+// starts it at once (as the first touch would). Each --extra-assets DIR is searched before
+// assets/, the first given first (a level designer's worktree). A missing level is an error
+// (exit 2).
 // A start-up that stops (a data table or a start-up scene that does not load) ends the run with
 // the reason on stderr and exit 1; a missing --extra-assets folder is an error (exit 2).
 // --timing prints at the end "frame work avg <us> us max <us> us frames <N>": the frames' own
@@ -42,6 +44,8 @@
 #include "game/boot/GameBoot.h"
 #include "game/boot/PlayLevel.h"
 #include "game/flow/GL_Game.h"
+#include "game/ui/SUIFW/BaseUIForm.h"
+#include "game/ui/SUIFW/UIManager.h"
 #include "game/core/GL_Tools.h"
 #include "game/level/GL_SceneManager.h"
 
@@ -64,16 +68,29 @@ class LevelJump final : public eng::EngineModule {
   std::string_view name() const override { return "level-jump"; }
   void OnFrameStart(float) override {
     if (_done || !velmora::GameReady()) return;
+    // The main menu opens a few frames after the game is up: built and started before it, the
+    // level would have the menu opened over its play. Wait for it, for a few seconds at most.
+    if (!MenuShown() && ++_waited < kMenuWaitFrames) return;
     _done = true;
-    velmora::BuildPlayLevel(_level, _type);
+    // As the progression builds it when the player gets there (the boss, the pack's background,
+    // the colours); a level the tables do not play (a designer's) is built on its own.
+    if (!velmora::BuildProgressionLevel(_level, _type)) velmora::BuildPlayLevel(_level, _type);
     if (_play) velmora::GL_Game::instance().SetGameState(velmora::EGameState::Playing);
   }
 
  private:
+  static constexpr int kMenuWaitFrames = 200;
+  static bool MenuShown() {
+    velmora::SUIFW::UIManager* ui = velmora::SUIFW::UIManager::Existing();
+    velmora::SUIFW::BaseUIForm* menu = ui != nullptr ? ui->GetUI("Main") : nullptr;
+    return menu != nullptr && menu->IsShow();
+  }
+
   std::string _level;
   velmora::ELevelType _type;
   bool _play;
   bool _done = false;
+  int _waited = 0;
 };
 
 #ifdef __EMSCRIPTEN__

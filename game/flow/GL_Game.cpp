@@ -26,6 +26,7 @@
 #include "game/meta/GL_TaskSystem.h"
 #include "game/meta/GL_TrailingSystem.h"
 #include "game/meta/MetaHooks.h"
+#include "game/skills/SkillHooks.h"
 #include "game/flow/MetaWiring.h"
 #include "game/flow/SkillWiring.h"
 #include "game/services/GL_AD_Logic.h"
@@ -37,7 +38,6 @@
 #include "game/ui/SUIFW/LanguageMgr.h"
 #include "game/ui/SUIFW/UIManager.h"
 #include "game/ui/widgets/UIKit.h"
-#include "game/skills/SkillLinks.h"
 #include "game/ui/forms/UI_Diplomats.h"
 #include "game/ui/forms/ui_test.h"
 
@@ -136,6 +136,14 @@ void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
   }
   if (!floor.resetCharacterVelocity) floor.resetCharacterVelocity = [] { GL_Character::instance().ResetVelocity(); };
   if (!floor.showSpaceMan) floor.showSpaceMan = [](bool show) { GL_Character::instance().ShowSpaceMan(show); };
+  // The skills mark their guide levels with the level manager, once it has read its tables.
+  SkillHooks& skills = SkillHooks::Get();
+  if (!skills.calculateGuide) {
+    skills.calculateGuide = [](ESkillType type, int32_t unlockLevel) {
+      GL_SceneManager* levels = GL_SceneManager::existing();
+      if (levels != nullptr && levels->IsInitialised()) levels->CalculateGuide(type, unlockLevel);
+    };
+  }
   // Rewards, boss skins, missions, try-out pickups and boss figures come from the meta systems.
   WireMetaToLevel(hooks);
   WireMetaToFloor(floor);
@@ -145,7 +153,6 @@ void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
   if (!meta.refreshSignIn) meta.refreshSignIn = [] { UI_Diplomats::instance().RefreshSignIn(); };
   if (!meta.refreshTask) meta.refreshTask = [] { UI_Diplomats::instance().RefreshTask(); };
   // An upgraded skill refreshes the skill screen while it shows.
-  SkillLinks& skills = SkillItemLinks();
   if (!skills.refreshGetItem) skills.refreshGetItem = [] { UI_Diplomats::instance().CB_RefreshGetItem(); };
 }
 
@@ -208,6 +215,7 @@ void GL_Game::Init() {
   GL_SkinSystem::instance().Init();
   GL_RewardSystem::instance().Init();
   GL_SkillSystem::instance().Init();
+  GL_SkillSystem::instance().WireLevelHooks(sceneManager.Hooks());
   WireSkillsAndPlayer();
   GL_TrailingSystem::instance().Init();
   sceneManager.InitRepeatLevel();  // needs the skills' guide levels
@@ -360,6 +368,10 @@ void GL_Game::GamePause(bool set) {
     if (_gameState == EGameState::Pause) return;
     _tempState = _gameState;
     SetGameState(EGameState::Pause);
+    // Nothing steers the figures while paused: they stand where they are, rather than slide on
+    // with the speed they had (into a guard's sight on the guide floor).
+    GL_Character::instance().ResetVelocity();
+    Second().ResetVelocity();
   } else {
     // Ending a pause that never began must not jump to a stale saved state.
     if (_gameState != EGameState::Pause) return;

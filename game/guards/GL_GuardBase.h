@@ -51,6 +51,7 @@ class GL_GuardBase : public eng::Component, public IPropGuard {
   virtual void ShootDead(eng::Vec3 pos);
   // Touched by a power-grid line at `pos`: dies with a shock, thrown away from the grid 1 s later.
   void PowerGridDead(eng::Vec3 pos) override;
+  eng::Transform* LinkPoint() const override { return IsDead() ? nullptr : _guard.Get(); }
 
   eng::Transform* Body() const { return _guard.Get(); }
   eng::Animator* Anim() const { return _anim.Get(); }

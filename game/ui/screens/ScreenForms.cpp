@@ -3,17 +3,25 @@
 #include "engine/core/Core.h"
 #include "game/ui/screens/CollectionItems.h"
 #include "game/ui/screens/MetaScreenParts.h"
+#include "game/ui/screens/UI_IF_ChestRoom.h"
 #include "game/ui/screens/UI_IF_Game.h"
-#include "game/ui/screens/UI_IF_GetItem.h"
+#include "game/ui/screens/UI_IF_GameRevive.h"
 #include "game/ui/screens/UI_IF_GameTop.h"
+#include "game/ui/screens/UI_IF_GetItem.h"
+#include "game/ui/screens/UI_IF_Guide.h"
 #include "game/ui/screens/UI_IF_Main.h"
+#include "game/ui/screens/UI_IF_PlotSettlementSucceed.h"
 #include "game/ui/screens/UI_IF_PlotWindow.h"
 #include "game/ui/screens/UI_IF_RateUs.h"
 #include "game/ui/screens/UI_IF_RewardPopUps.h"
 #include "game/ui/screens/UI_IF_SelectSkin.h"
-#include "game/ui/screens/UI_IF_SignInAndTask.h"
 #include "game/ui/screens/UI_IF_Select_Language.h"
 #include "game/ui/screens/UI_IF_Setting.h"
+#include "game/ui/screens/UI_IF_Settlement.h"
+#include "game/ui/screens/UI_IF_SettlementSucceed.h"
+#include "game/ui/screens/UI_IF_SignInAndTask.h"
+#include "game/ui/screens/UI_IF_Tips.h"
+#include "game/ui/screens/UI_Item_Chest.h"
 
 namespace velmora {
 
@@ -25,6 +33,14 @@ void RegisterScreenForms() {
   eng::RegisterComponent<UI_IF_Select_Language>("UI_IF_Select_Language");
   eng::RegisterComponent<UI_Item_LanguageToggle>("UI_Item_LanguageToggle");
   eng::RegisterComponent<UI_IF_RateUs>("UI_IF_RateUs");
+  eng::RegisterComponent<UI_IF_GameRevive>("UI_IF_GameRevive");
+  eng::RegisterComponent<UI_IF_Settlement>("UI_IF_Settlement");
+  eng::RegisterComponent<UI_IF_SettlementSucceed>("UI_IF_SettlementSucceed");
+  eng::RegisterComponent<UI_IF_PlotSettlementSucceed>("UI_IF_PlotSettlementSucceed");
+  eng::RegisterComponent<UI_IF_ChestRoom>("UI_IF_ChestRoom");
+  eng::RegisterComponent<UI_Item_Chest>("UI_Item_Chest");
+  eng::RegisterComponent<UI_IF_Guide>("UI_IF_Guide");
+  eng::RegisterComponent<UI_IF_Tips>("UI_IF_Tips");
   eng::RegisterComponent<UI_Burst>("UI_Burst");
   // The collection screen and its pages and toggles.
   eng::RegisterComponent<UI_IF_SelectSkin>("UI_IF_SelectSkin");

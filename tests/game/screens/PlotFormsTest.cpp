@@ -41,18 +41,20 @@ TEST_F(Packs, OneCellPerPackInTableOrderThenTheMoreCellWithNamesAndUnlockLevels)
 TEST_F(Packs, ACellIsUnlockedByItsAdsOrByHavingBeenStarted) {
   const ELevelType type = ELevelType::Football;
   ASSERT_EQ(AdsNeeded(type), 2);
+  const int count = GL_SceneManager::instance().PlotPackageDic().at(type)->LevelCount();
+  const std::string of = "/" + std::to_string(count);
   const struct {
     const char* what;
     int ads, level, maxLevel;
     bool cashed;
     bool unlocked, bar, check;
-    const char* progress;
+    std::string progress;
   } cases[] = {
-      {"new", 0, 0, 0, false, false, true, false, "0/3"},
-      {"one ad of two", 1, 0, 0, false, false, true, false, "0/3"},
-      {"both ads", 2, 0, 0, false, true, true, false, "0/3"},
-      {"started without its ads", 0, 1, 0, false, true, true, false, "1/3"},
-      {"finished and paid", 2, 0, 2, true, true, false, true, "0/3"},
+      {"new", 0, 0, 0, false, false, true, false, "0" + of},
+      {"one ad of two", 1, 0, 0, false, false, true, false, "0" + of},
+      {"both ads", 2, 0, 0, false, true, true, false, "0" + of},
+      {"started without its ads", 0, 1, 0, false, true, true, false, "1" + of},
+      {"finished and paid", 2, 0, count - 1, true, true, false, true, "0" + of},
   };
   OpenWindow();
   UI_Item_PlotCell* cell = Window()->Cell(type);
@@ -71,10 +73,10 @@ TEST_F(Packs, ACellIsUnlockedByItsAdsOrByHavingBeenStarted) {
     EXPECT_EQ(cell->_imgRewardCheck->activeSelf(), c.check);
     EXPECT_EQ(cell->_textProgress->text(), c.progress);
   }
-  // A third of the way: the bar a third full.
+  // One level of the pack won: the bar that share full.
   Archive(type)._curLevelIndex = 1;
   cell->Refresh();
-  EXPECT_NEAR(cell->_imgSlide->fillAmount(), 1.0f / 3.0f, 1e-5f);
+  EXPECT_NEAR(cell->_imgSlide->fillAmount(), 1.0f / static_cast<float>(count), 1e-5f);
 }
 
 TEST_F(Packs, AdButtonsComeWithinASecondOfAnAdAndStayUntilTheWindowShowsAgain) {
