@@ -47,12 +47,6 @@ std::string RewardIconPath(const SRewardData& reward) {
   return {};
 }
 
-std::string PlusText(int amount) {
-  std::string text = "+";
-  text += std::to_string(amount);
-  return text;
-}
-
 bool HasAD(const eng::Animator* animator) { return animator != nullptr && animator->GetBool("hasAD"); }
 
 void SetHasAD(eng::Animator* animator, bool hasAD) {

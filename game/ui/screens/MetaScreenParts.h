@@ -27,9 +27,6 @@ std::string WornSkinIconPath();
 // The picture of a reward: the coin sprite for coins, else the skin's first icon or the trail's.
 std::string RewardIconPath(const SRewardData& reward);
 
-// "+" and the number: the texts of amounts to gain ("+200").
-std::string PlusText(int amount);
-
 // The "hasAD" flag of an ad button's animator (false without one).
 bool HasAD(const eng::Animator* animator);
 void SetHasAD(eng::Animator* animator, bool hasAD);

@@ -1,4 +1,5 @@
 #include "game/ui/screens/UI_IF_GetItem.h"
+#include "game/ui/screens/ScreenRules.h"
 
 #include <cmath>
 
@@ -156,7 +157,7 @@ void UI_IF_GetItem::Init() {
     }
   }
   const auto* global = DataModule::GameDataTable::GetTableGlobalVariableData(1);
-  SetText("TextGetMoneyAD", PlusText(global ? global->SkinPriceAD : 0));
+  SetText("TextGetMoneyAD", screens::Prefixed('+', global ? global->SkinPriceAD : 0));
 }
 
 void UI_IF_GetItem::Refresh() {

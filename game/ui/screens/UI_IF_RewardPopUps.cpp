@@ -1,4 +1,5 @@
 #include "game/ui/screens/UI_IF_RewardPopUps.h"
+#include "game/ui/screens/ScreenRules.h"
 
 #include <cmath>
 
@@ -31,7 +32,7 @@ std::string UI_IF_GetDiscountSkin::OffText(float discount) {
 void UI_IF_GetDiscountSkin::Init() {
   InitPopUp();
   const auto* global = Global();
-  SetText("TextADMoney", PlusText(global ? global->SkinPriceAD : 0));
+  SetText("TextADMoney", screens::Prefixed('+', global ? global->SkinPriceAD : 0));
   SetText("TextOff", OffText(global ? global->SkinDiscount : 1.0f));
   RigisterButtonObjectEvent("BtnClose", [](eng::GameObject*) { GL_Game::instance().GameContinue(); });
   RigisterButtonObjectEvent("BtnBuy", [this](eng::GameObject*) {
@@ -143,7 +144,7 @@ void UI_IF_GetPlotReward::OnShow() {
   // Only coins multiply: a skin or trail shows its picture and offers no ad.
   Show("BtnMultAD", coins);
   Show("TextCoin", coins);
-  SetText("TextCoin", coins ? PlusText(_plotInfo->_rewardData._rewardValue) : std::string());
+  SetText("TextCoin", coins ? screens::Prefixed('+', _plotInfo->_rewardData._rewardValue) : std::string());
   SetSprite(Child<eng::ui::Image>("ImgReward"), _plotInfo ? RewardIconPath(_plotInfo->_rewardData) : std::string());
 }
 
@@ -160,7 +161,7 @@ void UI_IF_GetPlotReward::CB_CloseSettlementSucceed() {
   }
   const auto* global = Global();
   if (_plotInfo != nullptr)
-    SetText("TextCoin", PlusText(_plotInfo->_rewardData._rewardValue * (global ? global->SettlementMultiple : 1)));
+    SetText("TextCoin", screens::Prefixed('+', _plotInfo->_rewardData._rewardValue * (global ? global->SettlementMultiple : 1)));
 }
 
 }  // namespace velmora

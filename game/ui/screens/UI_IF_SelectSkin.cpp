@@ -1,4 +1,5 @@
 #include "game/ui/screens/UI_IF_SelectSkin.h"
+#include "game/ui/screens/ScreenRules.h"
 
 #include <algorithm>
 
@@ -87,7 +88,7 @@ void UI_IF_SelectSkin::Init() {
 
   BuildSkinPages();
   BuildTrailingPages();
-  SetText("TextGetMoneyAD", PlusText(GlobalSkinPriceAD()));
+  SetText("TextGetMoneyAD", screens::Prefixed('+', GlobalSkinPriceAD()));
 }
 
 namespace {
@@ -102,74 +103,62 @@ void FitContent(eng::GameObject* content) {
   rect->SetSizeDelta({n * grid->cellSize.x + std::max(n - 1, 0.0f) * grid->spacing.x, rect->sizeDelta().y});
 }
 
+// One tab's pages: for each way of unlocking a page from `pageTemplate` under the content
+// `contentName` with the toggles of the items whose first unlock type the page shows (in the
+// table's `order`), and a dot per page under `dotRoot` (the skins' first page keeps "ImgPoint"
+// itself, every other dot is a copy of it); then the tab's scroller, centred on the first page.
+template <typename Group, typename Item, typename Info, typename IdOf>
+ScrollViweCenterOnChild* BuildPages(UI_IF_SelectSkin& form, const char* contentName, const char* dotRoot,
+                                    const char* scroller, bool firstDotIsOwn, const std::shared_ptr<eng::Template>& pageTemplate,
+                                    const std::vector<EUnlockType>& pages, std::vector<EUnlockType> (*typesOf)(EUnlockType),
+                                    const std::vector<const Info*>& order, IdOf idOf, std::vector<Item*>& toggles,
+                                    std::vector<Group*>& groups, std::vector<eng::ui::Image*>& dots) {
+  eng::GameObject* content = form.Child(contentName);
+  auto* group = content ? content->GetComponent<eng::ui::ToggleGroup>() : nullptr;
+  auto* firstDot = form.Child<eng::ui::Image>("ImgPoint");
+  eng::GameObject* dotParent = form.Child(dotRoot);
+  if (content != nullptr && pageTemplate) {
+    for (EUnlockType page : pages) {
+      const std::vector<EUnlockType> types = typesOf(page);
+      std::vector<int> ids;
+      for (const Info* info : order) {
+        if (std::find(types.begin(), types.end(), info->_initialUnlockType) != types.end()) ids.push_back(idOf(*info));
+      }
+      auto* pageItem = eng::Object::Instantiate(*pageTemplate, content->transform())->template GetComponent<Group>();
+      if (pageItem == nullptr) continue;
+      for (Item* item : pageItem->Init(page, ids, group, form)) toggles.push_back(item);
+      groups.push_back(pageItem);
+      if (firstDotIsOwn && dots.empty() && firstDot != nullptr) {
+        dots.push_back(firstDot);
+      } else if (firstDot != nullptr && dotParent != nullptr) {
+        dots.push_back(eng::Object::Instantiate(*firstDot->gameObject(), dotParent->transform())->GetComponent<eng::ui::Image>());
+      }
+    }
+  }
+  FitContent(content);
+  auto* pager = form.Child<ScrollViweCenterOnChild>(scroller);
+  if (pager != nullptr) {
+    pager->Init();
+    pager->SetChildInIndex(0, false);
+  }
+  return pager;
+}
+
 }  // namespace
 
 void UI_IF_SelectSkin::BuildSkinPages() {
-  eng::GameObject* content = Child("SkinContent");
-  auto* group = content ? content->GetComponent<eng::ui::ToggleGroup>() : nullptr;
-  auto* firstDot = Child<eng::ui::Image>("ImgPoint");
-  eng::GameObject* dotRoot = Child("PointRoot_Skin");
-  const GL_SkinSystem& skins = GL_SkinSystem::instance();
-  if (content != nullptr && _skinGroup) {
-    for (EUnlockType page : SkinPages()) {
-      const std::vector<EUnlockType> types = SkinTypesOfPage(page);
-      std::vector<int> ids;
-      for (const SSkinInfo* skin : skins.SkinOrder()) {
-        if (std::find(types.begin(), types.end(), skin->_initialUnlockType) != types.end()) ids.push_back(skin->_uid);
-      }
-      eng::GameObject* pageObject = eng::Object::Instantiate(*_skinGroup, content->transform());
-      auto* pageItem = pageObject->GetComponent<UI_Item_SkinGroup>();
-      if (pageItem == nullptr) continue;
-      for (UI_Item_ToggleSkin* item : pageItem->Init(page, ids, group, *this)) _ToggleList_skin.push_back(item);
-      _skinPages.push_back(pageItem);
-      if (_imgPointList_Skin.empty() && firstDot != nullptr) {
-        _imgPointList_Skin.push_back(firstDot);
-      } else if (firstDot != nullptr && dotRoot != nullptr) {
-        eng::GameObject* dot = eng::Object::Instantiate(*firstDot->gameObject(), dotRoot->transform());
-        _imgPointList_Skin.push_back(dot->GetComponent<eng::ui::Image>());
-      }
-    }
-  }
-  FitContent(content);
-  _skinScroll = Child<ScrollViweCenterOnChild>("SkinScrollViewCenter");
-  if (_skinScroll != nullptr) {
-    _skinScroll->Init();
-    _skinScroll->onCenter.AddListener([this](eng::GameObject*) { RefreshSkinPage(); });
-    _skinScroll->SetChildInIndex(0, false);
-  }
+  _skinScroll = BuildPages(*this, "SkinContent", "PointRoot_Skin", "SkinScrollViewCenter", true, _skinGroup, SkinPages(),
+                           &SkinTypesOfPage, GL_SkinSystem::instance().SkinOrder(),
+                           [](const SSkinInfo& skin) { return skin._uid; }, _ToggleList_skin, _skinPages, _imgPointList_Skin);
+  if (_skinScroll != nullptr) _skinScroll->onCenter.AddListener([this](eng::GameObject*) { RefreshSkinPage(); });
 }
 
 void UI_IF_SelectSkin::BuildTrailingPages() {
-  eng::GameObject* content = Child("TrailingContent");
-  auto* group = content ? content->GetComponent<eng::ui::ToggleGroup>() : nullptr;
-  auto* firstDot = Child<eng::ui::Image>("ImgPoint");
-  eng::GameObject* dotRoot = Child("PointRoot_Trailing");
-  const GL_TrailingSystem& trails = GL_TrailingSystem::instance();
-  if (content != nullptr && _trailingGroup) {
-    for (EUnlockType page : TrailingPages()) {
-      const std::vector<EUnlockType> types = TrailingTypesOfPage(page);
-      std::vector<int> ids;
-      for (const STrailingInfo* trail : trails.TrailingOrder()) {
-        if (std::find(types.begin(), types.end(), trail->_initialUnlockType) != types.end()) ids.push_back(trail->_id);
-      }
-      eng::GameObject* pageObject = eng::Object::Instantiate(*_trailingGroup, content->transform());
-      auto* pageItem = pageObject->GetComponent<UI_Item_TrailingGroup>();
-      if (pageItem == nullptr) continue;
-      for (UI_Item_ToggleTrailing* item : pageItem->Init(page, ids, group, *this)) _ToggleList_Trailing.push_back(item);
-      _trailingPages.push_back(pageItem);
-      if (firstDot != nullptr && dotRoot != nullptr) {
-        eng::GameObject* dot = eng::Object::Instantiate(*firstDot->gameObject(), dotRoot->transform());
-        _imgPointList_Trailing.push_back(dot->GetComponent<eng::ui::Image>());
-      }
-    }
-  }
-  FitContent(content);
-  _trailingScroll = Child<ScrollViweCenterOnChild>("TrailingScrollViewCenter");
-  if (_trailingScroll != nullptr) {
-    _trailingScroll->Init();
-    _trailingScroll->onCenter.AddListener([this](eng::GameObject*) { RefreshTrailingPage(); });
-    _trailingScroll->SetChildInIndex(0, false);
-  }
+  _trailingScroll = BuildPages(*this, "TrailingContent", "PointRoot_Trailing", "TrailingScrollViewCenter", false,
+                               _trailingGroup, TrailingPages(), &TrailingTypesOfPage, GL_TrailingSystem::instance().TrailingOrder(),
+                               [](const STrailingInfo& trail) { return trail._id; }, _ToggleList_Trailing, _trailingPages,
+                               _imgPointList_Trailing);
+  if (_trailingScroll != nullptr) _trailingScroll->onCenter.AddListener([this](eng::GameObject*) { RefreshTrailingPage(); });
 }
 
 // ---- showing ----
