@@ -2,7 +2,7 @@
 // German (the longest texts): every text element that shows draws ink of its colour, its glyphs
 // stay inside its rectangle, no line breaks inside a word and no line is cut off. Forms join by adding a row to Stages() (how to bring the form
 // up, which forms to look at). VELMORA_SCREENS_LANGUAGES=all checks all 14 languages (a longer
-// run, for a change to many texts). With VELMORA_SCREENS_SHOTS=DIR the screenshots are kept
+// run, for a change to many texts), or a list of their codes (FR,PT,ES) those. With VELMORA_SCREENS_SHOTS=DIR the screenshots are kept
 // there (also at a tall phone's and a tablet's shape, in English), for people to look at.
 
 #include <SDL2/SDL.h>
@@ -286,6 +286,13 @@ std::vector<Language> CheckedLanguages() {
   const char* all = std::getenv("VELMORA_SCREENS_LANGUAGES");
   if (all != nullptr && std::string(all) == "all") return {std::begin(kAllLanguages), std::end(kAllLanguages)};
   std::vector<Language> out;
+  // Or a list of codes, "FR,PT,ES".
+  if (all != nullptr) {
+    const std::string list = std::string(",") + all + ",";
+    for (const Language& lang : kAllLanguages)
+      if (list.find(std::string(",") + lang.code + ",") != std::string::npos) out.push_back(lang);
+    if (!out.empty()) return out;
+  }
   for (const Language& lang : kAllLanguages) {
     for (ELanguage wanted : {ELanguage::EN, ELanguage::CN, ELanguage::AR, ELanguage::RU, ELanguage::DE})
       if (lang.language == wanted) out.push_back(lang);
