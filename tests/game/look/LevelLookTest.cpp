@@ -135,6 +135,43 @@ TEST_F(LevelLook, TheExitPadOfADeepLevelIsInsideTheFrame) {
   }
 }
 
+// The exit pad, seen directly or through the top bar's glass: clearly green.
+bool LooksLikeThePad(const Color& c) { return c.g > c.r + 0.15f && c.g > c.b + 0.08f && c.g > 0.35f; }
+
+// With the HUD on, the far end of a deep level stays visible: about as much of Level24's exit
+// pad shows as with the HUD's top row and bar taken away.
+TEST_F(LevelLook, TheHudLeavesTheExitPadOfADeepLevelVisible) {
+  ASSERT_TRUE(BuildProgressionLevel("Level24", ELevelType::Normal));
+  GL_Game::instance().SetGameState(EGameState::Playing);
+  Frames(60);  // the top bar's name has faded in
+  // The middle of the top third, where the pad lies (the HUD's accent buttons are at the sides).
+  auto padPixels = [](const eng::Texture& shot) {
+    int n = 0;
+    for (int y = shot.Height() * 2 / 3; y < shot.Height(); ++y)
+      for (int x = shot.Width() / 4; x < shot.Width() * 3 / 4; ++x) n += LooksLikeThePad(shot.GetPixel(x, y)) ? 1 : 0;
+    return n;
+  };
+  const int withHud = padPixels(*Shot("exit-Level24-hud.png"));
+  std::vector<eng::GameObject*> rows;
+  for (const char* form : {"Game", "GameTop"}) {
+    SUIFW::BaseUIForm* f = SUIFW::UIManager::Existing()->GetUI(form);
+    ASSERT_NE(f, nullptr) << form;
+    eng::Transform* root = f->transform()->Find("root");
+    ASSERT_NE(root, nullptr) << form;
+    rows.push_back(root->gameObject());
+  }
+  for (eng::GameObject* row : rows) row->SetActive(false);
+  Frames(1);
+  const int without = padPixels(*Shot("exit-Level24-no-hud.png"));
+  for (eng::GameObject* row : rows) row->SetActive(true);
+  std::printf("Level24 exit pad pixels: %d with the HUD, %d without (%.0f %%)\n", withHud, without,
+              100.0f * withHud / std::max(without, 1));
+  ASSERT_GT(without, 1000) << "the pad is in the frame";
+  EXPECT_GE(withHud, without * 0.8f) << "the HUD hides the exit pad";
+  GL_Game::instance().SetGameState(EGameState::GameMain);
+  Frames(3);
+}
+
 // A Dark level in play with the HUD on: away from the figure the floor is dark, and the guards'
 // cones read through the darkness (each cone's fill against the same pixel with the cones off).
 TEST_F(LevelLook, TheConesReadThroughTheDarkOfADarkLevel) {
