@@ -82,6 +82,7 @@ float GL_SkillSystem::SpeedUp() const { return PassiveFactor(ESkillType::Shoe); 
 float GL_SkillSystem::GoldBonus() const { return PassiveFactor(ESkillType::Briefcase); }
 
 void GL_SkillSystem::UseSkill(ESkillType type) {
+  if (_onSkillButton) _onSkillButton(type);
   if (GL_SkillBase* skill = GetSkill(type)) skill->UseSkill();
 }
 

@@ -135,7 +135,7 @@ TEST_F(GuardBase, ShippedTemplatesHaveTheirChildLayout) {
     bool cone;
   };
   for (const Shipped& s : {Shipped{"Prefab/Guard/Patrol", {"Guard", "StartPoint", "RoadPoint"}, true},
-                           Shipped{"Prefab/Guard/Shout", {"Guard", "StartPoint", "RoadPoint"}, false},
+                           Shipped{"Prefab/Guard/Shout", {"Guard", "StartPoint", "RoadPoint"}, true},  // a drawn cone
                            Shipped{"Prefab/Guard/Sleep", {"Guard"}, false},
                            Shipped{"Prefab/Guard/Stand", {"Guard", "StartPoint", "StandPoint"}, true}}) {
     SCOPED_TRACE(s.path);

@@ -46,6 +46,7 @@ class TestGuard : public eng::Component, public IPropGuard {
   static void Reflect(eng::Reflector&) {}
   void PowerGridDead(eng::Vec3 linePosition) override { shocks.push_back(linePosition); }
   void TriggerEventToMove(eng::Transform* source) override { events.push_back(source); }
+  eng::Transform* LinkPoint() const override { return nullptr; }  // no body to draw a link to
   std::vector<eng::Vec3> shocks;
   std::vector<eng::Transform*> events;
 };

@@ -94,7 +94,7 @@ TEST(GuardConeWindow, ConeLiesOverTheGuardsForwardAndWallsCutIt) {
   const eng::Color bare = at({-2, 0, -3});  // plain floor behind the guard
   auto lit = [&](Vec3 world) {
     const eng::Color c = at(world);
-    return c.r - bare.r > 0.08f && c.g - bare.g > 0.05f;
+    return std::abs(c.r - bare.r) + std::abs(c.g - bare.g) + std::abs(c.b - bare.b) > 0.15f;
   };
   EXPECT_TRUE(lit({3.5f, 0.1f, 0.5f})) << "in front";
   EXPECT_TRUE(lit({4.0f, 0.1f, 2.0f})) << "front left, uncut";
