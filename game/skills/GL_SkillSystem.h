@@ -9,7 +9,7 @@
 //   float f = GL_SkillSystem::instance().SpeedUp();
 //   GL_SkillSystem::instance().UseSkillGun();     // a HUD button
 //
-// Plain singleton. Calls outside the skills go through SkillItemLinks().
+// Plain singleton. Calls outside the skills go through SkillHooks::Get().
 
 #include <cstdint>
 #include <functional>

@@ -190,7 +190,7 @@ TEST_F(Cone, SpotLightHangsThirteenAboveTheCharacterAlongTheFloorsUp) {
   AddCharacter(Vec3(2, 1, 3));
   eng::GameObject* tilted = eng::GameObject::Create("Floor");
   tilted->transform()->SetRotation(eng::math::FromEuler(Vec3(10, 0, 0)));
-  Guards().floor = [tilted] { return tilted->transform(); };
+  GuardHooks::Get().floor = [tilted] { return tilted->transform(); };
   eng::GameObject* light = eng::GameObject::Create("Spot");
   light->AddComponent<MC_SpotLight>();
   Frames(1);

@@ -39,7 +39,7 @@ TEST(GuardConeWindow, ConeLiesOverTheGuardsForwardAndWallsCutIt) {
     engine.AddModule<eng::AnimationModule>(eng::module_order::Animation);
     engine.AddModule(std::make_unique<eng::RenderModule>(&gDevice->GetRenderer()), eng::module_order::Render);
     RegisterGuardComponents();
-    Guards() = GuardHooks{};
+    GuardHooks::Get() = GuardHooks{};
     eng::RenderSettings::SetAmbient({eng::Color(0.3f, 0.3f, 0.3f), eng::Color(0.2f, 0.2f, 0.2f), eng::Color(0, 0, 0)});
 
     eng::GameObject* camObj = eng::GameObject::Create("Main Camera");
@@ -80,7 +80,7 @@ TEST(GuardConeWindow, ConeLiesOverTheGuardsForwardAndWallsCutIt) {
     options.screenshot = path;
     ASSERT_EQ(eng::RunEngineWindowed(engine, *gDevice, options), 0);
     view = camObj->GetComponent<eng::Camera>()->View();
-    Guards() = GuardHooks{};
+    GuardHooks::Get() = GuardHooks{};
   }
   eng::Texture shot;
   std::string error;
