@@ -286,18 +286,26 @@ class Plan {
   PlanCanvas& _c;
 };
 
-void DrawGrid(Plan& plan, float minX, float minZ, float maxX, float maxZ) {
+// The grid's lines (over the ground) and, drawn last so no wall hides them, its labels.
+void DrawGrid(Plan& plan, float minX, float minZ, float maxX, float maxZ, bool labels) {
   PlanCanvas& c = plan.canvas();
   const float size = std::max(1.0f, std::round(plan.S(1.0f) / 16.0f));
+  const PlanColor ink{70, 70, 70};
+  // A pale tab behind a label, so it reads over walls too.
+  auto label = [&](Vec2 at, const std::string& text) {
+    const float w = (6.0f * float(text.size()) + 1.0f) * size * 0.5f, h = 4.5f * size;
+    c.FillPolygon({at + Vec2(-w, -h), at + Vec2(w, -h), at + Vec2(w, h), at + Vec2(-w, h)}, PlanColor{246, 245, 240, 220});
+    c.Text(at, text, size, ink);
+  };
   for (int x = int(std::ceil(minX)); x <= int(std::floor(maxX)); ++x) {
     const bool major = x % 5 == 0;
-    c.Line(plan.P(Vec2(x, minZ)), plan.P(Vec2(x, maxZ)), major ? 1.5f : 1.0f, PlanColor{0, 0, 0, uint8_t(major ? 46 : 16)});
-    if (major) c.Text(plan.P(Vec2(x, minZ)) + Vec2(0.0f, 6.0f * size), std::to_string(x), size, PlanColor{90, 90, 90});
+    if (!labels) c.Line(plan.P(Vec2(x, minZ)), plan.P(Vec2(x, maxZ)), major ? 1.5f : 1.0f, PlanColor{0, 0, 0, uint8_t(major ? 46 : 16)});
+    else if (major) label(plan.P(Vec2(x, minZ)) + Vec2(0.0f, 6.0f * size), std::to_string(x));
   }
   for (int z = int(std::ceil(minZ)); z <= int(std::floor(maxZ)); ++z) {
     const bool major = z % 5 == 0;
-    c.Line(plan.P(Vec2(minX, z)), plan.P(Vec2(maxX, z)), major ? 1.5f : 1.0f, PlanColor{0, 0, 0, uint8_t(major ? 46 : 16)});
-    if (major) c.Text(plan.P(Vec2(minX, z)) + Vec2(12.0f * size, 0.0f), std::to_string(z), size, PlanColor{90, 90, 90});
+    if (!labels) c.Line(plan.P(Vec2(minX, z)), plan.P(Vec2(maxX, z)), major ? 1.5f : 1.0f, PlanColor{0, 0, 0, uint8_t(major ? 46 : 16)});
+    else if (major) label(plan.P(Vec2(minX, z)) + Vec2(12.0f * size, 0.0f), std::to_string(z));
   }
 }
 
@@ -332,7 +340,7 @@ LevelOverview DrawLevelOverview(const eng::GameObject& floor, const LevelOvervie
   // Solids by layer (ground first), the grid over the ground, then triggers as outlines.
   size_t i = 0;
   for (; i < scan.shapes.size() && scan.shapes[i].rank == 0; ++i) plan.Fill(scan.shapes[i].footprint, LayerColor(scan.shapes[i].layer));
-  DrawGrid(plan, minX, minZ, maxX, maxZ);
+  DrawGrid(plan, minX, minZ, maxX, maxZ, false);
   for (; i < scan.shapes.size(); ++i) {
     const Shape& sh = scan.shapes[i];
     if (!sh.trigger) {
@@ -425,6 +433,7 @@ LevelOverview DrawLevelOverview(const eng::GameObject& floor, const LevelOvervie
       view.legend.push_back("spawn " + std::to_string(k + 1) + " " + At(spawns[k]->position()));
     }
   }
+  DrawGrid(plan, minX, minZ, maxX, maxZ, true);
   view.image = canvas.Result();
   return view;
 }
