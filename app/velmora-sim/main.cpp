@@ -13,13 +13,15 @@
 // its floor, plays the replay through the touch input and prints the state lines, then
 // "result win|lose|timeout frames <N>" (exit 0). A missing level or a bad replay: exit 2.
 // --timing adds, before the result, "play time <us> us frames <N> objects <M>": the time of the
-// played frames alone (not the boot) and the objects of the level's template.
+// played frames alone (not the boot) and the objects of the level's template, then
+// "frame max <us> us", the longest of those frames.
 //   velmora-sim check-levels [--extra-assets DIR]...
 // checks every level template under Level/Formal/ of the assets (and of each DIR, searched
 // first, in the order given) against the level contract and the shipped level tables, prints
 // one line per problem ("assets/Level/Formal/Level02.json: ...") and "check-levels ok <N>
 // templates" (exit 0) or "check-levels: <N> problems" (exit 1).
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -224,9 +226,13 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
   const char* result = "timeout";
   int played = 0;
   const Clock::time_point playStart = Clock::now();
+  Clock::duration longest{};
   for (; played < play.maxFrames; ++played) {
     replay.BeforeFrame(device.Script());
-    if (!engine.RunFrame()) break;
+    const Clock::time_point frameStart = Clock::now();
+    const bool running = engine.RunFrame();
+    longest = std::max(longest, Clock::now() - frameStart);
+    if (!running) break;
     ++frame;
     reporter.Report(frame);
     const velmora::EGameState state = velmora::GL_Game::instance().GameState();
@@ -246,7 +252,7 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
   velmora::StopGame();
   if (play.timing)
     std::cout << "play time " << Micros(playTime) << " us frames " << played << " objects "
-              << levelTemplate->objectCount() << "\n";
+              << levelTemplate->objectCount() << " frame max " << Micros(longest) << " us\n";
   std::cout << "result " << result << " frames " << played << std::endl;
   return 0;
 }
