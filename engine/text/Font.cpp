@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "engine/log/Log.h"
 
@@ -53,9 +52,16 @@ std::unique_ptr<FontSet> FontSet::Load(const std::vector<FontFaceEntry>& faces, 
   for (const FontFaceEntry& entry : faces) {
     std::unique_ptr<FontFace> face(new FontFace());
     face->_path = entry.path;
-    std::ifstream in(entry.path, std::ios::binary);
+    std::ifstream in(entry.path, std::ios::binary | std::ios::ate);
     if (!in) return fail("Font face file missing: " + entry.path);
-    face->_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One read of the whole file (fonts run to megabytes; a byte at a time is slow).
+    const std::streamoff size = in.tellg();
+    if (size > 0) {
+      face->_bytes.resize(static_cast<size_t>(size));
+      in.seekg(0);
+      in.read(reinterpret_cast<char*>(face->_bytes.data()), size);
+      if (in.gcount() != size) return fail("Font face file could not be read: " + entry.path);
+    }
     if (face->_bytes.empty()) return fail("Font face file is empty: " + entry.path);
 
     FT_Face ftFace = nullptr;

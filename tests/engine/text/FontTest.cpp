@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <hb.h>
 
 #include "engine/log/Log.h"
@@ -62,6 +64,12 @@ TEST(FontSet, MissingOrBrokenFaceFailsNamingTheFile) {
   const std::string notFont = std::string(VELMORA_SOURCE_DIR) + "/CMakeLists.txt";
   EXPECT_EQ(FontSet::Load({{notFont, {}}}, &error), nullptr);
   EXPECT_NE(error.find(notFont), std::string::npos) << error;
+
+  // An empty file, read in one go, is told apart from a missing one.
+  const std::string empty = ::testing::TempDir() + "velmora-empty-font.ttf";
+  { std::ofstream(empty, std::ios::binary); }
+  EXPECT_EQ(FontSet::Load({{empty, {}}}, &error), nullptr);
+  EXPECT_NE(error.find("empty: " + empty), std::string::npos) << error;
 
   EXPECT_EQ(FontSet::Load({{faces[0].path, {"1"}}}, &error), nullptr);
   EXPECT_NE(error.find("'1'"), std::string::npos) << error;
