@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
     std::cerr << "velmora: " << error << "\n";
     return 1;
   }
+  eng::UseSdlAudioOutput();  // the window sounds through SDL_mixer
   eng::Application app(*device, dataDir);
   eng::Engine engine(*device);
   if (!extraAssets.empty()) engine.resources().AddSearchRoot(std::filesystem::absolute(extraAssets).string(), true);
