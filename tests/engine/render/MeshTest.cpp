@@ -1,3 +1,4 @@
+#include "engine/log/Log.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 #include "tests/engine/render/DamagedTexts.h"
@@ -195,6 +196,44 @@ TEST(ImageTest, PngRoundTripKeepsBottomRowFirst) {
   const uint8_t junk[] = {1, 2, 3, 4};
   EXPECT_FALSE(DecodeImage(junk, sizeof junk, "Image/Junk", t, error));
   EXPECT_NE(error.find("Image/Junk: cannot decode"), std::string::npos) << error;
+}
+
+// An image file kept to decode on first use: its size is known at once, its pixels when asked;
+// bytes that are no image fail at once, and image data broken past a good header shows magenta.
+TEST(ImageTest, EncodedTextureDecodesOnFirstUse) {
+  Image image;
+  image.width = 3;
+  image.height = 2;
+  image.rgba.assign(3 * 2 * 4, 0);
+  image.rgba[0] = 255;  // bottom-left red
+  image.rgba[3] = 255;
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("velmora_lazy_" + std::to_string(::getpid()) + ".png")).string();
+  std::string error;
+  ASSERT_TRUE(WritePng(path, image, error)) << error;
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(path.c_str());
+
+  Texture t;
+  ASSERT_TRUE(t.SetEncoded(bytes, "Image/Lazy", error)) << error;
+  EXPECT_FALSE(t.IsDecoded());
+  EXPECT_EQ(t.Width(), 3);
+  EXPECT_EQ(t.Height(), 2);
+  EXPECT_EQ(t.GetPixel(0, 0), Color(1, 0, 0, 1));
+  EXPECT_TRUE(t.IsDecoded());
+  EXPECT_EQ(t.Pixels().size(), 3u * 2u * 4u);
+
+  Texture junk;
+  EXPECT_FALSE(junk.SetEncoded("not an image", "Image/Junk", error));
+  EXPECT_NE(error.find("Image/Junk: cannot decode"), std::string::npos) << error;
+
+  // The header intact, the compressed rows cut off.
+  Texture broken;
+  LogCapture log;
+  ASSERT_TRUE(broken.SetEncoded(bytes.substr(0, 40), "Image/Broken", error)) << error;
+  EXPECT_EQ(broken.GetPixel(2, 1), Color(1, 0, 1, 1));
+  EXPECT_TRUE(log.Contains("Image/Broken: cannot decode image"));
 }
 
 TEST(SpriteTest, SizeAndUvFromRectAndPixelsPerUnit) {
