@@ -66,15 +66,23 @@ std::string Resources::ResolveFile(std::string_view path,
   return {};
 }
 
-bool Resources::ReadFile(const std::string& file, std::string& out) {
+namespace {
+template <typename Bytes>
+bool ReadWholeFile(const std::string& file, Bytes& out, std::streamoff maxBytes) {
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return false;
   const std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxFileBytes) return false;
+  if (size < 0 || size > maxBytes) return false;
   out.resize(static_cast<size_t>(size));
   in.seekg(0);
-  if (size > 0 && !in.read(out.data(), size)) return false;
+  if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) return false;
   return true;
+}
+}  // namespace
+
+bool Resources::ReadFile(const std::string& file, std::string& out) { return ReadWholeFile(file, out, kMaxFileBytes); }
+bool Resources::ReadFile(const std::string& file, std::vector<uint8_t>& out) {
+  return ReadWholeFile(file, out, kMaxFileBytes);
 }
 
 void Resources::ReportError(std::string_view path, std::string_view message) {

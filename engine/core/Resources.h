@@ -89,6 +89,7 @@ class Resources {
   std::string ResolveFile(std::string_view path, std::initializer_list<std::string_view> extensions) const;
   // Reads a whole file (at most 64 MiB); false when missing or unreadable.
   static bool ReadFile(const std::string& file, std::string& out);
+  static bool ReadFile(const std::string& file, std::vector<uint8_t>& out);
 
   // Logs "Resource error: <path>: <message>" once per path and message.
   void ReportError(std::string_view path, std::string_view message);
