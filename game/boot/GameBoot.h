@@ -36,7 +36,8 @@ void StartGame(eng::Engine& engine, const BootConfig& config);
 // The main menu is up with a floor built behind it.
 bool GameReady();
 // Before the engine goes: a save requested in the last frame is written (the game writes at the
-// end of a driven frame, and a process that stops right after a change would lose it).
+// end of a driven frame, and a process that stops right after a change would lose it), and
+// the background writer's saves are waited for.
 void StopGame();
 // The player closes the game (the window, the end of a --frames run): the whole record is
 // written now, also what systems changed in place without asking for a save (a skill's

@@ -1,0 +1,78 @@
+#include "game/data/save/SaveWriter.h"
+
+#include <utility>
+
+namespace velmora {
+
+SaveWriter::SaveWriter(GL_FileReadWirte file)
+    : SaveWriter([file = std::move(file)](const std::vector<uint8_t>& bytes, std::string& error) mutable {
+        if (file.WirteBytes(bytes)) return true;
+        error = file.LastError();
+        return false;
+      }) {}
+
+SaveWriter::SaveWriter(WriteFn write) : _write(std::move(write)), _thread([this] { Run(); }) {}
+
+SaveWriter::~SaveWriter() {
+  Flush();
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _stop = true;
+  }
+  _wake.notify_one();
+  _thread.join();
+}
+
+void SaveWriter::Submit(std::vector<uint8_t> bytes) {
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _waiting = std::move(bytes);  // replaces older bytes not yet taken
+  }
+  _wake.notify_one();
+}
+
+void SaveWriter::Flush() {
+  std::unique_lock<std::mutex> lock(_mutex);
+  _idle.wait(lock, [this] { return !_waiting && !_writing; });
+}
+
+SaveWriter::Outcome SaveWriter::TakeOutcome() {
+  std::lock_guard<std::mutex> lock(_mutex);
+  Outcome outcome = std::move(_outcome);
+  _outcome = Outcome{};
+  return outcome;
+}
+
+uint64_t SaveWriter::WritesStarted() const {
+  std::lock_guard<std::mutex> lock(_mutex);
+  return _started;
+}
+
+void SaveWriter::Run() {
+  std::unique_lock<std::mutex> lock(_mutex);
+  for (;;) {
+    _wake.wait(lock, [this] { return _stop || _waiting; });
+    if (!_waiting) return;  // stopping with nothing left
+    std::vector<uint8_t> bytes = std::move(*_waiting);
+    _waiting.reset();
+    _writing = true;
+    ++_started;
+    lock.unlock();
+    std::string error;
+    const bool ok = _write(bytes, error);
+    lock.lock();
+    _writing = false;
+    if (ok) {
+      ++_outcome.written;
+      _outcome.failed = false;
+      _outcome.error.clear();
+    } else if (!_waiting) {
+      // Nothing newer will replace these bytes: the owner asks again with its record.
+      _outcome.failed = true;
+      _outcome.error = std::move(error);
+    }
+    if (!_waiting) _idle.notify_all();
+  }
+}
+
+}  // namespace velmora
