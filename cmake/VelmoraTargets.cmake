@@ -22,12 +22,38 @@ function(velmora_warnings target)
     -Wno-missing-field-initializers)
 endfunction()
 
-# velmora_library(NAME SOURCES ... [LIBS ...]) — a static library of our own code.
+# Our code includes from the repository root: #include "engine/core/GameObject.h". Libraries
+# pass the path on to whoever links them; programs that link none of them add it themselves.
+function(velmora_root_includes target)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# velmora_library(NAME SOURCES ... [LIBS ...]) — a static library of our own code. One folder
+# holds one library; the folder's headers belong to it. Each library is recorded with its folder
+# and links for the include check (velmora_write_library_graph).
 function(velmora_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   velmora_warnings(${name})
+  file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(links)
+  foreach(lib IN LISTS ARG_LIBS)
+    string(APPEND links "\"${lib}\", ")
+  endforeach()
+  string(REGEX REPLACE ", $" "" links "${links}")
+  set_property(GLOBAL APPEND_STRING PROPERTY VELMORA_LIBRARY_GRAPH
+    "    {\"name\": \"${name}\", \"dir\": \"${dir}\", \"links\": [${links}]},\n")
+endfunction()
+
+# Writes every velmora_library, its folder (from the repository root) and its direct links to
+# FILE as JSON: {"root": ..., "libraries": [{"name", "dir", "links"}, ...]}.
+function(velmora_write_library_graph file)
+  get_property(entries GLOBAL PROPERTY VELMORA_LIBRARY_GRAPH)
+  string(REGEX REPLACE ",\n$" "\n" entries "${entries}")
+  file(CONFIGURE OUTPUT ${file} CONTENT
+    "{\n  \"root\": \"${PROJECT_SOURCE_DIR}\",\n  \"libraries\": [\n${entries}  ]\n}\n")
 endfunction()
 
 # velmora_gtest(NAME SOURCES ... [LIBS ...] [LABELS ...]) — a GoogleTest executable whose
@@ -36,6 +62,7 @@ function(velmora_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  velmora_root_includes(${name})
   target_compile_definitions(${name} PRIVATE VELMORA_ASSETS_DIR="${VELMORA_ASSETS_DIR}"
     VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -55,6 +82,7 @@ function(velmora_benchmark name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  velmora_root_includes(${name})
   target_compile_definitions(${name} PRIVATE VELMORA_ASSETS_DIR="${VELMORA_ASSETS_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   velmora_warnings(${name})
@@ -84,6 +112,7 @@ function(velmora_window_gtest name)
   set(target test_${name})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest)
+  velmora_root_includes(${target})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   velmora_warnings(${target})
   velmora_window_test(${name} ${target} ENV ${ARG_ENV})

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/velmora-icongen/Canvas.h"
+#include "app/velmora-icongen/Output.h"
+#include "app/velmora-icongen/UiSprites.h"
 
 using namespace icongen;
 
@@ -24,29 +26,6 @@ constexpr float kPi = 3.14159265358979f;
 constexpr int kIcon = 128;
 const Rgba kInk = Hex("#1E2433");
 const Rgba kWhite = Hex("#FFFFFF");
-
-std::filesystem::path gRoot;
-int gWritten = 0;
-bool gOk = true;
-bool gCheck = false;
-
-void Save(const Canvas& c, const std::string& relative) {
-  const std::filesystem::path path = gRoot / (relative + ".png");
-  if (gCheck) {
-    ++gWritten;
-    if (!c.Matches(path.string(), 2)) {
-      std::printf("stale or missing: %s\n", path.string().c_str());
-      gOk = false;
-    }
-    return;
-  }
-  std::filesystem::create_directories(path.parent_path());
-  if (c.Save(path.string())) {
-    ++gWritten;
-  } else {
-    gOk = false;
-  }
-}
 
 // A small deterministic generator for scattered details (stars, dots).
 struct Rng {
@@ -575,12 +554,12 @@ void GameBackground() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  gCheck = argc == 3 && std::string(argv[1]) == "--check";
-  if (argc != 2 && !gCheck) {
+  const bool check = argc == 3 && std::string(argv[1]) == "--check";
+  if (argc != 2 && !check) {
     std::fprintf(stderr, "usage: velmora-icongen [--check] <assets-dir>\n");
     return 2;
   }
-  gRoot = argv[argc - 1];
+  SetOutput(argv[argc - 1], check);
 
   const SkinLook skins[] = {
       {"Skin01", "#3F7FD8", "#BFD9F2", 0, false}, {"Skin01_2", "#D84F4F", "#F2C4BF", 0, false},
@@ -621,6 +600,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i <= 6; ++i) TrailIcon(i);
   ParticleTextures();
 
-  std::printf("velmora-icongen: %d images %s %s\n", gWritten, gCheck ? "checked under" : "under", gRoot.string().c_str());
-  return gOk ? 0 : 1;
+  DrawUiSprites();
+
+  std::printf("velmora-icongen: %d images %s %s\n", Written(), Checking() ? "checked under" : "under", Root().c_str());
+  return AllOk() ? 0 : 1;
 }

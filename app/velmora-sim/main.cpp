@@ -15,6 +15,12 @@
 // --timing adds, before the result, "play time <us> us frames <N> objects <M>": the time of the
 // played frames alone (not the boot) and the objects of the level's template, then
 // "frame max <us> us", the longest of those frames.
+//   velmora-sim session --replay FILE [--data-dir DIR] [--sdk off|desktop] [--max-frames N]
+// boots from the first scene and plays a session script (docs/replays.md) across menus and
+// levels through the real touch path, printing "frame <N> state <Name>" at each state change and
+// "session ok frames <N>" at the end (exit 0). A tap that cannot happen stops with
+// "FILE:LINE: <line>: <why>" (exit 3), a failed check or wait likewise (exit 4), running out of
+// frames (default 20000) with "session failed: ..." (exit 1); a bad script line exits 2.
 //   velmora-sim check-levels [--extra-assets DIR]...
 // checks every level template under Level/Formal/ of the assets (and of each DIR, searched
 // first, in the order given) against the level contract and the shipped level tables, prints
@@ -39,8 +45,9 @@
 #include "engine/platform/HeadlessDevice.h"
 #include "game/boot/GameBoot.h"
 #include "game/boot/PlayLevel.h"
+#include "game/boot/Session.h"
 #include "game/levelcheck/LevelCheck.h"
-#include "game/core/GL_Game.h"
+#include "game/flow/GL_Game.h"
 #include "game/player/Replay.h"
 #include "game/skills/GL_SkillSystem.h"
 
@@ -64,6 +71,7 @@ int Usage() {
   std::cerr << "usage: velmora-sim boot [--data-dir DIR] [--sdk off|desktop] [--timing]\n"
                "       velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR]\n"
                "                        [--data-dir DIR] [--max-frames N] [--timing]\n"
+               "       velmora-sim session --replay FILE [--data-dir DIR] [--sdk off|desktop] [--max-frames N]\n"
                "       velmora-sim check-levels [--extra-assets DIR]...\n";
   return 2;
 }
@@ -108,6 +116,7 @@ struct TempFolder {
 // Prints each state the game passed through since the last call; a frame can hold two changes.
 class StateReporter {
  public:
+  explicit StateReporter(bool frameFirst = false) : _frameFirst(frameFirst) {}
   void Report(int frame) {
     const velmora::GL_Game* game = velmora::GL_Game::existing();
     if (game == nullptr) return;
@@ -120,9 +129,11 @@ class StateReporter {
 
  private:
   void Print(velmora::EGameState state, int frame) {
-    std::cout << "state " << velmora::GameStateName(state) << " frame " << frame << "\n";
+    if (_frameFirst) std::cout << "frame " << frame << " state " << velmora::GameStateName(state) << "\n";
+    else std::cout << "state " << velmora::GameStateName(state) << " frame " << frame << "\n";
     _printed = state;
   }
+  bool _frameFirst = false;
   velmora::EGameState _printed = velmora::EGameState::None;
 };
 
@@ -257,6 +268,60 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
   return 0;
 }
 
+// The skill lines of replays press the skills as the HUD's buttons do.
+void UseSkill(velmora::ReplayCommand::Skill skill) {
+  velmora::GL_SkillSystem& skills = velmora::GL_SkillSystem::instance();
+  switch (skill) {
+    case velmora::ReplayCommand::Skill::Gun: skills.UseSkillGun(); break;
+    case velmora::ReplayCommand::Skill::Reducer: skills.UseSkillReducer(); break;
+    case velmora::ReplayCommand::Skill::Potion: skills.UseSkillPotion(); break;
+  }
+}
+
+int RunSession(const velmora::BootConfig& config, const std::string& file, int maxFrames) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::cerr << "session: cannot read the replay " << file << "\n";
+    return 2;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  const velmora::SessionParse parse = velmora::Session::Parse(text.str(), file);
+  if (!parse.ok()) {
+    std::cerr << "session: " << parse.error << "\n";
+    return 2;
+  }
+  eng::HeadlessDevice device;
+  eng::Engine engine(device);
+  velmora::InstallGameModules(engine, nullptr, true);
+  velmora::StartGame(engine, config);
+  velmora::Replay::View view;
+  view.useSkill = UseSkill;
+  velmora::Session session(parse.commands, file, view);
+  StateReporter reporter(true);
+  int frame = 0;
+  while (frame < maxFrames) {
+    if (!session.BeforeFrame(device.Script())) break;
+    if (!engine.RunFrame()) {
+      std::cout << "session failed: the engine quit at frame " << frame + 1 << std::endl;
+      return 1;
+    }
+    ++frame;
+    reporter.Report(frame);
+  }
+  velmora::StopGame();
+  if (const velmora::SessionFailure* failure = session.Failed()) {
+    std::cout << failure->message << std::endl;
+    return failure->exitCode;
+  }
+  if (!session.Finished()) {
+    std::cout << "session failed: out of frames after " << frame << std::endl;
+    return 1;
+  }
+  std::cout << "session ok frames " << frame << std::endl;
+  return 0;
+}
+
 bool ParseCount(const std::string& text, int& out) {
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && ptr == text.data() + text.size() && out > 0;
@@ -275,8 +340,10 @@ int main(int argc, char** argv) {
     }
     return CheckLevels(extra);
   }
-  if (command != "boot" && command != "play") return Usage();
+  if (command != "boot" && command != "play" && command != "session") return Usage();
   const bool playing = command == "play";
+  const bool session = command == "session";
+  int sessionFrames = 20000;
   velmora::BootConfig config;
   PlayConfig play;
   bool haveDataDir = false;
@@ -287,12 +354,14 @@ int main(int argc, char** argv) {
       play.level = argv[++i];
     } else if (playing && arg == "--type" && i + 1 < argc) {
       if (!velmora::ParseLevelType(argv[++i], play.type)) return Usage();
-    } else if (playing && arg == "--replay" && i + 1 < argc) {
+    } else if ((playing || session) && arg == "--replay" && i + 1 < argc) {
       play.replayFile = argv[++i];
     } else if (playing && arg == "--extra-assets" && i + 1 < argc) {
       play.extraAssets = argv[++i];
     } else if (playing && arg == "--max-frames" && i + 1 < argc) {
       if (!ParseCount(argv[++i], play.maxFrames)) return Usage();
+    } else if (session && arg == "--max-frames" && i + 1 < argc) {
+      if (!ParseCount(argv[++i], sessionFrames)) return Usage();
     } else if (arg == "--data-dir" && i + 1 < argc) {
       config.dataDir = argv[++i];
       haveDataDir = true;
@@ -301,7 +370,7 @@ int main(int argc, char** argv) {
       if (sdk == "off") config.sdk = velmora::BootSdk::Off;
       else if (sdk == "desktop") config.sdk = velmora::BootSdk::Desktop;
       else return Usage();
-    } else if (arg == "--timing") {
+    } else if (!session && arg == "--timing") {
       timing = true;
       play.timing = true;
     } else {
@@ -322,6 +391,10 @@ int main(int argc, char** argv) {
   if (playing) {
     if (play.level.empty() || play.replayFile.empty()) return Usage();
     return Play(config, play);
+  }
+  if (session) {
+    if (play.replayFile.empty()) return Usage();
+    return RunSession(config, play.replayFile, sessionFrames);
   }
   return Boot(config, timing);
 }

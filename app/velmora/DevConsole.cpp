@@ -8,9 +8,9 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Components.h"
 #include "engine/render/RenderModule.h"
-#include "game/core/GL_Game.h"
+#include "game/flow/GL_Game.h"
 #include "game/data/save/GL_CoreData.h"
-#include "game/core/SkillGuide.h"
+#include "game/flow/SkillGuide.h"
 #include "game/guards/GL_ConeOfSight.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/skills/GL_SkillSystem.h"
@@ -19,15 +19,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr const char* kLevelTypeNames[] = {"Normal", "Space", "Football", "Mirror", "Hard",
-                                           "Glass",  "Dark",  "Kill",     "Small"};
-constexpr int kLevelTypeCount = static_cast<int>(std::size(kLevelTypeNames));
-
-const char* LevelTypeName(ELevelType type) {
-  const int i = static_cast<int>(type);
-  return i >= 0 && i < kLevelTypeCount ? kLevelTypeNames[i] : "?";
-}
 
 // The cones' renderers follow the checkbox every frame, so cones of a level built later obey too.
 void ApplyConeVisibility(bool hide) {

@@ -31,12 +31,12 @@
 #include "engine/render/RenderModule.h"
 #include "engine/window/WindowLoop.h"
 #include "app/velmora/DevConsole.h"
-#include "engine/window/DevOverlay.h"
+#include "engine/devoverlay/DevOverlay.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/Template.h"
 #include "game/boot/GameBoot.h"
 #include "game/boot/PlayLevel.h"
-#include "game/core/GL_Game.h"
+#include "game/flow/GL_Game.h"
 #include "game/core/GL_Tools.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/particles/ParticlesModule.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderModule.h"
-#include "game/core/GL_PoolComponents.h"
+#include "game/pool/GL_PoolComponents.h"
 #include "game/guards/GL_Guard_Patrol.h"
 #include "game/guards/GuardHooks.h"
 #include "game/level/GL_SceneManager.h"

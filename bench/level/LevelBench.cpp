@@ -18,7 +18,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/HeadlessDevice.h"
 #include "engine/render/RenderModule.h"
-#include "game/core/GL_PoolComponents.h"
+#include "game/pool/GL_PoolComponents.h"
 #include "game/level/GL_SceneManager.h"
 
 namespace {

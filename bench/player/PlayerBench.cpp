@@ -15,7 +15,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Device.h"
 #include "engine/render/RenderModule.h"
-#include "game/core/GL_PoolComponents.h"
+#include "game/pool/GL_PoolComponents.h"
 #include "game/player/GL_Character.h"
 #include "game/player/GL_Import.h"
 #include "game/player/MC_Knife.h"

@@ -9,9 +9,9 @@
 #include "engine/render/RenderModule.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIModule.h"
-#include "game/core/GL_Game.h"
-#include "game/boot/GameplayWiring.h"
-#include "game/core/GL_PoolComponents.h"
+#include "game/flow/GL_Game.h"
+#include "game/flow/GameplayWiring.h"
+#include "game/pool/GL_PoolComponents.h"
 #include "game/guards/GL_GuardBase.h"
 #include "game/player/PlayerComponents.h"
 #include "game/props/PropTypes.h"
@@ -21,6 +21,7 @@
 #include "game/meta/MetaComponents.h"
 #include "game/services/DesktopSdk.h"
 #include "game/services/GL_SDK.h"
+#include "game/ui/screens/ScreenForms.h"
 #include "game/ui/forms/UIForms.h"
 
 namespace velmora {
@@ -30,6 +31,7 @@ void RegisterGameComponents() {
   RegisterPoolComponents();
   RegisterLevelComponents();
   RegisterUIFormComponents();
+  RegisterScreenForms();
   RegisterMetaComponents();
   RegisterPlayerComponents();
   RegisterSkillComponents();

@@ -1,20 +1,14 @@
 #include "game/boot/PlayLevel.h"
 
-#include <utility>
-
 #include "game/level/GL_SceneManager.h"
 #include "game/level/LevelTypeSettings.h"
 
 namespace velmora {
 
 bool ParseLevelType(const std::string& name, ELevelType& out) {
-  static const std::pair<const char*, ELevelType> kTypes[] = {
-      {"Normal", ELevelType::Normal}, {"Space", ELevelType::Space},   {"Football", ELevelType::Football},
-      {"Mirror", ELevelType::Mirror}, {"Hard", ELevelType::Hard},     {"Glass", ELevelType::Glass},
-      {"Dark", ELevelType::Dark},     {"Kill", ELevelType::Kill},     {"Small", ELevelType::Small}};
-  for (const auto& [text, type] : kTypes) {
-    if (name == text) {
-      out = type;
+  for (int32_t i = 0; i < kLevelTypeCount; ++i) {
+    if (name == LevelTypeName(static_cast<ELevelType>(i))) {
+      out = static_cast<ELevelType>(i);
       return true;
     }
   }

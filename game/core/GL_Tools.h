@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "game/data/tables/ELanguage.h"
+#include "game/core/ELanguage.h"
 
 namespace velmora {
 

@@ -61,7 +61,7 @@ void GL_ConeOfSight::UpdateViewDepthBuffer() {
     m_aDepthBuffer[i] = _fanDistances[i] / _maxDistance;
     if (hit->gameObject()->layer() == eng::layers::Character) {
       if (!hiddenRead) {
-        hidden = guard_world::IsPotioning() || guard_world::IsCamouflage();
+        hidden = guard_world::CharacterHidden();
         hiddenRead = true;
       }
       if (hidden) {

@@ -1,5 +1,6 @@
 #include "game/guards/GL_GuardBase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Layers.h"
@@ -108,6 +109,36 @@ bool GL_GuardBase::IsCharacter(const eng::Collision& collision) {
 
 bool GL_GuardBase::IsPusher(const eng::Collision& collision) {
   return collision.gameObject != nullptr && collision.gameObject->name() == kPusherName;
+}
+
+bool GL_GuardBase::BearingTo(const eng::Transform& body, const eng::Transform& character, Bearing& out) {
+  const eng::Vec3 offset = character.position() - body.position();
+  out.distance = glm::length(offset);
+  if (out.distance <= 0.0f) return false;
+  out.direction = offset / out.distance;
+  out.angle = std::acos(std::clamp(glm::dot(body.forward(), out.direction), -1.0f, 1.0f)) * eng::math::kRad2Deg;
+  return true;
+}
+
+bool GL_GuardBase::Sees(eng::Transform* character, float coneAngle, float range, float rayLength) const {
+  eng::Transform* body = _guard.Get();
+  if (body == nullptr || character == nullptr) return false;
+  Bearing bearing;
+  if (!BearingTo(*body, *character, bearing)) return false;
+  if (!(bearing.angle < coneAngle / 2.0f && bearing.distance < range)) return false;
+  if (!RayHitsCharacter(body->position() + body->up(), bearing.direction, rayLength)) return false;
+  return !guard_world::CharacterHidden();
+}
+
+void GL_GuardBase::ClearTouchLater() {
+  if (IsDead()) return;
+  StartRoutine(ClearTouch());
+}
+
+eng::Routine GL_GuardBase::ClearTouch() {
+  co_await eng::Seconds{kTouchClearDelay};
+  isTouchChar = false;
+  TouchCleared();
 }
 
 bool GL_GuardBase::RayHitsCharacter(const eng::Vec3& origin, const eng::Vec3& direction, float length) {

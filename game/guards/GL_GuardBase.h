@@ -16,9 +16,9 @@
 #include "engine/core/Core.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/IPropGuard.h"
 #include "game/guards/GuardTypes.h"
 #include "game/level/ILevelManager.h"
-#include "game/props/PropSeams.h"
 
 namespace velmora {
 
@@ -30,6 +30,7 @@ class GL_GuardBase : public eng::Component, public IPropGuard {
   static constexpr float kPowerGridFinishDelay = 1.0f;
   static constexpr float kPowerGridThrowBack = 10.0f;
   static constexpr float kPowerGridTipOver = 30.0f;
+  static constexpr float kTouchClearDelay = 0.5f;  // a contact's hold outlasts its end
   static void Reflect(eng::Reflector& r);
 
   virtual EGuardState GuardState() const { return _guardState; }
@@ -61,6 +62,8 @@ class GL_GuardBase : public eng::Component, public IPropGuard {
   eng::Ref<eng::Transform> _guard;
   bool _powerGridForward = true;
   bool CanDead = false;
+  // Held by a character's contact: a walking guard stops while it is set.
+  bool isTouchChar = false;
 
  protected:
   // Throws the guard away from the power grid (delayed call by name, 1 s after the shock).
@@ -83,9 +86,29 @@ class GL_GuardBase : public eng::Component, public IPropGuard {
   static bool IsPusher(const eng::Collision& collision);
   // The first collider hit by the sight ray is a character's.
   static bool RayHitsCharacter(const eng::Vec3& origin, const eng::Vec3& direction, float length);
+  // Where `character` stands from `body`: the unit direction, the angle (degrees) between the
+  // body's forward and that direction, and the distance.
+  struct Bearing {
+    eng::Vec3 direction{0.0f};
+    float angle = 0.0f;
+    float distance = 0.0f;
+  };
+  // False when the character stands on the body (no direction).
+  static bool BearingTo(const eng::Transform& body, const eng::Transform& character, Bearing& out);
+  // The sight test of the guards that look: `character` is within half of `coneAngle` of the
+  // body's forward and nearer than `range`, the ray of `rayLength` from a metre above the body
+  // hits it first, and it is not hidden (potion, camouflage).
+  bool Sees(eng::Transform* character, float coneAngle, float range, float rayLength) const;
+  // After a contact ends: isTouchChar clears kTouchClearDelay later (unless the guard is dead),
+  // then TouchCleared() runs.
+  void ClearTouchLater();
+  virtual void TouchCleared() {}
   // The direct child of the guard's root with that name.
   eng::Transform* Child(std::string_view name) const;
   void ConnectContactForwarder();
+
+ private:
+  eng::Routine ClearTouch();
 };
 
 // The floor's guard manager: every active guard below it, in hierarchy order.

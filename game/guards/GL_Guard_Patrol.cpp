@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/IPropEventSource.h"
 #include "game/guards/GL_Guard_Shout.h"
 #include "game/guards/GuardHooks.h"
 #include "game/level/GL_SceneManager.h"
@@ -161,16 +162,8 @@ void GL_Guard_Patrol::Patrol() {
 
 void GL_Guard_Patrol::SeeCharacter(eng::Transform* character) {
   GL_ConeOfSight* cone = _cone.Get();
-  eng::Transform* body = _guard.Get();
-  if (character == nullptr || cone == nullptr || body == nullptr) return;
-  const eng::Vec3 offset = character->position() - body->position();
-  const float dist = glm::length(offset);
-  if (dist <= 0.0f) return;
-  const eng::Vec3 d = offset / dist;
-  const float angle = std::acos(std::clamp(glm::dot(body->forward(), d), -1.0f, 1.0f)) * eng::math::kRad2Deg;
-  if (!(angle < cone->_sightAngle / 2.0f && dist < cone->_maxDistance + kDistanceMargin)) return;
-  if (!RayHitsCharacter(body->position() + body->up(), d, cone->_maxDistance)) return;
-  if (guard_world::IsPotioning() || guard_world::IsCamouflage()) return;
+  if (cone == nullptr) return;
+  if (!Sees(character, cone->_sightAngle, cone->_maxDistance + kDistanceMargin, cone->_maxDistance)) return;
   FindChar();
   guard_world::CharacterDead();
 }
@@ -217,14 +210,9 @@ void GL_Guard_Patrol::OnCollEnter(const eng::Collision& collision) {
   }
 }
 
-void GL_Guard_Patrol::OnCollExit(const eng::Collision&) {
-  if (IsDead()) return;
-  StartRoutine(ClearTouch());
-}
+void GL_Guard_Patrol::OnCollExit(const eng::Collision&) { ClearTouchLater(); }
 
-eng::Routine GL_Guard_Patrol::ClearTouch() {
-  co_await eng::Seconds{kTouchClearDelay};
-  isTouchChar = false;
+void GL_Guard_Patrol::TouchCleared() {
   isTouchPush = false;
   ShowVertigo(false);
   ShowCone(true);

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "game/core/GL_Effect.h"
+#include "game/pool/GL_Effect.h"
 #include "game/guards/GL_ConeOfSight.h"
 #include "game/guards/GL_GuardBase.h"
 
@@ -75,7 +75,6 @@ class GL_Guard_Patrol : public GL_GuardBase {
  public:
   static constexpr const char* kTypeName = "GL_Guard_Patrol";
   static constexpr float kDistanceMargin = 1.5f;  // beyond the cone's range, still tested
-  static constexpr float kTouchClearDelay = 0.5f;
   static constexpr float kShotImpulse = 10.0f;
   static void Reflect(eng::Reflector& r);
 
@@ -99,7 +98,6 @@ class GL_Guard_Patrol : public GL_GuardBase {
   eng::Ref<GL_ConeOfSight> _cone;
   int32_t _rPointIndex = 0;
   eng::Ref<GL_Effect> _currPlayEffect;
-  bool isTouchChar = false;
   bool isTouchPush = false;
   float dtTime = 0.0f;
 
@@ -112,7 +110,7 @@ class GL_Guard_Patrol : public GL_GuardBase {
   void ShowVertigo(bool show);
   void ShowCone(bool show);
   void PlayMark(std::shared_ptr<eng::Template> GL_SceneManager::*effect);
-  eng::Routine ClearTouch();
+  void TouchCleared() override;
 };
 
 }  // namespace velmora

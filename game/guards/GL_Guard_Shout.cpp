@@ -10,19 +10,6 @@
 
 namespace velmora {
 
-namespace {
-// Angle (degrees) between the body's forward and the direction to the character, and the
-// distance; false when the character stands on the body.
-bool Bearing(eng::Transform* body, eng::Transform* character, eng::Vec3& dir, float& angle, float& dist) {
-  const eng::Vec3 offset = character->position() - body->position();
-  dist = glm::length(offset);
-  if (dist <= 0.0f) return false;
-  dir = offset / dist;
-  angle = std::acos(std::clamp(glm::dot(body->forward(), dir), -1.0f, 1.0f)) * eng::math::kRad2Deg;
-  return true;
-}
-}  // namespace
-
 // --- Shout guard ---------------------------------------------------------------------------------
 
 void GL_Guard_Shout::Reflect(eng::Reflector& r) {
@@ -116,26 +103,18 @@ void GL_Guard_Shout::DoUpdate(float dt) {
 }
 
 void GL_Guard_Shout::Patrol() {
-  eng::Transform* body = _guard.Get();
-  eng::Transform* character = guard_world::Character();
-  if (body == nullptr || character == nullptr) return;
-  eng::Vec3 d;
-  float angle = 0.0f, dist = 0.0f;
-  if (!Bearing(body, character, d, angle, dist)) return;
-  if (!(angle < _attackAngle / 2.0f && dist < _attackDis)) return;
-  if (!RayHitsCharacter(body->position() + body->up(), d, _attackDis)) return;
-  if (guard_world::IsPotioning() || guard_world::IsCamouflage()) return;
+  if (!Sees(guard_world::Character(), _attackAngle, _attackDis, _attackDis)) return;
   GuardState(EGuardState::Alert);
 }
 
 void GL_Guard_Shout::FaceCharacter(eng::Transform* character) {
   eng::Transform* body = _guard.Get();
   if (body == nullptr || character == nullptr) return;
-  eng::Vec3 d;
-  float angle = 0.0f, dist = 0.0f;
-  if (!Bearing(body, character, d, angle, dist)) return;
-  if (angle < _attackAngle / 2.0f && dist < _attackDis && RayHitsCharacter(body->position(), d, _attackDis))
-    TurnTowards(d);
+  Bearing b;
+  if (!BearingTo(*body, *character, b)) return;
+  if (b.angle < _attackAngle / 2.0f && b.distance < _attackDis &&
+      RayHitsCharacter(body->position(), b.direction, _attackDis))
+    TurnTowards(b.direction);
 }
 
 void GL_Guard_Shout::FindChar() {
@@ -157,14 +136,6 @@ void GL_Guard_Shout::OnCollEnter(const eng::Collision& collision) {
   if (_guardState == EGuardState::Move || _guardState == EGuardState::Stand) isTouchChar = true;
 }
 
-void GL_Guard_Shout::OnCollExit(const eng::Collision&) {
-  if (IsDead()) return;
-  StartRoutine(ClearTouch());
-}
-
-eng::Routine GL_Guard_Shout::ClearTouch() {
-  co_await eng::Seconds{kTouchClearDelay};
-  isTouchChar = false;
-}
+void GL_Guard_Shout::OnCollExit(const eng::Collision&) { ClearTouchLater(); }
 
 }  // namespace velmora

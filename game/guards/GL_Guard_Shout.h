@@ -12,7 +12,6 @@ namespace velmora {
 class GL_Guard_Shout : public GL_GuardBase, public IRegisterEventTarget {
  public:
   static constexpr const char* kTypeName = "GL_Guard_Shout";
-  static constexpr float kTouchClearDelay = 0.5f;
   static constexpr float kShotImpulse = 10.0f;
   static void Reflect(eng::Reflector& r);
 
@@ -36,7 +35,6 @@ class GL_Guard_Shout : public GL_GuardBase, public IRegisterEventTarget {
   std::vector<eng::Ref<MC_RoadPointBase>> _roadPointList;
   int32_t _rPointIndex = 0;
   std::vector<eng::Ref<GL_GuardBase>> guardList;
-  bool isTouchChar = false;
   float dtTime = 0.0f;
 
  private:
@@ -44,7 +42,6 @@ class GL_Guard_Shout : public GL_GuardBase, public IRegisterEventTarget {
   void FaceCharacter(eng::Transform* character);
   void Arrive();
   void NextPoint();
-  eng::Routine ClearTouch();
 };
 
 }  // namespace velmora

@@ -50,15 +50,7 @@ void GL_Guard_Stand::OnCollEnter(const eng::Collision& collision) {
   if (_guardState == EGuardState::Move) isTouchChar = true;
 }
 
-void GL_Guard_Stand::OnCollExit(const eng::Collision&) {
-  if (IsDead()) return;
-  StartRoutine(ClearTouch());
-}
-
-eng::Routine GL_Guard_Stand::ClearTouch() {
-  co_await eng::Seconds{kTouchClearDelay};
-  isTouchChar = false;
-}
+void GL_Guard_Stand::OnCollExit(const eng::Collision&) { ClearTouchLater(); }
 
 void GL_Guard_Stand::GuardState(EGuardState value) {
   if (!StoreState(value) || value != EGuardState::Dead) return;

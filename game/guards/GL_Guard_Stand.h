@@ -10,7 +10,6 @@ namespace velmora {
 class GL_Guard_Stand : public GL_GuardBase {
  public:
   static constexpr const char* kTypeName = "GL_Guard_Stand";
-  static constexpr float kTouchClearDelay = 0.5f;
   static void Reflect(eng::Reflector& r);
 
   using GL_GuardBase::GuardState;
@@ -25,10 +24,6 @@ class GL_Guard_Stand : public GL_GuardBase {
   eng::Ref<eng::Transform> _standPoint;
   eng::Ref<eng::Transform> _startPoint;
   eng::Ref<GL_ConeOfSight> _cone;
-  bool isTouchChar = false;
-
- private:
-  eng::Routine ClearTouch();
 };
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #include "game/guards/GuardHooks.h"
 
-#include "game/core/Gl_EffectManager.h"
+#include "game/core/HookCheck.h"
+#include "game/pool/Gl_EffectManager.h"
 #include "game/level/GL_SceneManager.h"
 
 namespace velmora {
@@ -14,20 +15,20 @@ namespace guard_world {
 
 eng::Transform* Character() {
   if (Guards().character) return Guards().character();
-  GL_SceneManager* manager = GL_SceneManager::existing();
-  return manager ? manager->_character.Get() : nullptr;
+  ReportUnsetHook("GuardHooks.character");
+  return nullptr;
 }
 
 eng::Transform* Character2() {
   if (Guards().character2) return Guards().character2();
-  GL_SceneManager* manager = GL_SceneManager::existing();
-  eng::Transform* second = manager ? manager->_character2.Get() : nullptr;
-  return second != nullptr && second->gameObject()->activeInHierarchy() ? second : nullptr;
+  ReportUnsetHook("GuardHooks.character2");
+  return nullptr;
 }
 
 bool CharacterPlaying() { return Guards().characterPlaying ? Guards().characterPlaying() : false; }
 bool IsCamouflage() { return Guards().isCamouflage ? Guards().isCamouflage() : false; }
 bool IsPotioning() { return Guards().isPotioning ? Guards().isPotioning() : false; }
+bool CharacterHidden() { return IsPotioning() || IsCamouflage(); }
 
 void CharacterDead() {
   if (Guards().characterDead) Guards().characterDead();
@@ -35,16 +36,16 @@ void CharacterDead() {
 
 ELevelType LevelType() {
   if (Guards().levelType) return Guards().levelType();
-  GL_SceneManager* manager = GL_SceneManager::existing();
-  return manager != nullptr && manager->IsInitialised() ? manager->CurLevelType() : ELevelType::Normal;
+  ReportUnsetHook("GuardHooks.levelType");
+  return ELevelType::Normal;
 }
 
 eng::Quat FloorRotation() {
   eng::Transform* floor = nullptr;
   if (Guards().floor) {
     floor = Guards().floor();
-  } else if (GL_SceneManager* manager = GL_SceneManager::existing()) {
-    if (GL_FloorData* data = manager->CurLevelData()) floor = data->transform();
+  } else {
+    ReportUnsetHook("GuardHooks.floor");
   }
   return floor ? floor->rotation() : eng::Quat(1.0f, 0.0f, 0.0f, 0.0f);
 }

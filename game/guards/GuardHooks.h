@@ -1,7 +1,9 @@
 #pragma once
 // What the guards need of systems that live elsewhere (the two characters, the item effects,
 // the game controller), and the floor they stand on. An unset hook does the simplest honest
-// thing, written next to it; the game wires them at start-up.
+// thing, written next to it; the game wires them at start-up (game/flow/GameplayWiring). The
+// four the game always wires (characters, level type, floor) report themselves when unset in
+// debug builds (ReportUnsetHook).
 //
 //   GuardHooks& hooks = Guards();
 //   hooks.characterDead = [] { GL_Game::instance().CharacterDead(); };
@@ -19,10 +21,9 @@ class GL_Effect;
 class GL_SceneManager;
 
 struct GuardHooks {
-  // GL_Character's visible body. Unset: GL_SceneManager's `_character`.
+  // GL_Character's feet. Unset: none (nobody to see).
   std::function<eng::Transform*()> character;
-  // GL_Character2's body, or null while it does not play. Unset: GL_SceneManager's
-  // `_character2` while it is active in the hierarchy.
+  // GL_Character2's feet, or null while it does not play. Unset: none.
   std::function<eng::Transform*()> character2;
   // The main character's state is Playing. Unset: false (a sleep guard then never wakes).
   std::function<bool()> characterPlaying;
@@ -32,9 +33,9 @@ struct GuardHooks {
   std::function<bool()> isPotioning;
   // GL_Game.CharacterDead. Unset: nothing.
   std::function<void()> characterDead;
-  // The current level type. Unset: GL_SceneManager's (Normal without an initialised manager).
+  // The current level type. Unset: Normal.
   std::function<ELevelType()> levelType;
-  // The current floor's root. Unset: GL_SceneManager's current floor (none: untilted world).
+  // The current floor's root (none: untilted world). Unset: none.
   std::function<eng::Transform*()> floor;
 };
 
@@ -48,6 +49,8 @@ eng::Transform* Character2();
 bool CharacterPlaying();
 bool IsCamouflage();
 bool IsPotioning();
+// The characters cannot be seen: under the invisibility potion or camouflaged.
+bool CharacterHidden();
 void CharacterDead();
 ELevelType LevelType();
 // The world rotation of the current floor (identity without one) and its up.

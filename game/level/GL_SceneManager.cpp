@@ -4,7 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/Texture.h"
-#include "game/core/Gl_EffectManager.h"
+#include "game/pool/Gl_EffectManager.h"
 #include "game/level/GL_Camera.h"
 #include "game/level/GL_SceneLoading.h"
 #include "game/level/LevelItems.h"

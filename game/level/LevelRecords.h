@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/data/save/ArchivedData_Character.h"
-#include "game/meta/SRewardData.h"
-#include "game/skills/ESkillType.h"
+#include "game/core/SRewardData.h"
+#include "game/core/ESkillType.h"
 
 namespace velmora {
 

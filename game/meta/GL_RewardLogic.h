@@ -10,7 +10,7 @@
 
 #include "game/core/Singleton.h"
 #include "game/data/save/GL_CoreData.h"
-#include "game/meta/SRewardData.h"
+#include "game/core/SRewardData.h"
 
 namespace velmora {
 

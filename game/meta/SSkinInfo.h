@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/meta/EUnlockType.h"
+#include "game/core/EUnlockType.h"
 
 namespace velmora {
 

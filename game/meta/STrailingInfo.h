@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/meta/EUnlockType.h"
+#include "game/core/EUnlockType.h"
 
 namespace velmora {
 

@@ -5,7 +5,7 @@
 #include "engine/core/Layers.h"
 #include "engine/log/Log.h"
 #include "game/core/GL_Tools.h"
-#include "game/core/Gl_EffectManager.h"
+#include "game/pool/Gl_EffectManager.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/player/GL_Import.h"
 #include "game/player/MC_Knife.h"

@@ -26,7 +26,7 @@
 #include "engine/render/Material.h"
 #include "game/figures/FigureGhost.h"
 #include "game/core/PersistentSingleton.h"
-#include "game/player/ECharacterState.h"
+#include "game/core/ECharacterState.h"
 #include "game/meta/SSkinInfo.h"
 #include "game/meta/STrailingInfo.h"
 

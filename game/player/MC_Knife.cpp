@@ -1,7 +1,7 @@
 #include "game/player/MC_Knife.h"
 
 #include "engine/core/Layers.h"
-#include "game/core/Gl_EffectManager.h"
+#include "game/pool/Gl_EffectManager.h"
 #include "game/player/GL_Character.h"
 #include "game/player/PlayerLinks.h"
 #include "game/guards/GL_GuardBase.h"

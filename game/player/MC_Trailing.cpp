@@ -1,6 +1,6 @@
 #include "game/player/MC_Trailing.h"
 
-#include "game/core/Gl_EffectManager.h"
+#include "game/pool/Gl_EffectManager.h"
 #include "game/player/GL_Character.h"
 #include "game/player/PlayerLinks.h"
 

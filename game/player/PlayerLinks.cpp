@@ -4,7 +4,7 @@
 #include "game/level/GL_SceneManager.h"
 #include "game/meta/GL_SkinSystem.h"
 #include "game/guards/GL_GuardBase.h"
-#include "game/services/GL_SDK.h"
+#include "game/services/GL_AD_Logic.h"
 
 namespace velmora {
 
@@ -18,8 +18,7 @@ void PlayerLinks::Vibrate(int64_t ms, int power) const {
     vibrate(ms, power);
     return;
   }
-  if (!GL_CoreData::instance().IsVibrate()) return;
-  if (GL_SDK* sdk = GL_SDK::existing()) sdk->Vibrate(ms, power);
+  GL_AD_Logic::instance().Vibrate(ms, power);
 }
 
 int32_t PlayerLinks::SkinColorIndex() const {

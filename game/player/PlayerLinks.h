@@ -37,7 +37,7 @@ struct PlayerLinks {
   // has a skin).
   std::function<int32_t()> skinColorIndex;
   std::function<bool()> skinIsOwnedUnlock;
-  // GL_AD_Logic.Vibrate. Unset: the save's vibration switch, then GL_SDK.Vibrate if one exists.
+  // Vibration. Unset: GL_AD_Logic.Vibrate (the save's vibration switch, then the SDK).
   std::function<void(int64_t ms, int power)> vibrate;
   // GL_SceneManager's level type and rotate root (tests and tools without a level manager).
   // Unset: the scene manager's, or Normal / none when there is none.

@@ -36,25 +36,36 @@ bool Count(std::string_view word, int& out) {
 
 }  // namespace
 
-ReplayParse Replay::Parse(std::string_view text, std::string_view fileName) {
-  ReplayParse result;
-  int lineNumber = 0;
+std::string ScriptLine::Error(std::string_view fileName, std::string_view what) const {
+  std::ostringstream s;
+  s << fileName << ":" << number << ": " << what;
+  return s.str();
+}
+
+std::vector<ScriptLine> Replay::ScriptLines(std::string_view text) {
+  std::vector<ScriptLine> lines;
+  int number = 0;
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     const std::string_view line = text.substr(start, end - start);
     start = end + 1;
-    ++lineNumber;
-    const std::vector<std::string_view> w = Words(line);
-    if (w.empty() || w[0].front() == '#') {
-      if (end == text.size()) break;
-      continue;
-    }
+    ++number;
+    std::vector<std::string_view> w = Words(line);
+    if (!w.empty() && w[0].front() != '#') lines.push_back({number, line, std::move(w)});
+    if (end == text.size()) break;
+  }
+  return lines;
+}
+
+ReplayParse Replay::Parse(std::string_view text, std::string_view fileName) {
+  ReplayParse result;
+  for (const ScriptLine& script : ScriptLines(text)) {
+    const int lineNumber = script.number;
+    const std::vector<std::string_view>& w = script.words;
     auto fail = [&](const std::string& what) {
-      std::ostringstream s;
-      s << fileName << ":" << lineNumber << ": " << what;
-      result.error = s.str();
+      result.error = script.Error(fileName, what);
       result.commands.clear();
     };
     ReplayCommand c;
@@ -96,7 +107,6 @@ ReplayParse Replay::Parse(std::string_view text, std::string_view fileName) {
     }
     if (!good) return result;
     result.commands.push_back(c);
-    if (end == text.size()) break;
   }
   return result;
 }

@@ -40,8 +40,21 @@ struct ReplayParse {
   bool ok() const { return error.empty(); }
 };
 
+// One line of a script that says something (not blank, not a comment): its number (1-based),
+// its text and its words (split at spaces and tabs).
+struct ScriptLine {
+  int number = 0;
+  std::string_view text;
+  std::vector<std::string_view> words;
+  // "file:line: what" for an error on this line.
+  std::string Error(std::string_view fileName, std::string_view what) const;
+};
+
 class Replay {
  public:
+  // The lines of a replay or session script worth reading, in order.
+  static std::vector<ScriptLine> ScriptLines(std::string_view text);
+
   static constexpr int kScreenWidth = 1080;
   static constexpr int kScreenHeight = 1920;
   static constexpr int kFingerId = 0;

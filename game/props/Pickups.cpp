@@ -1,7 +1,7 @@
 #include "game/props/Pickups.h"
 
 #include "engine/physics/Physics.h"
-#include "game/core/Gl_EffectManager.h"
+#include "game/pool/Gl_EffectManager.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/player/MC_Trailing.h"
 

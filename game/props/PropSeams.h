@@ -10,7 +10,9 @@
 
 #include "engine/core/Core.h"
 #include "engine/core/Template.h"
-#include "game/skills/ESkillType.h"
+#include "game/core/ESkillType.h"
+#include "game/core/IPropEventSource.h"
+#include "game/core/IPropGuard.h"
 
 namespace velmora {
 
@@ -29,26 +31,6 @@ class IPropCharacter {
   // Camouflages both characters.
   virtual void StartCamouflage() = 0;
   virtual void ElectricShock() = 0;
-};
-
-// A guard as the props see it (GL_GuardBase); a component on the guard's root, the parent of
-// its body.
-class IPropGuard {
- public:
-  virtual ~IPropGuard() = default;
-  // Shocked by a live power-grid line at `linePosition`.
-  virtual void PowerGridDead(eng::Vec3 linePosition) = 0;
-  // A waitEvent source fired: walk on towards `source`.
-  virtual void TriggerEventToMove(eng::Transform* source) = 0;
-};
-
-// A prop that releases guards waiting at waitEvent road points (decoration, glass, guard
-// trigger). `guard` is the guard's component implementing IPropGuard; a guard's waitEvent road
-// point registers it here when the point lists the prop.
-class IPropEventSource {
- public:
-  virtual ~IPropEventSource() = default;
-  virtual void RegisterEventTarget(eng::Component* guard) = 0;
 };
 
 struct PropHooks {

@@ -1,7 +1,7 @@
 #pragma once
 // The thin layer over the SDK bridge for rewarded ads and the receiver of the SDK's ad
-// callbacks. Granting rewards belongs to the ad rules; until they are wired in, a completed
-// ad is handed to the listener set here (none: nothing is granted).
+// callbacks. A completed ad is handed to the listener set here; the ad rules (GL_AD_Logic)
+// install themselves at their Init and grant the site's reward.
 
 #include <functional>
 #include <string>
@@ -12,6 +12,17 @@ namespace velmora {
 
 class GL_AD_Interface : public Singleton<GL_AD_Interface> {
  public:
+  // The rewarded placements.
+  static constexpr const char* AddCoin = "AddCoin";
+  static constexpr const char* AddCoin2 = "AddCoin2";
+  static constexpr const char* MoreCoin = "MoreCoin";
+  static constexpr const char* AddCard = "AddCard";
+  static constexpr const char* BossSkin = "BossSkin";
+  static constexpr const char* UnlockTheme = "UnlockTheme";
+  static constexpr const char* UnlockTail = "UnlockTail";
+  // Checked by the revive screen's skip button (it grants nothing here).
+  static constexpr const char* Skip = "Skip";
+
   using PlayCompletedListener = std::function<void(const std::string& site)>;
 
   // Asks the SDK; logs "~~~IsAvailableAD:<site> result: <true|false>".

@@ -11,7 +11,7 @@
 
 #include "game/data/save/ArchivedData_Character.h"
 #include "game/data/tables/TableRows.h"
-#include "game/skills/ESkillType.h"
+#include "game/core/ESkillType.h"
 
 namespace eng {
 struct Sprite;

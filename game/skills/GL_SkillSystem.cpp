@@ -7,7 +7,6 @@
 #include "game/data/tables/DataModuleManager.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/level/LevelProgression.h"
-#include "game/skills/SkillWiring.h"
 
 namespace velmora {
 
@@ -24,7 +23,6 @@ void GL_SkillSystem::Init() {
   ++_initCount;
   Init(GL_CoreData::instance(), SkillTableData::FromGameTables());
   if (GL_SceneManager* manager = GL_SceneManager::existing()) WireLevelHooks(manager->Hooks());
-  WireSkillsAndPlayer();
 }
 
 bool GL_SkillSystem::Init(GL_CoreData& coreData, const SkillTableData& tables) {

@@ -44,7 +44,7 @@ class GL_SkillSystem : public Singleton<GL_SkillSystem> {
   GL_SkillSystem() = default;
 
   // The game's save record and tables; also wires the level progression's skill hooks (when a
-  // level manager exists) and the player's links (WireSkillsAndPlayer).
+  // level manager exists). The controller then points the player's links at the skills.
   void Init();
   // The same over a given save owner and rows (tests, tools). Returns false on a data error (a
   // skill type twice, a level row of a type without a skill): no skills are built then.

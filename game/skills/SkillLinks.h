@@ -14,7 +14,7 @@
 
 #include "engine/core/Core.h"
 #include "game/core/EGameState.h"
-#include "game/skills/ESkillType.h"
+#include "game/core/ESkillType.h"
 
 namespace velmora {
 

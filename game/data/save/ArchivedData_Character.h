@@ -8,7 +8,9 @@
 // state of the file, systems keep and change their own sub-record in place, and an object that
 // the file references twice stays one object.
 
-#include "game/data/tables/ELanguage.h"
+#include "game/core/ELanguage.h"
+#include "game/core/ELevelType.h"
+#include "game/core/ESignInState.h"
 
 #include <cstdint>
 #include <map>
@@ -16,11 +18,6 @@
 #include <vector>
 
 namespace velmora {
-
-// State of one day of the seven-day sign-in.
-enum class ESignInState : int32_t { NotSignIn = 0, CanSignIn = 1, AlreadySignIn = 2 };
-// Normal is the main sequence; every other value is one special-level pack.
-enum class ELevelType : int32_t { Normal = 0, Space, Football, Mirror, Hard, Glass, Dark, Kill, Small };
 
 template <typename E>
 struct EnumName;

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "game/data/tables/ELanguage.h"
+#include "game/core/ELanguage.h"
 
 namespace DataModule {
 

@@ -9,9 +9,11 @@
 namespace velmora::TextId {
 
 inline constexpr int LevelNumber = 16;       // "Level {0}": 1-based Normal level number
-inline constexpr int UnlockAtLevel = 47;     // "Unlocks at level {0}": packs and skills
+// 47 and 67 take the 0-based level index that opens the pack or skill: after clearing level N
+// (1-based) the index is N, so "Clear level {0}" reads true with the number as it is.
+inline constexpr int UnlockAtLevel = 47;     // "Clear level {0} to unlock": packs and skills
 inline constexpr int PackLevelNumber = 59;   // "Stage {0}": 1-based level inside a pack
-inline constexpr int PackUnlockLevel = 67;   // "Reach level {0}": a pack cell's level
+inline constexpr int PackUnlockLevel = 67;   // "Clear level {0}": a pack cell's level
 inline constexpr int SignInDay = 72;         // "Day {0}"
 inline constexpr int SignInClaim = 76;       // the claim button of a claimable day
 inline constexpr int AgeNotice = 106;        // notice form, {0} = age limit

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/core/Singleton.h"
-#include "game/data/tables/ELanguage.h"
+#include "game/core/ELanguage.h"
 #include "game/data/tables/TableDic.h"
 #include "game/data/tables/TableRows.h"
 

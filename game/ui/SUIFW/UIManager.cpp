@@ -6,6 +6,7 @@
 #include "game/ui/SUIFW/ConfigManagerByJson.h"
 #include "game/ui/SUIFW/LanguageMgr.h"
 #include "game/ui/SUIFW/ResourcesMgr.h"
+#include "game/ui/SUIFW/UIBackKey.h"
 #include "game/ui/SUIFW/UiNodeHelper.h"
 
 namespace velmora::SUIFW {
@@ -14,6 +15,7 @@ UIManager& UIManager::GetInstance() {
   if (!_instance) {
     eng::GameObject* object = eng::GameObject::Create(kObjectName);
     _instance = object->AddComponent<UIManager>();
+    object->AddComponent<UIBackKey>();
     _instance->StartUp();
   }
   return *_instance.Get();

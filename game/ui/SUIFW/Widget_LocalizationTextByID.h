@@ -3,7 +3,7 @@
 
 #include "engine/core/Core.h"
 #include "game/core/EventParam.h"
-#include "game/data/tables/ELanguage.h"
+#include "game/core/ELanguage.h"
 
 namespace eng::ui {
 class Text;

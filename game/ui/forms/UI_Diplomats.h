@@ -10,7 +10,7 @@
 #include "game/core/EventParam.h"
 #include "game/core/Singleton.h"
 #include "game/data/save/ArchivedData_Character.h"
-#include "game/skills/ESkillType.h"
+#include "game/core/ESkillType.h"
 #include "game/services/SdkData.h"
 
 namespace velmora {

@@ -6,7 +6,7 @@
 
 #include "engine/math/Math.h"
 #include "game/data/save/ArchivedData_Character.h"
-#include "game/skills/ESkillType.h"
+#include "game/core/ESkillType.h"
 
 namespace velmora {
 

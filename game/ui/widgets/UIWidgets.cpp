@@ -6,6 +6,7 @@
 #include "game/ui/widgets/ScrollViweCenterOnChild.h"
 #include "game/ui/widgets/UIAnim.h"
 #include "game/ui/widgets/UIGraphics.h"
+#include "game/ui/widgets/UIKit.h"
 #include "game/ui/widgets/UI_AutoTextHeight.h"
 
 namespace velmora {
@@ -25,6 +26,8 @@ void RegisterUIWidgetComponents() {
   eng::RegisterComponent<MutiRect>("MutiRect");
   eng::RegisterComponent<ColorChanger>("ColorChanger");
   eng::RegisterComponent<ColorChangerVertex>("ColorChangerVertex");
+  eng::RegisterComponent<UI_Accent>("UI_Accent");
+  eng::RegisterComponent<UI_KitButton>("UI_KitButton");
   eng::RegisterEnum<UI_Anim_Style>({{"move", 0}, {"scale", 1}});
   eng::RegisterEnum<EDirection>({{"None", -1}, {"Left", 0}, {"Right", 1}, {"Top", 2}, {"Bottom", 3}});
   eng::RegisterEnum<Gradient::Type>({{"Horizontal", 0}, {"Vertical", 1}});

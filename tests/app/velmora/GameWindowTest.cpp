@@ -22,7 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/window/SdlDevice.h"
 #include "game/boot/GameBoot.h"
-#include "game/core/GL_Game.h"
+#include "game/flow/GL_Game.h"
 #include "game/level/GL_FloorData.h"
 #include "game/level/GL_SceneManager.h"
 #include "engine/render/Components.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/platform/Input.h"
-#include "engine/window/DevOverlay.h"
+#include "engine/devoverlay/DevOverlay.h"
 #include "engine/window/SdlDevice.h"
 #include "imgui.h"
 #include "tests/engine/window/WindowTestSupport.h"

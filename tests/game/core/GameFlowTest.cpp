@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/AnimationModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/GameObject.h"
@@ -19,16 +21,16 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/log/Log.h"
-#include "game/core/GL_AudioPlayback.h"
-#include "game/core/GL_Effect.h"
-#include "game/core/GL_Game.h"
-#include "game/core/GL_GameData.h"
-#include "game/core/GL_PoolComponents.h"
-#include "game/core/Gl_EffectManager.h"
+#include "game/pool/GL_AudioPlayback.h"
+#include "game/pool/GL_Effect.h"
+#include "game/flow/GL_Game.h"
+#include "game/pool/GL_GameData.h"
+#include "game/pool/GL_PoolComponents.h"
+#include "game/pool/Gl_EffectManager.h"
 #include "game/core/GL_GameEvent.h"
 #include "game/core/GL_Time.h"
-#include "game/core/GameTables.h"
-#include "game/core/SkillGuide.h"
+#include "game/flow/GameTables.h"
+#include "game/flow/SkillGuide.h"
 #include "game/player/GL_Character.h"
 #include "game/player/GL_Import.h"
 #include "game/skills/GL_ItemSystem.h"
@@ -69,7 +71,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using S = EGameState;
-using Sent = MC_FirebaseEventInterface::Sent;
 
 // Keeps the log events the game sends and answers one A/B value.
 class RecordingSdk : public OffDeviceSdk {
@@ -80,6 +81,17 @@ class RecordingSdk : public OffDeviceSdk {
     logEvents.push_back(type + "=" + value);
   }
   std::string AbTestConfig(const std::string&) override { return abAnswer; }
+  // Structured events in short: "init", "start <playtype>:<playid>", "end <playtype>:<playid>
+  // <result>", else the event name.
+  std::vector<std::string> firebase;
+  void FirebaseLogEvent(const std::string& name, const std::string& json) override {
+    const nlohmann::json doc = nlohmann::json::parse(json);
+    auto play = [&] { return std::to_string(doc.at("playtype").get<int>()) + ":" + std::to_string(doc.at("playid").get<int>()); };
+    if (name == "velmora_game_init") firebase.push_back("init");
+    else if (name == "velmora_game_start") firebase.push_back("start " + play());
+    else if (name == "velmora_game_end") firebase.push_back("end " + play() + " " + doc.at("result").get<std::string>());
+    else firebase.push_back(name);
+  }
 };
 
 void ResetSystems() {
@@ -207,7 +219,7 @@ class GameFlow : public ::testing::Test {
     fs::create_directories(dir / "res/FlowForms");
     std::string registry = "{\"ConfigInfo\": [";
     for (const char* name : {"Test", "Main", "PlotWindow", "SelectLevel", "GameRevive", "Settlement", "SettlementSucceed",
-                             "PlotSettlementSucceed", "GetTrailing", "ChestRoom", "PlotTips"}) {
+                             "PlotSettlementSucceed", "GetTrailing", "ChestRoom", "PlotTips", "RateUs"}) {
       const std::string form = name;
       std::ofstream(dir / "res/FlowForms" / (form + ".json"))
           << "{\"name\": \"" << form << "\", \"components\": [{\"type\": \"RectTransform\"}, "
@@ -319,7 +331,9 @@ class GameFlow : public ::testing::Test {
     bool operator==(const Effects&) const = default;
   };
   Effects Now() {
-    return {GL_CoreData::instance().ArchivedData()._gameNumber, GL_AD_Logic::instance()._gameNumber,
+    const auto levelPlays = std::count_if(sdk->logEvents.begin(), sdk->logEvents.end(),
+                                          [](const std::string& e) { return e.rfind("LevelPlay=", 0) == 0; });
+    return {GL_CoreData::instance().ArchivedData()._gameNumber, static_cast<int>(levelPlays),
             GL_ItemSystem::instance()._clearCount, rebuilds,
             GL_Character::instance()._spawnCount, GL_Character2::instance()._spawnCount,
             GL_SkillSystem::instance()._checkUnlockCount};
@@ -347,7 +361,7 @@ TEST_F(GameFlow, FirstHalfLoadsAndEntersLoadingOrTheAgeGate) {
   EXPECT_EQ(eng::Time::targetFrameRate(), 40);
   EXPECT_EQ(game.GameState(), S::Loading);
   EXPECT_EQ(game.LastGameState(), S::None);
-  EXPECT_EQ(GL_AD_Logic::instance()._initCount, 1);
+  EXPECT_EQ(GL_AD_Logic::instance()._adIntervalTime, 30);  // the ad rules read the global row
   EXPECT_TRUE(GL_CoreData::instance().IsFirstGame());  // no save file in the folder
   EXPECT_EQ(GL_CoreData::instance().ArchivedData()._loginDayNumber, 1);
   EXPECT_EQ(sdk->logEvents, (std::vector<std::string>{"NewUser=0"}));
@@ -421,7 +435,7 @@ TEST_F(GameFlow, InitStartsEverySystemEntersTheMenuAndStartsTheMusic) {
   EXPECT_TRUE(IsCopyOf(music, "BGM"));
   ASSERT_NE(music, nullptr);
   EXPECT_FALSE(music->gameObject()->activeSelf());  // the saved music switch
-  EXPECT_EQ(MC_FirebaseEventInterface::instance()._sent, (std::vector<Sent>{{"GameInit"}}));
+  EXPECT_EQ(sdk->firebase, (std::vector<std::string>{"init"}));
   ASSERT_TRUE(log.Contains("~~~Game Initialize success"));
   for (const auto& line : log.Lines()) {
     if (line.text == "~~~Game Initialize success") {
@@ -438,7 +452,7 @@ TEST_F(GameFlow, StartUpStopsWithoutTheTables) {
   GL_Game& game = Boot();
   EXPECT_EQ(game.GameState(), S::None);
   EXPECT_TRUE(log.Contains("~~~Game start-up stopped: the data tables did not load"));
-  EXPECT_EQ(GL_AD_Logic::instance()._initCount, 0);
+  EXPECT_EQ(GL_AD_Logic::instance()._adIntervalTime, 0);
   t->Frames(2);
   EXPECT_EQ(SaveFileSize(), 0u);
 }
@@ -448,12 +462,12 @@ TEST_F(GameFlow, StartUpStopsWithoutTheTables) {
 TEST_F(GameFlow, SettingTheSameStateDoesNothing) {
   GL_Game& game = Reach(S::Playing);
   const Effects before = Now();
-  const size_t sent = MC_FirebaseEventInterface::instance()._sent.size();
+  const size_t sent = sdk->firebase.size();
   game.SetGameState(S::Playing);
   EXPECT_EQ(Now(), before);
   EXPECT_EQ(game.LastGameState(), S::GameMain);
   EXPECT_EQ(GL_GameEvent::instance().PendingCount(), 0u);
-  EXPECT_EQ(MC_FirebaseEventInterface::instance()._sent.size(), sent);
+  EXPECT_EQ(sdk->firebase.size(), sent);
 }
 
 TEST_F(GameFlow, EveryChangeIsAnnouncedDeferredWithTheNewState) {
@@ -582,7 +596,9 @@ TEST_F(GameFlow, CharacterDeathOnlyWhilePlayingAndIsReported) {
   game.GamePassing();
   game.CharacterDead();  // during the pass walk
   EXPECT_EQ(game.GameState(), S::GamePassing);
-  EXPECT_EQ(sdk->logEvents.size(), 1u);
+  EXPECT_EQ(std::count_if(sdk->logEvents.begin(), sdk->logEvents.end(),
+                          [](const std::string& e) { return e.rfind("LevelDeath=", 0) == 0; }),
+            1);
 
   TearDown();
   SetUp();
@@ -627,9 +643,10 @@ TEST_F(GameFlow, PassAndSkipEndInTheSuccessState) {
     TearDown();
     SetUp();
     GL_Game& skipped = Reach(from);
+    LevelRecord()._curLevelIndex = 19;  // the skip makes it 20, where the rating prompt is due
     GL_SceneManager::instance().CB_Skip();
     EXPECT_EQ(skipped.GameState(), S::SettlementSucceed) << GameStateName(from);
-    EXPECT_EQ(GL_AD_Logic::instance()._rateUsChecks, 1);
+    EXPECT_EQ(GL_CoreData::instance().ArchivedData()._isRateUs, 1);
   }
 }
 
@@ -665,16 +682,17 @@ TEST_F(GameFlow, ChestRoomNeedsThreeKeysAndAnUnopenedRoom) {
     GL_RewardSystem::instance().ParseTable(tables);
     UI_Diplomats::instance().ShowUI("SettlementSucceed");  // the form the success state shows
     FormLog().clear();
+    LevelRecord()._curLevelIndex = 20;  // the rating prompt is due when the game continues
     game.CheckChestRoom();
     if (c.chestRoom) {
       EXPECT_EQ(game.GameState(), S::SettlementSucceed);
       // The normal forms closed (the success form), then the chest room.
       EXPECT_EQ(FormLog(), (std::vector<std::string>{"hide SettlementSucceed", "show ChestRoom"}));
-      EXPECT_EQ(GL_AD_Logic::instance()._rateUsChecks, 0);
+      EXPECT_EQ(GL_CoreData::instance().ArchivedData()._isRateUs, 0);
     } else {
       EXPECT_EQ(game.GameState(), S::GameMain);  // GameContinue
-      EXPECT_TRUE(FormLog().empty());
-      EXPECT_EQ(GL_AD_Logic::instance()._rateUsChecks, 1);
+      EXPECT_EQ(FormLog(), (std::vector<std::string>{"show RateUs"}));
+      EXPECT_EQ(GL_CoreData::instance().ArchivedData()._isRateUs, 1);
     }
   }
 }
@@ -717,29 +735,29 @@ TEST_F(GameFlow, PackHintShowsOnceTheUnlockLevelIsReached) {
 
 TEST_F(GameFlow, LevelStartAndEndReports) {
   GL_Game& game = Reach(S::GameMain);
-  MC_FirebaseEventInterface& fb = MC_FirebaseEventInterface::instance();
-  auto step = [&](const char* name, auto action, std::vector<Sent> expected) {
-    fb._sent.clear();
+  auto step = [&](const char* name, auto action, std::vector<std::string> expected) {
+    sdk->firebase.clear();
     action();
-    EXPECT_EQ(fb._sent, expected) << name;
+    EXPECT_EQ(sdk->firebase, expected) << name;
   };
-  const ELevelType N = ELevelType::Normal, K = ELevelType::Kill;
-  step("touch", [&] { game.SetGameState(S::Playing); }, {{"LevelStart", N}});
+  const std::string kill = "2:" + std::to_string(static_cast<int>(ELevelType::Kill));
+  const ELevelType K = ELevelType::Kill;
+  step("touch", [&] { game.SetGameState(S::Playing); }, {"start 1:0"});
   step("pause", [&] { game.GamePause(true); }, {});
   step("resume", [&] { game.GamePause(false); }, {});
-  step("dead", [&] { game.CharacterDead(); }, {{"levelEnd", N, "fail"}});
+  step("dead", [&] { game.CharacterDead(); }, {"end 1:0 fail"});
   step("retry", [&] { game.CharacterReviveSucceed(); }, {});  // back to the menu
-  step("touch", [&] { game.SetGameState(S::Playing); }, {{"LevelStart", N}});
-  step("exit", [&] { game.GamePassing(); }, {{"levelEnd", N, "success"}});
+  step("touch", [&] { game.SetGameState(S::Playing); }, {"start 1:0"});
+  step("exit", [&] { game.GamePassing(); }, {"end 1:0 success"});
   step("pass", [&] { game.GamePass(); }, {});
   step("continue", [&] { game.GameContinue(); }, {});
-  step("pack", [&] { game.SelectLevelTypeToPlay(K); }, {{"LevelStart", K}});
-  step("dead", [&] { game.CharacterDead(); }, {{"levelEnd", K, "fail"}});
-  step("retry", [&] { game.CharacterReviveSucceed(); }, {{"LevelStart", K}});
-  step("skip", [&] { GL_SceneManager::instance().CB_Skip(); }, {{"levelEnd", K, "success"}});
-  step("next", [&] { game.SelectLevelTypeToPlay(K); }, {{"LevelStart", K}});
+  step("pack", [&] { game.SelectLevelTypeToPlay(K); }, {"start " + kill});
+  step("dead", [&] { game.CharacterDead(); }, {"end " + kill + " fail"});
+  step("retry", [&] { game.CharacterReviveSucceed(); }, {"start " + kill});
+  step("skip", [&] { GL_SceneManager::instance().CB_Skip(); }, {"end " + kill + " success"});
+  step("next", [&] { game.SelectLevelTypeToPlay(K); }, {"start " + kill});
   // The back button: the end is reported for the pack level being left, not the menu's.
-  step("back", [&] { game.SetGameState(S::GameMain); }, {{"levelEnd", K, "fail"}});
+  step("back", [&] { game.SetGameState(S::GameMain); }, {"end " + kill + " fail"});
 }
 
 // --- the frame driver --------------------------------------------------------------------

@@ -14,7 +14,7 @@
 #include "engine/particles/ParticlesModule.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderModule.h"
-#include "game/core/GL_PoolComponents.h"
+#include "game/pool/GL_PoolComponents.h"
 #include "game/guards/GL_Guard_Shout.h"
 #include "game/guards/GL_Guard_Sleep.h"
 #include "game/guards/GL_Guard_Stand.h"
@@ -69,6 +69,13 @@ class FloorPlay : public LevelFixture {
     Guards().characterDead = [this] {
       ++deaths;
       driver->dead = true;  // the game leaves Playing: nothing is driven any more
+    };
+    // The scene manager's figure and floor, as the game's wiring gives them.
+    Guards().character = [this] { return scene ? scene->_character.Get() : nullptr; };
+    Guards().levelType = [this] { return scene && scene->IsInitialised() ? scene->CurLevelType() : ELevelType::Normal; };
+    Guards().floor = [this]() -> eng::Transform* {
+      GL_FloorData* data = scene ? scene->CurLevelData() : nullptr;
+      return data ? data->transform() : nullptr;
     };
   }
   void TearDown() override {

@@ -114,6 +114,19 @@ TEST_F(GuardBase, DeadGuardsFallAlongTheFloorsDown) {
   EXPECT_NEAR(glm::length(v), 20.0f * 0.18f, 0.05f);
 }
 
+// Unset hooks give their plain answers; they never reach for the scene manager's figure or floor
+// by another path (the game's wiring points them there).
+TEST_F(GuardBase, UnsetHooksDoNotReachTheSceneManager) {
+  GL_SceneManager& scene = SceneEffects();
+  scene._character = MakeBody(Vec3(0, 0, 3));
+  Guards() = GuardHooks{};
+  EXPECT_EQ(guard_world::Character(), nullptr);
+  EXPECT_EQ(guard_world::Character2(), nullptr);
+  EXPECT_EQ(guard_world::LevelType(), ELevelType::Normal);
+  const eng::Quat floor = guard_world::FloorRotation();
+  EXPECT_EQ(floor, eng::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
 // Every shipped guard template keeps the layout the guards look up.
 TEST_F(GuardBase, ShippedTemplatesHaveTheirChildLayout) {
   struct Shipped {

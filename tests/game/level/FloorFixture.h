@@ -13,7 +13,7 @@
 #include "engine/particles/ParticlesModule.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderModule.h"
-#include "game/core/GL_PoolComponents.h"
+#include "game/pool/GL_PoolComponents.h"
 #include "game/level/GL_SceneManager.h"
 #include "tests/engine/core/FakeDevice.h"
 #include "tests/game/level/LevelFixture.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/Collider.h"
-#include "game/core/Gl_EffectManager.h"
+#include "game/pool/Gl_EffectManager.h"
 #include "tests/game/level/FloorFixture.h"
 
 namespace velmora::test {

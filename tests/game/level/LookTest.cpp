@@ -2,7 +2,7 @@
 // background, the loading bar and the shipped game scene.
 
 #include "game/player/PlayerComponents.h"
-#include "game/core/Gl_EffectManager.h"
+#include "game/pool/Gl_EffectManager.h"
 #include "game/guards/GL_GuardBase.h"
 #include "game/level/GL_Camera.h"
 #include "game/level/GL_SceneLoading.h"

@@ -7,7 +7,7 @@
 #include "game/meta/GL_RewardSystem.h"
 #include "game/meta/GL_SignInSystem.h"
 #include "game/meta/MetaComponents.h"
-#include "game/meta/MetaWiring.h"
+#include "game/flow/MetaWiring.h"
 #include "tests/game/meta/MetaFixture.h"
 
 namespace velmora::test {

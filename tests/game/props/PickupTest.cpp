@@ -2,7 +2,7 @@
 // main character, blocked by walls), money boxes paying once, reward keys, camouflage and
 // try-outs, glass broken by a fast decoration, guard triggers firing every time.
 
-#include "game/core/Gl_EffectManager.h"
+#include "game/pool/Gl_EffectManager.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/player/GL_Character.h"
 #include "game/props/Pickups.h"

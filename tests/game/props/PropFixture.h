@@ -16,7 +16,7 @@
 #include "engine/particles/ParticlesModule.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderModule.h"
-#include "game/core/GL_PoolComponents.h"
+#include "game/pool/GL_PoolComponents.h"
 #include "game/props/GL_PropBase.h"
 #include "game/props/PropSeams.h"
 #include "tests/engine/core/FakeDevice.h"

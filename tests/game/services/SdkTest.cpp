@@ -10,6 +10,7 @@
 #include "game/services/DesktopSdk.h"
 #include "game/services/GL_AD_Interface.h"
 #include "game/services/GL_SDK.h"
+#include "tests/game/services/RecordingBridge.h"
 
 namespace velmora {
 namespace {
@@ -56,45 +57,6 @@ TEST(SdkRecords, SJsonReadsAdSite) {
 
 // --- the bridge --------------------------------------------------------------------------
 
-// Records the native calls it receives; can refuse to start.
-class RecordingBridge : public SdkBridge {
- public:
-  bool startOk = true;
-  int starts = 0;
-  std::vector<std::string> calls;
-  std::string ipInfo;
-
-  bool Start(std::string& error) override {
-    ++starts;
-    if (!startOk) error = "no activity";
-    return startOk;
-  }
-  void Update(float) override {}
-  void Send(std::string_view method, const std::string& arg) { Callback(method, arg); }
-  bool AdAvailable(const std::string& site) override { return Rec("adAvailable " + site), false; }
-  void DisplayAd(const std::string& site) override { Rec("displayAd " + site); }
-  void RunShake(int64_t ms, int power) override {
-    Rec("runShake " + std::to_string(ms) + " " + std::to_string(power));
-  }
-  void LogEvent(const std::string& value, const std::string& type) override {
-    Rec("logEvent " + value + " " + type);
-  }
-  std::string AbTestConfig(const std::string& key) override { return Rec("abtest " + key), "7"; }
-  void SetLevel(int level) override { Rec("setLevel " + std::to_string(level)); }
-  void LogStrimoAdEvent(const std::string& a, const std::string& kind) override {
-    Rec("strimo " + a + " " + kind);
-  }
-  bool IsShowAnitPop() override { return Rec("isShowAnitPop"), true; }
-  std::string GetIpInfo() override { return Rec("getIpInfo"), ipInfo; }
-  void SubmitAge(int age) override { Rec("submitAge " + std::to_string(age)); }
-  void FirebaseLogEvent(const std::string& name, const std::string& json) override {
-    Rec("firebase " + name + " " + json);
-  }
-
- private:
-  void Rec(std::string call) { calls.push_back(std::move(call)); }
-};
-
 TEST(SdkBridgeDefaults, WithoutAnSdkEveryCallAnswersTheDefault) {
   eng::LogCapture log;
   GL_SDK sdk;
@@ -120,8 +82,8 @@ TEST(SdkBridgeDefaults, WithoutAnSdkEveryCallAnswersTheDefault) {
 TEST(SdkBridgeDefaults, AFailedStartLogsAndFallsBackAndIsRetriedBeforeAgeAndAbCalls) {
   eng::LogCapture log;
   GL_SDK sdk;
-  auto owned = std::make_unique<RecordingBridge>();
-  RecordingBridge* bridge = owned.get();
+  auto owned = std::make_unique<testing::RecordingBridge>();
+  testing::RecordingBridge* bridge = owned.get();
   bridge->startOk = false;
   sdk.SetBridge(std::move(owned));
   EXPECT_TRUE(log.Contains("~~~SDK Initialize Failure no activity"));
@@ -143,8 +105,8 @@ TEST(SdkBridgeDefaults, AFailedStartLogsAndFallsBackAndIsRetriedBeforeAgeAndAbCa
 TEST(SdkBridgeDefaults, OperationsMapOntoTheNativeCalls) {
   eng::LogCapture log;
   GL_SDK sdk;
-  auto owned = std::make_unique<RecordingBridge>();
-  RecordingBridge* bridge = owned.get();
+  auto owned = std::make_unique<testing::RecordingBridge>();
+  testing::RecordingBridge* bridge = owned.get();
   bridge->ipInfo = R"({"country_code":"KR","login_age_limit":"14"})";
   sdk.SetBridge(std::move(owned));
   ASSERT_TRUE(sdk.IsStarted());
@@ -182,8 +144,8 @@ TEST(SdkBridgeDefaults, CallbacksReachTheAdInterfaceUnchanged) {
   GL_AD_Interface::instance().SetPlayCompletedListener(
       [&](const std::string& site) { completed.push_back(site); });
   GL_SDK sdk;
-  auto owned = std::make_unique<RecordingBridge>();
-  RecordingBridge* bridge = owned.get();
+  auto owned = std::make_unique<testing::RecordingBridge>();
+  testing::RecordingBridge* bridge = owned.get();
   sdk.SetBridge(std::move(owned));
 
   const char* methods[] = {"onAdAvailable", "onAdClicked", "onAdClosed", "onAdImpressed",

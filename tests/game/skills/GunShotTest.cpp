@@ -4,7 +4,7 @@
 #include "game/skills/GL_ItemSystem.h"
 #include "game/skills/GL_SkillSystem.h"
 #include "game/skills/SkillLinks.h"
-#include "game/skills/SkillWiring.h"
+#include "game/flow/SkillWiring.h"
 #include "tests/game/player/PlayerFixture.h"
 
 namespace velmora::test {

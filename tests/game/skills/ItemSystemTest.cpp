@@ -9,7 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "game/player/PlayerLinks.h"
 #include "game/skills/GL_ItemSystem.h"
-#include "game/skills/SkillWiring.h"
+#include "game/flow/SkillWiring.h"
 #include "tests/engine/core/FakeDevice.h"
 #include "tests/game/skills/SkillFixture.h"
 

@@ -379,17 +379,16 @@ TEST_F(RegistryTest, AnUnreadableRegistryStopsTheManagersStartUp) {
   EXPECT_THROW(SUIFW::UIManager::GetInstance(), SUIFW::JsonAnlysisException);
 }
 
-TEST_F(RegistryTest, TheShippedRegistryNamesTemplatesThatLoadAsForms) {
+// The framework's own form from the shipped registry; every other shipped form is a game screen,
+// loaded on the booted game by ShippedForms (tests/game/screens).
+TEST_F(RegistryTest, TheShippedRegistryNamesTheLoadingFormThatLoads) {
   std::filesystem::remove(_root / "SUIFW/Json/UIFormsConfigInfo.json");
   SUIFW::UIManager& ui = UI();
   ASSERT_FALSE(ui.FormsPaths().empty());
-  for (const auto& [name, path] : ui.FormsPaths()) {
-    SCOPED_TRACE(name);
-    ui.ShowUIForms(name);
-    ASSERT_NE(ui.GetUI(name), nullptr);
-    EXPECT_TRUE(ui.GetUI(name)->IsShow());
-    EXPECT_EQ(ui.GetUI(name)->UIFormName(), name);
-  }
+  ui.ShowUIForms("Test");
+  ASSERT_NE(ui.GetUI("Test"), nullptr);
+  EXPECT_TRUE(ui.GetUI("Test")->IsShow());
+  EXPECT_EQ(ui.GetUI("Test")->UIFormName(), "Test");
 }
 
 }  // namespace

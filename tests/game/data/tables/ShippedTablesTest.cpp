@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <memory>
 #include <set>
 #include <string>
@@ -368,6 +371,57 @@ TEST_F(ShippedTables, TextsHaveEveryLanguageAndTheIdsCodeUses) {
       // A translation that drops or adds a placeholder shows the wrong thing.
       EXPECT_EQ(placeholders(column), expected)
           << "text " << key << " " << kColumn[l] << ": \"" << column << "\" has other placeholders";
+    }
+  }
+}
+
+// Codepoints of a UTF-8 text (what a notification counts).
+size_t CodePoints(const std::string& text) {
+  size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// Every "_id" of a localised label in a template under `root`, with the file that names it.
+void CollectTemplateTextIds(const nlohmann::json& node, const std::string& file,
+                            std::vector<std::pair<int, std::string>>& out) {
+  if (node.is_object()) {
+    auto type = node.find("type");
+    auto id = node.find("_id");
+    if (type != node.end() && type->is_string() && *type == "Widget_LocalizationTextByID" &&
+        id != node.end() && id->is_number_integer())
+      out.emplace_back(id->get<int>(), file);
+    for (const auto& [key, value] : node.items()) CollectTemplateTextIds(value, file, out);
+  } else if (node.is_array()) {
+    for (const auto& value : node) CollectTemplateTextIds(value, file, out);
+  }
+}
+
+TEST_F(ShippedTables, TextsNamedByTemplatesExist) {
+  const auto& texts = M().TableTextData_Dictionary();
+  std::vector<std::pair<int, std::string>> ids;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(VELMORA_ASSETS_DIR)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    CollectTemplateTextIds(doc, entry.path().string(), ids);
+  }
+  for (const auto& [id, file] : ids)
+    EXPECT_TRUE(texts.Contains(id)) << file << " shows text " << id << ", which does not exist";
+}
+
+TEST_F(ShippedTables, ReminderTitlesFitACollapsedNotification) {
+  // A collapsed notification shows about 45 characters of its title; longer ones are cut.
+  constexpr size_t kMaxTitle = 45;
+  const auto& texts = M().TableTextData_Dictionary();
+  for (int id = velmora::TextId::PushTitleFirst;
+       id < velmora::TextId::PushTitleFirst + velmora::TextId::PushTitleCount; ++id) {
+    const auto* text = texts.Find(id);
+    ASSERT_NE(text, nullptr) << "reminder title " << id;
+    for (int l = 0; l < velmora::kLanguageCount; ++l) {
+      const std::string& title = text->Text(static_cast<velmora::ELanguage>(l));
+      EXPECT_LE(CodePoints(title), kMaxTitle) << "reminder " << id << " language " << l << ": \""
+                                              << title << "\" is cut in a notification";
     }
   }
 }

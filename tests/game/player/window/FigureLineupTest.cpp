@@ -25,7 +25,7 @@
 #include "engine/particles/ParticlesModule.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "game/core/GL_PoolComponents.h"
+#include "game/pool/GL_PoolComponents.h"
 #include "game/guards/GL_GuardBase.h"
 #include "game/guards/GuardHooks.h"
 #include "game/player/PlayerComponents.h"

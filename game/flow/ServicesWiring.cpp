@@ -1,0 +1,62 @@
+#include "game/flow/ServicesWiring.h"
+
+#include "game/level/GL_SceneManager.h"
+#include "game/meta/GL_SkinSystem.h"
+#include "game/meta/GL_TrailingSystem.h"
+#include "game/services/GL_AD_Logic.h"
+#include "game/ui/forms/UI_Diplomats.h"
+
+namespace velmora {
+
+namespace {
+
+// The level manager once it has read the tables and the save; nullptr before.
+GL_SceneManager* ReadyLevels() {
+  GL_SceneManager* sceneManager = GL_SceneManager::existing();
+  return sceneManager != nullptr && sceneManager->IsInitialised() ? sceneManager : nullptr;
+}
+
+}  // namespace
+
+void WireAdRules() {
+  AdHooks& h = GL_AD_Logic::instance().Hooks();
+  if (!h.unlockBossSkin) h.unlockBossSkin = [](int32_t uid) { GL_SkinSystem::instance().CB_AD_UnlockBossSkin(uid); };
+  if (!h.unlockPlotLevel) {
+    h.unlockPlotLevel = [](ELevelType type) {
+      if (GL_SceneManager* levels = ReadyLevels()) levels->UnlockPlotLevel(type);
+    };
+  }
+  if (!h.unlockTrailing) h.unlockTrailing = [](int32_t id) { GL_TrailingSystem::instance().UnlockTrailing(id); };
+  UI_Diplomats& ui = UI_Diplomats::instance();
+  if (!h.cbAddCoin) h.cbAddCoin = [&ui] { ui.CB_AddCoin(); };
+  if (!h.cbCloseSettlementSucceed) h.cbCloseSettlementSucceed = [&ui] { ui.CB_CloseSettlementSucceed(); };
+  if (!h.cbKeyNumberChanged) h.cbKeyNumberChanged = [&ui] { ui.CB_KeyNumberChanged(); };
+  if (!h.cbUnlockBossSkin) h.cbUnlockBossSkin = [&ui](int32_t uid) { ui.CB_UnlockBossSkin(uid); };
+  if (!h.cbUnlockTheme) h.cbUnlockTheme = [&ui](ELevelType type) { ui.CB_UnlockTheme(type); };
+  if (!h.cbUnlockTrailing) h.cbUnlockTrailing = [&ui](int32_t id) { ui.CB_UnlockTrailing(id); };
+  if (!h.showUI) h.showUI = [&ui](const std::string& form) { ui.ShowUI(form); };
+  if (!h.curLevelType) {
+    h.curLevelType = [] {
+      GL_SceneManager* levels = ReadyLevels();
+      return levels ? levels->CurLevelType() : ELevelType::Normal;
+    };
+  }
+  if (!h.normalLevelIndex) {
+    h.normalLevelIndex = []() -> int32_t {
+      if (GL_SceneManager* levels = ReadyLevels()) return levels->Progression().ArchiveInfo()._curLevelIndex;
+      const ArchivedData_Character& record = GL_CoreData::instance().ArchivedData();
+      return record._levelUnlockInfo ? record._levelUnlockInfo->_curLevelIndex : 0;
+    };
+  }
+  if (!h.plotArchive) {
+    h.plotArchive = [](ELevelType type) -> SPlotPackageArchiveInfo* {
+      GL_SceneManager* levels = ReadyLevels();
+      if (levels == nullptr) return nullptr;
+      const auto& packs = levels->Progression().PlotPackageDic();
+      auto it = packs.find(type);
+      return it != packs.end() && it->second ? it->second->_archiveInfo.get() : nullptr;
+    };
+  }
+}
+
+}  // namespace velmora
