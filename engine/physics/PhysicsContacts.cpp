@@ -4,6 +4,8 @@
 
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include "engine/log/Log.h"
+
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
@@ -38,7 +40,17 @@ bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadp
   Owner a = OwnerOf(o0), b = OwnerOf(o1);
   if (a.body < 0 && b.body < 0) return false;  // two static colliders never pair
   if (a.body == b.body) return false;          // parts of one body
-  return (a.collideBits & b.layerBits) != 0;
+  if ((a.collideBits & b.layerBits) == 0) return false;
+  btOverlappingPairCache* cache = const_cast<btDbvtBroadphase&>(broadphase).getOverlappingPairCache();
+  // At the limit only pairs the cache holds already pass (the broadphase asks again for them).
+  if (cache->getNumOverlappingPairs() >= pairLimit && cache->findPair(p0, p1) == nullptr) {
+    if (!pairLimitReported) {
+      eng::Log::Error("Physics: more than ", pairLimit, " overlapping pairs; further pairs are ignored");
+      pairLimitReported = true;
+    }
+    return false;
+  }
+  return true;
 }
 
 bool PhysicsWorld::Impl::ShapesCollide(const btCollisionShape* s0, const btCollisionShape* s1) const {
@@ -211,6 +223,14 @@ void PhysicsWorld::Impl::DiffPairs() {
 
 const std::vector<ContactEvent>& PhysicsWorld::stepEvents() const { return _impl->events; }
 size_t PhysicsWorld::touchingPairCount() const { return _impl->pairs.size(); }
+size_t PhysicsWorld::overlappingPairCount() const {
+  return static_cast<size_t>(_impl->broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
+}
+int PhysicsWorld::pairLimit() const { return _impl->pairLimit; }
+void PhysicsWorld::SetPairLimit(int limit) {
+  _impl->pairLimit = std::max(1, limit);
+  _impl->pairLimitReported = false;
+}
 bool PhysicsWorld::AreTouching(ColliderId a, ColliderId b) const {
   if (!IsValid(a) || !IsValid(b)) return false;
   uint32_t lo = std::min(a.index, b.index), hi = std::max(a.index, b.index);

@@ -365,7 +365,7 @@ bool PhysicsWorld::RaycastBullet(const Vec3& origin, const Vec3& direction, floa
       btTransform xf = obj->getWorldTransform();
       if (obj->getUserIndex2() == kBodyObject) {
         const BodyRec& b = impl->bodies[static_cast<size_t>(obj->getUserIndex())];
-        xf = xf * b.compound->getChildTransform(part);
+        xf = xf * b.compound->getChildTransform(c.childIndex);
       }
       if (impl->ContainsOrigin(static_cast<uint32_t>(ci), xf, o)) return m_closestHitFraction;
       collider = ci;

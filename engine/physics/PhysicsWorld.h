@@ -141,6 +141,11 @@ class PhysicsWorld {
   uint64_t stepCount() const;
   // Pairs touching after the last step (pairs that ended early are gone already).
   size_t touchingPairCount() const;
+  // Pairs whose bounds overlap (the broadphase's pairs, touching or not). At most pairLimit():
+  // past it new pairs are ignored (logged once), so a pile of bodies cannot exhaust the memory.
+  size_t overlappingPairCount() const;
+  int pairLimit() const;
+  void SetPairLimit(int limit);
   bool AreTouching(ColliderId a, ColliderId b) const;
 
   // --- Queries --------------------------------------------------------------------------------

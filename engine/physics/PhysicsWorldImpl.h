@@ -18,6 +18,11 @@
 
 namespace eng::physics {
 
+// The most overlapping pairs the broadphase keeps: a scene that piles more bodies on one
+// another (each pair costs Bullet some hundred bytes and a collision algorithm) has its further
+// pairs ignored, with an error line, instead of exhausting the machine's memory.
+inline constexpr int kDefaultPairLimit = 1 << 16;
+
 // Solid pairs closer than this count as touching; resting contacts hover around zero.
 inline constexpr float kTouchSlop = 0.01f;
 // The smallest half extent a box is given, so that a box resized to nothing stays valid.
@@ -121,6 +126,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   bool inFixedStep = false;
   // Objects added since the broadphase trees were last rebuilt.
   int treeChanges = 0;
+  int pairLimit = kDefaultPairLimit;
+  mutable bool pairLimitReported = false;
 
   // Rays over the static colliders walk a tree of their own: bounding boxes in a flat array,
   // rebuilt when static colliders come or go and refitted when they move. Bodies, few and
@@ -148,7 +155,15 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   };
   std::vector<Frozen> frozen;  // reused by every step
 
-  btDefaultCollisionConfiguration config;
+  // Bullet's contact and algorithm pools start small (its default of 4,096 each costs 4 MB
+  // and a millisecond at every start); past them it allocates one by one.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

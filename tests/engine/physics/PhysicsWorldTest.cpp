@@ -1,3 +1,4 @@
+#include "engine/log/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ShapeQueries.h"
 
@@ -738,6 +739,47 @@ TEST(PhysicsWorldOverlap, SphereAndBoxFindSolidsAndOptionallyTriggers) {
   EXPECT_EQ(out, (std::vector<ColliderId>{near, trigger}));
   s.w.OverlapBox({0, 0, 0}, {0.6f, 0.1f, 0.1f}, Quat(1, 0, 0, 0), kAllLayers, out, true);
   EXPECT_EQ(out, (std::vector<ColliderId>{near, trigger}));
+}
+
+// A pile of bodies all on top of one another (a broken template): the broadphase keeps at most
+// its limit of pairs, logs that once, and the world keeps stepping; below the limit every pair is
+// kept; bodies that come apart free pairs for the others.
+TEST(PhysicsWorldPairs, APileOfBodiesKeepsAtMostThePairLimit) {
+  struct Case {
+    int bodies, limit;
+    size_t pairs;
+    bool logged;
+  } cases[] = {{20, 1 << 16, 190, false}, {20, 50, 50, true}, {2, 1, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bodies);
+    World world;
+    EXPECT_EQ(world.w.pairLimit(), 1 << 16);
+    world.w.SetPairLimit(c.limit);
+    LogCapture log;
+    BodyDesc held;  // kinematic: the pile stays piled
+    held.isKinematic = true;
+    for (int i = 0; i < c.bodies; ++i) world.Ball(Vec3(0, 5, 0), 0.5f, {}, held);
+    world.Steps(3);
+    EXPECT_EQ(world.w.overlappingPairCount(), c.pairs);
+    EXPECT_EQ(log.Count("overlapping pairs; further pairs are ignored"), c.logged ? 1u : 0u);
+  }
+  // Past the limit, pairs come back as others go.
+  World world;
+  world.w.SetPairLimit(1);
+  BodyDesc held;
+  held.isKinematic = true;
+  world.Ball(Vec3(0, 5, 0), 0.5f, {}, held);
+  auto b = world.Ball(Vec3(0, 5, 0), 0.5f, {}, held);
+  auto c = world.Ball(Vec3(10, 5, 0), 0.5f, {}, held);
+  world.Steps(2);
+  EXPECT_EQ(world.w.overlappingPairCount(), 1u);
+  world.w.DestroyBody(b.first);
+  world.w.DestroyCollider(b.second);
+  world.Steps(1);
+  EXPECT_EQ(world.w.overlappingPairCount(), 0u);
+  world.w.SetBodyPose(c.first, {Vec3(0, 5, 0), Quat(1, 0, 0, 0)});
+  world.Steps(2);
+  EXPECT_EQ(world.w.overlappingPairCount(), 1u);
 }
 
 TEST(PhysicsWorldDeterminism, SameInputsGiveTheSameResults) {
