@@ -8,13 +8,15 @@
 // spent in frames that only waited for the loading bar (the game scene loaded, the bar still
 // filling). Exit 2 on a usage error.
 //   velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR] [--data-dir DIR]
-//                    [--max-frames N] [--timing]
+//                    [--max-frames N] [--timing] [--saves-in-frame]
 // boots the same way, makes "Level/Formal/NAME" the current level of type TYPE (Normal), builds
 // its floor, plays the replay through the touch input and prints the state lines, then
 // "result win|lose|timeout frames <N>" (exit 0). A missing level or a bad replay: exit 2.
 // --timing adds, before the result, "play time <us> us frames <N> objects <M>": the time of the
 // played frames alone (not the boot) and the objects of the level's template, then
-// "frame max <us> us", the longest of those frames.
+// "frame max <us> us", the longest of those frames, and "save max <us> us", the longest a
+// frame spent saving (with --saves-in-frame the saves are written in the frame, as a game
+// without the writer thread would: to measure what the writer thread saves).
 //   velmora-sim session --replay FILE [--data-dir DIR] [--sdk off|desktop] [--max-frames N]
 // boots from the first scene and plays a session script (docs/replays.md) across menus and
 // levels through the real touch path, printing "frame <N> state <Name>" at each state change and
@@ -44,6 +46,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/HeadlessDevice.h"
 #include "game/boot/GameBoot.h"
+#include "game/data/save/GL_CoreData.h"
 #include "game/boot/PlayLevel.h"
 #include "game/boot/Session.h"
 #include "game/levelcheck/LevelCheck.h"
@@ -70,7 +73,7 @@ bool WaitingForTheBar(eng::Engine& engine) {
 int Usage() {
   std::cerr << "usage: velmora-sim boot [--data-dir DIR] [--sdk off|desktop] [--timing]\n"
                "       velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR]\n"
-               "                        [--data-dir DIR] [--max-frames N] [--timing]\n"
+               "                        [--data-dir DIR] [--max-frames N] [--timing] [--saves-in-frame]\n"
                "       velmora-sim session --replay FILE [--data-dir DIR] [--sdk off|desktop] [--max-frames N]\n"
                "       velmora-sim check-levels [--extra-assets DIR]...\n";
   return 2;
@@ -236,6 +239,7 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
   velmora::Replay replay(parse.commands, view);
   const char* result = "timeout";
   int played = 0;
+  velmora::GL_CoreData::instance().ResetLongestSave();  // the boot's saves left out
   const Clock::time_point playStart = Clock::now();
   Clock::duration longest{};
   for (; played < play.maxFrames; ++played) {
@@ -260,10 +264,12 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
     }
   }
   const Clock::duration playTime = Clock::now() - playStart;
+  const double saveMax = velmora::GL_CoreData::instance().LongestSaveSeconds();  // the exit save left out
   velmora::StopGame();
   if (play.timing)
     std::cout << "play time " << Micros(playTime) << " us frames " << played << " objects "
-              << levelTemplate->objectCount() << " frame max " << Micros(longest) << " us\n";
+              << levelTemplate->objectCount() << " frame max " << Micros(longest) << " us save max " << static_cast<long long>(saveMax * 1e6)
+              << " us\n";
   std::cout << "result " << result << " frames " << played << std::endl;
   return 0;
 }
@@ -370,6 +376,8 @@ int main(int argc, char** argv) {
       if (sdk == "off") config.sdk = velmora::BootSdk::Off;
       else if (sdk == "desktop") config.sdk = velmora::BootSdk::Desktop;
       else return Usage();
+    } else if (playing && arg == "--saves-in-frame") {
+      config.savesInFrame = true;
     } else if (!session && arg == "--timing") {
       timing = true;
       play.timing = true;

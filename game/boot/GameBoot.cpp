@@ -55,7 +55,7 @@ void StartGame(eng::Engine& engine, const BootConfig& config) {
   CoreDataSettings settings;
   settings.persistentDataPath = config.dataDir;
   settings.systemLanguage = config.systemLanguage;
-  settings.backgroundWriter = true;  // no frame waits on the disk
+  settings.backgroundWriter = !config.savesInFrame;  // no frame waits on the disk
   GL_CoreData::instance().Configure(settings);
   if (config.sdk == BootSdk::Desktop) GL_SDK::instance().SetBridge(std::make_unique<DesktopSdk>(config.dataDir));
   engine.scenes().LoadSceneAsync(kFirstScene, eng::LoadSceneMode::Single);

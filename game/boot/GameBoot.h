@@ -21,6 +21,7 @@ struct BootConfig {
   std::string dataDir;            // the persistent data folder (save file, SDK files)
   BootSdk sdk = BootSdk::Off;     // Off: the off-device defaults; Desktop: DesktopSdk on dataDir
   std::string systemLanguage;     // the device's language name ("" : unknown)
+  bool savesInFrame = false;      // saves written in the frame, not by the writer thread (to measure)
 };
 
 // The first scene: it holds GL_LoadingBefore.

@@ -1,6 +1,7 @@
 #include "game/data/save/GL_CoreData.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <limits>
 
@@ -19,6 +20,8 @@ void GL_CoreData::LoadArchivedData() {
   GL_FileReadWirte::SetPersistentDataPath(_settings.persistentDataPath);
   _fileReadWirte_Character.Init(kFileName);
   std::shared_ptr<ArchivedData_Character> record = _fileReadWirte_Character.Read();
+  // The writer starts with the game, not in the frame of its first save.
+  if (_settings.backgroundWriter) _writer = std::make_unique<SaveWriter>(_fileReadWirte_Character);
   if (record) {
     _archivedData = std::move(record);
     Language(static_cast<ELanguage>(_archivedData->_languageIndex));
@@ -49,6 +52,16 @@ void GL_CoreData::CheckLoginDayNumber() {
 }
 
 bool GL_CoreData::RealSaveData() {
+  if (!_isSave && !_writer) return false;
+  const auto start = std::chrono::steady_clock::now();
+  const bool saved = WriteRequestedSave();
+  if (saved) {
+    _longestSave = std::max(_longestSave, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return saved;
+}
+
+bool GL_CoreData::WriteRequestedSave() {
   if (_settings.backgroundWriter) {
     if (_writer) {
       SaveWriter::Outcome outcome = _writer->TakeOutcome();

@@ -60,6 +60,10 @@ class GL_CoreData : public Singleton<GL_CoreData> {
   bool RealSaveData();
   // Returns once every save handed to the background writer is on disk (or failed).
   void FlushSaves();
+  // The longest a RealSaveData() call that saved took on the calling thread, in seconds: how
+  // long a frame waited for its save.
+  double LongestSaveSeconds() const { return _longestSave; }
+  void ResetLongestSave() { _longestSave = 0.0; }
   void StartNewGame();
   void AddGold(int32_t n) { MoneyNumber(Add(MoneyNumber(), n)); }
   void AddMoneyNumber(int32_t value, bool isDelay);
@@ -103,6 +107,7 @@ class GL_CoreData : public Singleton<GL_CoreData> {
 
  private:
   static int32_t Add(int32_t a, int32_t b);
+  bool WriteRequestedSave();
   const IGameClock& Clock() const { return _settings.clock ? *_settings.clock : LocalClock::Default(); }
 
   CoreDataSettings _settings;
@@ -111,6 +116,7 @@ class GL_CoreData : public Singleton<GL_CoreData> {
   bool _isFirstGame = false;
   bool _isSave = false;
   bool _writeFailed = false;  // the last write failed (logged once until a write succeeds)
+  double _longestSave = 0.0;
   std::shared_ptr<ArchivedData_Character> _archivedData;
   GL_FileReadWirte _fileReadWirte_Character;
   std::unique_ptr<SaveWriter> _writer;  // made at the first background save

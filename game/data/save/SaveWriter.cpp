@@ -1,5 +1,10 @@
 #include "game/data/save/SaveWriter.h"
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <utility>
 
 namespace velmora {
@@ -49,6 +54,11 @@ uint64_t SaveWriter::WritesStarted() const {
 }
 
 void SaveWriter::Run() {
+  // Below the main thread: on a busy core the frame goes first, and the disk's wait is the
+  // writer's alone.
+  sched_param batch{};
+  ::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &batch);
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
   std::unique_lock<std::mutex> lock(_mutex);
   for (;;) {
     _wake.wait(lock, [this] { return _stop || _waiting; });
