@@ -29,20 +29,34 @@ SaveWriter::~SaveWriter() {
 }
 
 void SaveWriter::Submit(std::vector<uint8_t> bytes) {
-  {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _waiting = std::move(bytes);  // replaces older bytes not yet taken
+  _deferred = std::move(bytes);  // replaces older bytes of the owner's not handed over
+  HandOver(false);
+}
+
+void SaveWriter::HandOver(bool wait) {
+  if (!_deferred) return;
+  std::unique_lock<std::mutex> lock(_mutex, std::defer_lock);
+  if (wait) {
+    lock.lock();
+  } else if (!lock.try_lock()) {
+    return;
   }
+  _waiting = std::move(_deferred);  // replaces older bytes the writer has not taken
+  _deferred.reset();
+  lock.unlock();
   _wake.notify_one();
 }
 
 void SaveWriter::Flush() {
+  HandOver(true);
   std::unique_lock<std::mutex> lock(_mutex);
   _idle.wait(lock, [this] { return !_waiting && !_writing; });
 }
 
 SaveWriter::Outcome SaveWriter::TakeOutcome() {
-  std::lock_guard<std::mutex> lock(_mutex);
+  HandOver(false);
+  std::unique_lock<std::mutex> lock(_mutex, std::try_to_lock);
+  if (!lock) return {};  // the writer holds the lock: the next call sees it
   Outcome outcome = std::move(_outcome);
   _outcome = Outcome{};
   return outcome;

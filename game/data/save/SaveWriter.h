@@ -5,6 +5,11 @@
 // instant leaves the old file or the new one. The newest bytes win: bytes handed over while a
 // write runs replace any that still wait, so at most one write runs and one waits. Flush()
 // returns once everything handed over is on disk (or failed): at exit and on pause.
+//
+// Submit, TakeOutcome and Flush belong to the owner's thread. Submit and TakeOutcome never wait
+// for the writer: when it holds the hand-over lock (it runs below the main thread and may be kept
+// off the processor while holding it), the bytes stay with the owner and go over at its next
+// call.
 
 #include <condition_variable>
 #include <cstdint>
@@ -50,11 +55,14 @@ class SaveWriter {
 
  private:
   void Run();
+  // Moves the owner's bytes to the writer; without `wait`, only when the lock is free now.
+  void HandOver(bool wait);
 
   WriteFn _write;
   mutable std::mutex _mutex;
   std::condition_variable _wake, _idle;
   std::optional<std::vector<uint8_t>> _waiting;
+  std::optional<std::vector<uint8_t>> _deferred;  // the owner's, not handed over yet
   bool _writing = false;
   bool _stop = false;
   uint64_t _started = 0;
