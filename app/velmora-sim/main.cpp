@@ -6,7 +6,9 @@
 // temporary folder that is removed at the end. --timing adds, before the last line,
 // "boot time <us> us bar <us> us": from the start of main to the main menu, and the part of it
 // spent in frames that only waited for the loading bar (the game scene loaded, the bar still
-// filling). Exit 2 on a usage error.
+// filling). A new player held at the age gate (the SDK asks for it and the country has an age
+// form) prints "age gate <Form> frame <N>" and, a second later, "boot waits in AgeVerification
+// with <Form>" (exit 3). Exit 2 on a usage error.
 //   velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR] [--data-dir DIR]
 //                    [--max-frames N] [--timing] [--saves-in-frame]
 // boots the same way, makes "Level/Formal/NAME" the current level of type TYPE (Normal), builds
@@ -53,10 +55,13 @@
 #include "game/flow/GL_Game.h"
 #include "game/player/Replay.h"
 #include "game/skills/GL_SkillSystem.h"
+#include "game/ui/forms/UI_AgeForm.h"
+#include "game/ui/forms/UI_Diplomats.h"
 
 namespace {
 
 constexpr int kMaxBootFrames = 2000;
+constexpr int kAgeGateFrames = 40;  // a second with the age form up: the game waits for the player
 using Clock = std::chrono::steady_clock;
 const Clock::time_point kProcessStart = Clock::now();
 
@@ -140,6 +145,16 @@ class StateReporter {
   velmora::EGameState _printed = velmora::EGameState::None;
 };
 
+// The age form showing while the game is in AgeVerification; nullptr otherwise.
+const char* ShowingAgeForm() {
+  const velmora::GL_Game* game = velmora::GL_Game::existing();
+  if (game == nullptr || game->GameState() != velmora::EGameState::AgeVerification) return nullptr;
+  for (const char* name : {"SelectAge", "SelectAge2", "SelectAge3", "SelectAge4"}) {
+    if (velmora::UI_Diplomats::ShowingForm<velmora::UI_AgeForm>(name) != nullptr) return name;
+  }
+  return nullptr;
+}
+
 int Boot(const velmora::BootConfig& config, bool timing) {
   eng::HeadlessDevice device;
   eng::Engine engine(device);
@@ -147,6 +162,7 @@ int Boot(const velmora::BootConfig& config, bool timing) {
   velmora::StartGame(engine, config);
   StateReporter reporter;
   Clock::duration barWait{};
+  int gateFrames = 0;  // frames the age gate has shown its form
   for (int frame = 1; frame <= kMaxBootFrames; ++frame) {
     const bool waiting = WaitingForTheBar(engine);
     const Clock::time_point frameStart = Clock::now();
@@ -157,6 +173,15 @@ int Boot(const velmora::BootConfig& config, bool timing) {
       return 1;
     }
     reporter.Report(frame);
+    // A new player whose country has an age form: the game waits for the player there.
+    if (const char* form = ShowingAgeForm()) {
+      if (gateFrames++ == 0) std::cout << "age gate " << form << " frame " << frame << "\n";
+      if (gateFrames >= kAgeGateFrames) {
+        velmora::StopGame();
+        std::cout << "boot waits in AgeVerification with " << form << std::endl;
+        return 3;
+      }
+    }
     if (velmora::GameReady()) {
       const Clock::duration total = Clock::now() - kProcessStart;
       velmora::StopGame();

@@ -14,6 +14,8 @@
 #include "game/guards/GL_ConeOfSight.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/skills/GL_SkillSystem.h"
+#include "game/data/save/GL_CoreData.h"
+#include "game/services/GL_AD_Logic.h"
 #include "imgui.h"
 
 namespace velmora {
@@ -116,6 +118,18 @@ void BuildDevConsole(DevConsoleOptions& options) {
   ImGui::BeginDisabled(!guidePause);
   if (ImGui::Button("Guide: unlock skill and resume")) ConfirmSkillGuide();
   ImGui::EndDisabled();
+
+  // Until the screens with ad buttons exist: their taps, through the ad rules (the desktop SDK
+  // plays the ad over the game; a completed one grants its reward).
+  ImGui::Separator();
+  ImGui::TextUnformatted("rewarded ads");
+  GL_AD_Logic& ads = GL_AD_Logic::instance();
+  if (ImGui::Button("AddCoin")) ads.AD_AddCoin();
+  ImGui::SameLine();
+  if (ImGui::Button("AddCard")) ads.AD_AddCard();
+  ImGui::SameLine();
+  if (ImGui::Button("MoreCoin 50")) ads.AD_MoreCoin(50);
+  ImGui::Text("coins %d, keys %d", GL_CoreData::instance().MoneyNumber(), GL_CoreData::instance().CardNumber());
 
   ImGui::Separator();
   bool showCones = !options.hideCones;

@@ -1,7 +1,9 @@
 // The game in a window: boots the real game from its first scene (the loading bar, then the
 // current level behind the main menu). The mouse acts as a finger.
-//   velmora [--data-dir DIR] [--console] [--shapes] [--seed N] [--frames N --screenshot FILE] [--width W --height H]
+//   velmora [--data-dir DIR] [--sdk desktop|off] [--console] [--shapes] [--seed N] [--frames N --screenshot FILE] [--width W --height H]
 //           [--hidden] [--gles] [--level NAME [--type TYPE] [--play] [--extra-assets DIR]]
+// --sdk: the phone SDK's desktop stand-in (the default: settings file, rewarded ads played on
+// screen, events file in the data folder) or none (the off-device defaults).
 // --frames N renders N frames and exits; --screenshot FILE writes the last one as PNG.
 // --seed N fixes the game's random source (the level's background colour, ...) for repeatable shots.
 // F1 shows the developer console (--console: shown from the start; --shapes: collider shapes
@@ -42,7 +44,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: velmora [--data-dir DIR] [--console] [--shapes] [--seed N] [--frames N] [--screenshot FILE] [--width W --height H]"
+    "usage: velmora [--data-dir DIR] [--sdk desktop|off] [--console] [--shapes] [--seed N] [--frames N] [--screenshot FILE] [--width W --height H]"
     " [--hidden] [--gles] [--level NAME [--type TYPE] [--play] [--extra-assets DIR]] [--timing]\n";
 
 // Builds the chosen level at the start of the first frame after the main menu is up (between
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string dataDir, level, extraAssets;
+  velmora::BootSdk sdk = velmora::BootSdk::Desktop;
   velmora::ELevelType levelType = velmora::ELevelType::Normal;
   bool showConsole = false;  // the developer console open from the start (F1 toggles it)
   bool showShapes = false;
@@ -87,6 +90,16 @@ int main(int argc, char** argv) {
     const bool hasValue = i + 1 < rest.size();
     if (rest[i] == "--data-dir" && hasValue) {
       dataDir = rest[++i];
+    } else if (rest[i] == "--sdk" && hasValue) {
+      const std::string name = rest[++i];
+      if (name == "desktop") {
+        sdk = velmora::BootSdk::Desktop;
+      } else if (name == "off") {
+        sdk = velmora::BootSdk::Off;
+      } else {
+        std::cerr << "velmora: --sdk takes desktop or off\n" << kUsage;
+        return 2;
+      }
     } else if (rest[i] == "--console") {
       showConsole = true;
     } else if (rest[i] == "--shapes") {
@@ -132,6 +145,7 @@ int main(int argc, char** argv) {
   velmora::InstallGameModules(engine, &device->GetRenderer(), false);
   velmora::BootConfig config;
   config.dataDir = app.PersistentDataPath();
+  config.sdk = sdk;
   config.systemLanguage = eng::SystemLanguageName(app.GetSystemLanguage());
   velmora::StartGame(engine, config);  // registers the components a level template names
   if (seed) velmora::GL_Tools::SeedRandom(*seed);

@@ -19,7 +19,10 @@
 #include "game/data/save/GL_CoreData.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/meta/MetaComponents.h"
+#include "game/services/DesktopAdOverlay.h"
+#include "game/services/DesktopNotifications.h"
 #include "game/services/DesktopSdk.h"
+#include "game/services/GL_PushLogic.h"
 #include "game/services/GL_SDK.h"
 #include "game/ui/screens/ScreenForms.h"
 #include "game/ui/forms/UIForms.h"
@@ -57,7 +60,13 @@ void StartGame(eng::Engine& engine, const BootConfig& config) {
   settings.systemLanguage = config.systemLanguage;
   settings.backgroundWriter = !config.savesInFrame;  // no frame waits on the disk
   GL_CoreData::instance().Configure(settings);
-  if (config.sdk == BootSdk::Desktop) GL_SDK::instance().SetBridge(std::make_unique<DesktopSdk>(config.dataDir));
+  if (config.sdk == BootSdk::Desktop) {
+    GL_SDK::instance().SetBridge(std::make_unique<DesktopSdk>(config.dataDir));
+    // Its rewarded ads play on screen over the game (headless too, where nothing is drawn).
+    eng::GameObject::Create("DesktopAdOverlay")->AddComponent<DesktopAdOverlay>();
+    // The daily reminder is recorded in the data folder.
+    GL_PushLogic::SetService(std::make_shared<DesktopNotifications>(config.dataDir));
+  }
   engine.scenes().LoadSceneAsync(kFirstScene, eng::LoadSceneMode::Single);
 }
 

@@ -138,6 +138,7 @@ void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
   WireMetaToLevel(hooks);
   WireMetaToFloor(floor);
   WireMetaToAnalytics();
+  WireLevelAnalytics(hooks);
   MetaHooks& meta = MetaHooks::Get();
   if (!meta.refreshSignIn) meta.refreshSignIn = [] { UI_Diplomats::instance().RefreshSignIn(); };
   if (!meta.refreshTask) meta.refreshTask = [] { UI_Diplomats::instance().RefreshTask(); };
@@ -174,11 +175,13 @@ void GL_Game::Awake() {
   coreData.LoadArchivedData();
   coreData.CheckLoginDayNumber();
   WireAdRules();
+  WireAnalytics();
   GL_AD_Logic::instance().Init();
   UI_Diplomats& diplomats = UI_Diplomats::instance();
   UI_DiplomatsQueries& queries = diplomats.Queries();
   if (!queries.curLevelType) queries.curLevelType = [] { return CurrentLevelType(); };
   if (!queries.curTryTrailingID) queries.curTryTrailingID = [] { return GL_TrailingSystem::instance().CurTryTrailingID(); };
+  if (!queries.setGameState) queries.setGameState = [this](EGameState state) { SetGameState(state); };
   diplomats.Init();
   SetGameState(diplomats.IsShowAgeLimit() ? EGameState::AgeVerification : EGameState::Loading);
 }

@@ -3,6 +3,9 @@
 #include "game/level/GL_SceneManager.h"
 #include "game/meta/GL_SkinSystem.h"
 #include "game/meta/GL_TrailingSystem.h"
+#include "game/meta/MetaHooks.h"
+#include "game/services/MC_FirebaseEventInterface.h"
+#include "game/skills/SkillLinks.h"
 #include "game/services/GL_AD_Logic.h"
 #include "game/ui/forms/UI_Diplomats.h"
 
@@ -55,6 +58,39 @@ void WireAdRules() {
       const auto& packs = levels->Progression().PlotPackageDic();
       auto it = packs.find(type);
       return it != packs.end() && it->second ? it->second->_archiveInfo.get() : nullptr;
+    };
+  }
+}
+
+void WireAnalytics() {
+  auto moneyFlow = [](int32_t addOrReduce, int32_t change, std::string_view reason) {
+    MC_FirebaseEventInterface::instance().MoneyFlow(addOrReduce, change, reason);
+  };
+  MetaHooks& meta = MetaHooks::Get();
+  if (!meta.moneyFlow) meta.moneyFlow = moneyFlow;
+  if (!meta.taskEvent) {
+    meta.taskEvent = [](const std::string& kind, const std::string& id, const std::string& name) {
+      MC_FirebaseEventInterface::instance().Task(kind, id, name);
+    };
+  }
+  SkillLinks& skills = SkillItemLinks();
+  if (!skills.moneyFlow) skills.moneyFlow = moneyFlow;
+  if (!skills.skillLevelUp) {
+    skills.skillLevelUp = [](std::string_view skill, int32_t level) {
+      MC_FirebaseEventInterface::instance().LevelUp(skill, level);
+    };
+  }
+}
+
+void WireLevelAnalytics(LevelProgressionHooks& hooks) {
+  if (!hooks.moneyFlow) {
+    hooks.moneyFlow = [](int32_t addOrReduce, int32_t change, std::string_view reason) {
+      MC_FirebaseEventInterface::instance().MoneyFlow(addOrReduce, change, reason);
+    };
+  }
+  if (!hooks.unlockPlot) {
+    hooks.unlockPlot = [](int32_t unlockType, const std::string& unlockId, const std::string& unlockName) {
+      MC_FirebaseEventInterface::instance().UnlockPlot(unlockType, unlockId, unlockName);
     };
   }
 }

@@ -4,8 +4,15 @@
 // at start-up, before the ad rules' Init. Only hooks still unset are filled in, so a test or tool
 // may put its own in first.
 
+#include "game/level/LevelProgression.h"
+
 namespace velmora {
 
 void WireAdRules();
+// The structured analytics senders of the meta systems and the skills: money flow (every gain
+// and spend), sign-in and mission tasks, skill level-ups. Before their Init.
+void WireAnalytics();
+// The level progression's: money flow of won levels, money boxes and pack rewards, pack unlocks.
+void WireLevelAnalytics(LevelProgressionHooks& hooks);
 
 }  // namespace velmora

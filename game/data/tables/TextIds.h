@@ -18,12 +18,22 @@ inline constexpr int SignInDay = 72;         // "Day {0}"
 inline constexpr int SignInClaim = 76;       // the claim button of a claimable day
 inline constexpr int AgeNotice = 106;        // notice form, {0} = age limit
 inline constexpr int AgeConsent = 109;       // consent form, {0} = age limit
+// The age forms' labels, 110 to 121.
+inline constexpr int AgeTitle = 110;         // "How old are you?"
+inline constexpr int AgeBirthDate = 111;     // birth-date form's prompt
+inline constexpr int AgeBirthYear = 112;     // birth-year form's prompt
+inline constexpr int AgeDay = 113, AgeMonth = 114, AgeYear = 115;
+inline constexpr int AgeConfirm = 116;
+inline constexpr int AgeTerms = 117, AgePolicy = 118;
+inline constexpr int AgeRefused = 119;       // the refusal panel
+inline constexpr int AgeReEnter = 120, AgeExit = 121;
 inline constexpr int PushTitleFirst = 3001;  // the six reminder titles, 3001 to 3006
 inline constexpr int PushTitleCount = 6;
 
-inline constexpr std::array<int, 14> kUsedByCode = {
-    LevelNumber, UnlockAtLevel, PackLevelNumber, PackUnlockLevel, SignInDay, SignInClaim,
-    AgeNotice,   AgeConsent,    3001,            3002,            3003,      3004,
-    3005,        3006};
+inline constexpr std::array<int, 26> kUsedByCode = {
+    LevelNumber,  UnlockAtLevel, PackLevelNumber, PackUnlockLevel, SignInDay, SignInClaim, AgeNotice,
+    AgeConsent,   AgeTitle,      AgeBirthDate,    AgeBirthYear,    AgeDay,    AgeMonth,    AgeYear,
+    AgeConfirm,   AgeTerms,      AgePolicy,       AgeRefused,      AgeReEnter, AgeExit,    3001,
+    3002,         3003,          3004,            3005,            3006};
 
 }  // namespace velmora::TextId

@@ -1,6 +1,11 @@
 #include "game/ui/forms/UI_Diplomats.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "engine/log/Log.h"
 #include "game/core/EGameState.h"
+#include "game/data/save/GL_CoreData.h"
 #include "game/core/GL_GameEvent.h"
 #include "game/services/GL_SDK.h"
 #include "game/ui/SUIFW/UIManager.h"
@@ -17,7 +22,50 @@ void UI_Diplomats::Init() {
   GL_GameEvent::instance().RegisterEvent(EEventID::GameState, EventCallBack::Of<&UI_Diplomats::DoGameState>(this));
 }
 
-void UI_Diplomats::ShowAgeLimit(const AgeLimitData& data) { _lastAgeLimit = data; }
+bool UI_Diplomats::IsShowAgeLimit() {
+  GL_CoreData& coreData = GL_CoreData::instance();
+  if (coreData.IsFirstGame()) coreData.AgeLimitStates(kAgeGateAsk);
+  return coreData.AgeLimitStates() == kAgeGateAsk && GL_SDK::instance().IsShowAgePopup();
+}
+
+const char* UI_Diplomats::AgeFormFor(std::string_view code) {
+  static constexpr std::string_view kBirthDate[] = {"GB", "US"};
+  static constexpr std::string_view kBirthYear[] = {"BR", "CO"};
+  static constexpr std::string_view kNotice[] = {
+      "AT", "BE", "BG", "CH", "CY", "CZ", "DE", "DK", "EE", "EEA", "ES", "FI", "FR", "GR", "HR", "HU", "ID", "IE", "IS",
+      "IT", "JP", "KR", "LI", "LT", "LU", "LV", "MT", "NL", "NO", "PL", "PT", "RO", "RU", "SE", "SI", "SK", "TH", "VN"};
+  static constexpr std::string_view kConsent[] = {
+      "AF", "AO", "BF", "BI", "BJ", "BM", "BW", "CA", "CAU", "CF", "CG", "CM", "CV", "DJ", "DZ", "EG",
+      "ER", "ET", "GA", "GH", "GM", "GN", "GQ", "IL", "IN", "IQ", "IR", "JO", "KE", "KM", "KW", "LB",
+      "LY", "MA", "MG", "ML", "MR", "MU", "MZ", "NA", "NE", "NG", "OM", "PS", "QA", "RW", "SA", "SD",
+      "SL", "SN", "SO", "SY", "TD", "TG", "TN", "TR", "TZ", "UA", "UG", "YE", "ZA", "ZM", "ZR", "ZW"};
+  auto in = [code](const auto& list) { return std::find(std::begin(list), std::end(list), code) != std::end(list); };
+  if (in(kBirthDate)) return "SelectAge";
+  if (in(kBirthYear)) return "SelectAge2";
+  if (in(kNotice)) return "SelectAge3";
+  if (in(kConsent)) return "SelectAge4";
+  return nullptr;
+}
+
+void UI_Diplomats::SetGameState(EGameState state) {
+  if (_queries.setGameState) _queries.setGameState(state);
+}
+
+void UI_Diplomats::ShowAgeLimit(const std::optional<AgeLimitData>& msg) {
+  const char* form = msg ? AgeFormFor(msg->country_code) : nullptr;
+  if (form != nullptr) {
+    ShowUI(form, std::any(msg->login_age_limit));
+    return;
+  }
+  if (msg) {
+    GL_CoreData::instance().AgeLimitStates(kAgeGateSettled);
+  } else {
+    eng::Log::Error("~~~Age gate: the SDK gave no address data; the gate is asked again at the next start");
+  }
+  SetGameState(EGameState::Loading);
+  // Also at once: the copy the state change queued is dropped when this runs inside a delivery.
+  GL_GameEvent::instance().SendEvent(EEventID::GameState, MakeEventParam(EGameState::Loading), true);
+}
 
 void UI_Diplomats::ShowUI(const std::string& name, const std::any& data) { UIManager::GetInstance().ShowUIForms(name, data); }
 
@@ -68,7 +116,7 @@ void UI_Diplomats::DoGameState(const EventParamPtr& param) {
       break;
     case EGameState::AgeVerification:
       CloseAllNormalUI();
-      ShowAgeLimit(GL_SDK::instance().GetAddressIpInfo().value_or(AgeLimitData{}));
+      ShowAgeLimit(GL_SDK::instance().GetAddressIpInfo());
       break;
     default:
       break;

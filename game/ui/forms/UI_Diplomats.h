@@ -4,9 +4,12 @@
 
 #include <any>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/math/Math.h"
+#include "game/core/EGameState.h"
 #include "game/core/EventParam.h"
 #include "game/core/Singleton.h"
 #include "game/data/save/ArchivedData_Character.h"
@@ -24,6 +27,7 @@ class BaseUIForm;
 struct UI_DiplomatsQueries {
   std::function<ELevelType()> curLevelType;   // GL_SceneManager.CurLevelType
   std::function<int()> curTryTrailingID;       // GL_TrailingSystem._curTryTrailingID (-1: none)
+  std::function<void(EGameState)> setGameState;  // GL_Game.SetGameState (unset: nothing changes)
 };
 
 class UI_Diplomats : public Singleton<UI_Diplomats> {
@@ -32,10 +36,23 @@ class UI_Diplomats : public Singleton<UI_Diplomats> {
   void Init();
   UI_DiplomatsQueries& Queries() { return _queries; }
 
-  // The age gate: whether it runs before loading, and opening it for the device's country.
-  // Until the age forms exist the gate is off and opening it only remembers the data.
-  bool IsShowAgeLimit() const { return _showAgeLimit; }
-  void ShowAgeLimit(const AgeLimitData& data);
+  // The age gate's save state (GL_CoreData.AgeLimitStates).
+  static constexpr int32_t kAgeGateNotApplied = 0;  // a save from before the gate: never asked
+  static constexpr int32_t kAgeGateAsk = 1;
+  static constexpr int32_t kAgeGateSettled = 2;
+
+  // Asked once at start-up: a new save is marked to be asked; true when it is to be asked and
+  // the SDK wants the age pop-up.
+  bool IsShowAgeLimit();
+  // Opens the age form of the device's country with its age limit. A country without a form
+  // settles the gate and loads at once (the Loading event sent directly as well, so the loading
+  // form opens in this pass). No address data at all: the game loads without settling the gate,
+  // so it is asked again at the next start. The game never waits in the gate without a form.
+  void ShowAgeLimit(const std::optional<AgeLimitData>& msg);
+  // The form of a country code (exact, case-sensitive); nullptr for a country without one.
+  static const char* AgeFormFor(std::string_view countryCode);
+  // Through the controller (Queries().setGameState).
+  void SetGameState(EGameState state);
 
   void ShowUI(const std::string& name, const std::any& data = {});
   void CloseUI(const std::string& name);
@@ -73,8 +90,6 @@ class UI_Diplomats : public Singleton<UI_Diplomats> {
   static T* ShowingForm(const std::string& name);
 
   bool _exitGameInPlot = false;  // set by the controller entering GameMain from a pack level
-  bool _showAgeLimit = false;
-  std::optional<AgeLimitData> _lastAgeLimit;  // what ShowAgeLimit was given last
 
  private:
   static SUIFW::BaseUIForm* ShowingBase(const std::string& name);

@@ -81,6 +81,10 @@ class RecordingSdk : public OffDeviceSdk {
     logEvents.push_back(type + "=" + value);
   }
   std::string AbTestConfig(const std::string&) override { return abAnswer; }
+  bool agePopup = false;
+  bool IsShowAnitPop() override { return agePopup; }
+  std::string ipInfo;
+  std::string GetIpInfo() override { return ipInfo; }
   // Structured events in short: "init", "start <playtype>:<playid>", "end <playtype>:<playid>
   // <result>", else the event name.
   std::vector<std::string> firebase;
@@ -106,7 +110,6 @@ void ResetSystems() {
   UI_Diplomats::DestroyInstance();
   SUIFW::LanguageMgr::DestroyInstance();
   GL_AD_Logic::DestroyInstance();
-  GL_PushLogic::DestroyInstance();
   MC_ABTest::DestroyInstance();
   MC_FirebaseEventInterface::DestroyInstance();
   GL_CoreData::DestroyInstance();
@@ -371,18 +374,23 @@ TEST_F(GameFlow, FirstHalfLoadsAndEntersLoadingOrTheAgeGate) {
 }
 
 TEST_F(GameFlow, FirstHalfEntersTheAgeGateWhenItApplies) {
-  UI_Diplomats::instance()._showAgeLimit = true;
+  sdk->agePopup = true;  // and no address data: the gate has no form to show
   GL_Game& game = Boot();
   EXPECT_EQ(game.GameState(), S::AgeVerification);
-  game.SetGameState(S::Loading);  // the gate's confirm button
-  EXPECT_EQ(game.LastGameState(), S::AgeVerification);
+  EXPECT_EQ(GL_CoreData::instance().AgeLimitStates(), UI_Diplomats::kAgeGateAsk);
   Deliver();
-  EXPECT_EQ(stateLog.states, (std::vector<S>{S::Loading, S::AgeVerification}));
+  // The gate goes on to Loading in the same pass, and asks again at the next start.
+  EXPECT_EQ(stateLog.states, (std::vector<S>{S::AgeVerification, S::Loading}));
+  EXPECT_EQ(game.GameState(), S::Loading);
+  EXPECT_EQ(game.LastGameState(), S::AgeVerification);
+  EXPECT_EQ(FormLog(), (std::vector<std::string>{"show Test"}));
+  EXPECT_EQ(GL_CoreData::instance().AgeLimitStates(), UI_Diplomats::kAgeGateAsk);
 }
 
 TEST_F(GameFlow, NothingIsDrivenAndNothingSavedInLoadingAndAgeVerification) {
   for (S state : {S::Loading, S::AgeVerification}) {
     SCOPED_TRACE(GameStateName(state));
+    sdk->ipInfo = R"({"country_code":"DE","login_age_limit":"16"})";  // a country with a form
     GL_Game& game = Boot();
     game.SetGameState(state);
     t->device.mouseHeld = true;  // a press that would start a level in the menu
@@ -416,10 +424,11 @@ TEST_F(GameFlow, InitStartsEverySystemEntersTheMenuAndStartsTheMusic) {
   EXPECT_NE(GL_AudioPlayback::instance().AudioObject(), nullptr);
   for (int count : {GL_Character::instance()._initCount, GL_Character2::instance()._initCount,
                     GL_ItemSystem::instance()._initCount, GL_NewbieGuide::instance()._initCount,
-                    GL_SkillSystem::instance()._initCount,
-                    GL_PushLogic::instance()._initCount}) {
+                    GL_SkillSystem::instance()._initCount}) {
     EXPECT_EQ(count, 1);
   }
+  EXPECT_TRUE(GL_PushLogic::instance()._isInit);
+  EXPECT_EQ(GL_PushLogic::instance()._pushInfo.size(), 6u);  // the reminders' titles
   // The meta systems read their tables and made their records in the new save.
   EXPECT_NE(GL_SkinSystem::instance().CurSkinInfo(), nullptr);
   EXPECT_GT(GL_RewardSystem::instance().ChestRoomCount(), 0);
@@ -738,7 +747,11 @@ TEST_F(GameFlow, LevelStartAndEndReports) {
   auto step = [&](const char* name, auto action, std::vector<std::string> expected) {
     sdk->firebase.clear();
     action();
-    EXPECT_EQ(sdk->firebase, expected) << name;
+    std::vector<std::string> ends;  // the level's start and end reports only
+    for (const std::string& e : sdk->firebase) {
+      if (e.rfind("start ", 0) == 0 || e.rfind("end ", 0) == 0) ends.push_back(e);
+    }
+    EXPECT_EQ(ends, expected) << name;
   };
   const std::string kill = "2:" + std::to_string(static_cast<int>(ELevelType::Kill));
   const ELevelType K = ELevelType::Kill;
@@ -758,6 +771,32 @@ TEST_F(GameFlow, LevelStartAndEndReports) {
   step("next", [&] { game.SelectLevelTypeToPlay(K); }, {"start " + kill});
   // The back button: the end is reported for the pack level being left, not the menu's.
   step("back", [&] { game.SetGameState(S::GameMain); }, {"end " + kill + " fail"});
+}
+
+TEST_F(GameFlow, RewardsAndAnalyticsReachTheSystemsTheyAreWiredTo) {
+  Reach(S::SettlementSucceed);  // a won level pays its coins
+  auto sent = [&](const std::string& name) {
+    return std::count(sdk->firebase.begin(), sdk->firebase.end(), name);
+  };
+  EXPECT_EQ(sent("velmora_game_moneyflow"), 1);
+
+  // A completed pack-unlock ad counts one unlock ad of that pack, reported as an unlock.
+  const LevelProgression& progression = GL_SceneManager::instance().Progression();
+  const auto& space = progression.PlotPackageDic().at(ELevelType::Space);
+  const int32_t adsLeft = space->GetUnlockParem();
+  GL_AD_Logic::instance().AD_UnlockTheme(ELevelType::Space);
+  GL_AD_Interface::instance().CB_AdPlayCompleted(R"({"adSite":"UnlockTheme"})");
+  EXPECT_EQ(space->GetUnlockParem(), adsLeft - 1);
+  EXPECT_EQ(sent("velmora_game_unlock"), 1);
+  EXPECT_EQ(sent("velmora_game_button_click"), 1);
+
+  // An upgraded skill and a sign-in day.
+  GL_SkillBase* shoes = GL_SkillSystem::instance().GetSkill(ESkillType::Shoe);
+  ASSERT_NE(shoes, nullptr);
+  ASSERT_TRUE(shoes->UpgradeSkill(false));
+  EXPECT_EQ(sent("velmora_game_levelup"), 1);
+  GL_SignInSystem::instance().UI_SignIn(0);
+  EXPECT_EQ(sent("velmora_game_task"), 1);
 }
 
 // --- the frame driver --------------------------------------------------------------------

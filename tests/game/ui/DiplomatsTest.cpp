@@ -115,9 +115,12 @@ TEST_F(DiplomatsTest, EachStateClosesTheNormalFormsAndOpensItsOwn) {
       {"won a pack level", EGameState::SettlementSucceed, false, ELevelType::Space, -1, {"Game", "PlotSettlementSucceed"}},
       {"won on a trail trial", EGameState::SettlementSucceed, false, ELevelType::Space, 4, {"Game", "GetTrailing"}},
       {"loading", EGameState::Loading, false, ELevelType::Normal, -1, {"Game", "Test"}},
-      {"age gate", EGameState::AgeVerification, false, ELevelType::Normal, -1, {"Game"}},
+      // No SDK, so no address data: on to loading at once.
+      {"age gate", EGameState::AgeVerification, false, ELevelType::Normal, -1, {"Game", "Test"}},
   };
   UI_Diplomats& ui = UI_Diplomats::instance();
+  std::vector<EGameState> changes;
+  ui.Queries().setGameState = [&](EGameState s) { changes.push_back(s); };
   UI().ShowUIForms("Game");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -133,7 +136,7 @@ TEST_F(DiplomatsTest, EachStateClosesTheNormalFormsAndOpensItsOwn) {
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, c.shown);
   }
-  EXPECT_TRUE(ui._lastAgeLimit.has_value());  // the age gate got the (empty) address data
+  EXPECT_EQ(changes, std::vector<EGameState>{EGameState::Loading});  // from the age gate
 }
 
 TEST_F(DiplomatsTest, OtherStatesChangeNothing) {
