@@ -220,7 +220,7 @@ TEST_F(SaveFolder, AKilledWriterLeavesTheOldSaveOrTheNew) {
   }
   std::mt19937 random(20270103);
   int32_t last = 0;
-  for (int round = 0; round < 25; ++round) {
+  for (int round = 0; round < 40; ++round) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -230,15 +230,23 @@ TEST_F(SaveFolder, AKilledWriterLeavesTheOldSaveOrTheNew) {
         std::this_thread::sleep_for(std::chrono::microseconds(50));
       }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(200, 6000)(random)));
+    // Read along while it writes (a reader never sees a torn file either) until it has replaced
+    // the file at least once, however slow the disk, then kill it at a random instant.
+    int32_t seen = last;
+    for (int wait = 0; wait < 50000 && seen <= last; ++wait) {
+      seen = MoneyIn(save);
+      if (seen < last) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_GT(seen, last) << "round " << round << ": a reader met a torn file";
     const int32_t money = MoneyIn(save);
-    ASSERT_GE(money, last) << "round " << round << ": the file is torn or went back";
+    ASSERT_GE(money, seen) << "round " << round << ": the file is torn or went back";
     last = money;
   }
-  EXPECT_GT(last, 0) << "no write finished in any round";
 }
 
 }  // namespace
