@@ -3,8 +3,8 @@
 
     bench/compare.py [--before REV] [--runs N] [--core C] [--out DIR]
 
-builds REV (a git revision of this repository; by default the branch point of the speed work)
-next to the current tree, then measures both on one core (taskset -c C), each figure the median
+builds REV (a git revision of this repository; by default main as it stood before the speed
+work landed) next to the current tree, then measures both on one core (taskset -c C), each figure the median
 of N runs, the two builds taking turns run by run:
 
   - headless boot to GameMain: in the process (`velmora-sim boot --timing`) and as a whole
@@ -37,9 +37,9 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-# The branch point of the speed work: the physics world split and the longest-frame figure in
-# place, nothing yet made faster.
-DEFAULT_BEFORE = "35298c972f91da47cec991d4e145a484617e1a8d"
+# main as it stood when the speed work (boot, saves off the frame, physics memory) was last
+# merged with it: the landed game without that work, its levels and screens the same.
+DEFAULT_BEFORE = "58e852dfd971c584ca96f5e36eed9be4e48c3cfd"
 TARGETS = ["velmora-sim", "velmora", "bench_guards", "bench_props"]
 SAVES_LEVEL = ("Small", "Small03")  # seven saves while Playing
 SCALING = [("bench_guards", "BM_PlayingFrame_PatrolGuards/", "guards"),
@@ -127,11 +127,12 @@ def levels_of(build):
 
 
 class Runner:
-    def __init__(self, core):
+    def __init__(self, core, data_root):
         self.core = core
+        self.data_root = data_root  # where the data folders go (None: the system's temporary folder)
 
     def timed(self, cmd):
-        with tempfile.TemporaryDirectory(prefix="velmora-compare-") as data:
+        with tempfile.TemporaryDirectory(prefix="velmora-compare-", dir=self.data_root) as data:
             start = time.perf_counter()
             done = subprocess.run(["taskset", "-c", str(self.core)] + cmd + ["--data-dir", data],
                                   capture_output=True, text=True)
@@ -247,13 +248,15 @@ def main():
     parser.add_argument("--core", type=int, default=int(os.environ.get("VELMORA_BENCH_CORE", "1")))
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "compare"))
     parser.add_argument("--jobs", type=int, default=int(os.environ.get("VELMORA_JOBS", "6")))
+    parser.add_argument("--data-root", default=None,
+                        help="folder for the runs' data folders (say /dev/shm to leave the disk's flushes out)")
     args = parser.parse_args()
     if not os.environ.get("DISPLAY") and shutil.which("xvfb-run") and not os.environ.get("VELMORA_COMPARE_XVFB"):
         os.environ["VELMORA_COMPARE_XVFB"] = "1"
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable] + sys.argv)
     os.makedirs(args.out, exist_ok=True)
     builds = [prepare_before(args.before, args.out, args.jobs), prepare_after(args.out, args.jobs)]
-    runner = Runner(args.core)
+    runner = Runner(args.core, args.data_root)
     results = {b["name"]: {"boot": [], "boot_in": [], "window": [], "levels": {}} for b in builds}
     levels = {b["name"]: levels_of(b) for b in builds}
     saves_in_frame = []  # the current build writing its saves in the frame
@@ -283,8 +286,9 @@ def main():
                                            for r in results[b]["levels"].get(k, [{"objects": 0}])))
     saves_level = SAVES_LEVEL
     lines = ["Before: `%s`; after: `%s`. One core (taskset -c %d), median of %d runs (boot: of %d), "
-             "the builds taking turns." % (builds[0]["rev"][:12], builds[1]["rev"][:12], args.core, args.runs,
-                                          3 * args.runs), "",
+             "the builds taking turns; data folders in %s." % (builds[0]["rev"][:12], builds[1]["rev"][:12], args.core,
+                                                               args.runs, 3 * args.runs,
+                                                               args.data_root or tempfile.gettempdir()), "",
              "| goal | before | after | target |", "|---|---|---|---|"]
 
     def row(label, before, after, target, digits=1):
