@@ -221,7 +221,7 @@ def plot(out, scaling):
               'set output "%s"' % png, "set multiplot layout 1,2 title " +
               '"Headless Playing frame against the number of guards and of props (one core, median of 3)"',
               "set grid", "set key top left", 'set ylabel "frame (µs)"']
-    for what, label in (("guards", "patrol guards (10 guards, 200 boxes)"), ("props", "props (18 kinds, 4 columns)")):
+    for what, label in (("guards", "patrol guards (among 200 wall and prop boxes)"), ("props", "props (18 kinds, 4 columns)")):
         script.append('set xlabel "%s"' % label)
         parts = []
         for index, w, build, k in blocks:

@@ -306,7 +306,17 @@ void Physics::RaycastFan(const Vec3& origin, const Quat& plane, float startAngle
   thread_local std::vector<physics::ColliderId> ids;
   ids.resize(static_cast<size_t>(count));
   scan.CastFan(startAngle, step, count, range, distances, ids.data());
-  for (int i = 0; i < count; ++i) hitColliders[i] = ColliderOf(m->world(), ids[static_cast<size_t>(i)]);
+  // Neighbouring rays mostly meet the same collider: look each one up once per run of rays.
+  physics::ColliderId lastId;
+  Collider* last = ColliderOf(m->world(), lastId);
+  for (int i = 0; i < count; ++i) {
+    const physics::ColliderId id = ids[static_cast<size_t>(i)];
+    if (!(id == lastId)) {
+      lastId = id;
+      last = ColliderOf(m->world(), id);
+    }
+    hitColliders[i] = last;
+  }
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask, bool includeTriggers) {
