@@ -22,7 +22,9 @@ of N runs, the two builds taking turns run by run:
     the current benchmark sources built into both trees), plotted with gnuplot.
 
 It writes DIR/compare.md (tables), DIR/levels.csv, DIR/scaling.csv and DIR/frame-cost.png
-(DIR defaults to build/compare). Needs gnuplot and xvfb-run (Debian: gnuplot-nox, xvfb).
+(DIR defaults to build/compare; docs/benchmarks/ holds the committed ones). The before tree is
+built under build/compare/before-<commit>/ (kept for the next run). Needs gnuplot and xvfb-run
+(Debian: gnuplot-nox, xvfb).
 """
 
 import argparse
@@ -205,7 +207,7 @@ def plot(out, scaling):
     for build, rows in scaling.items():
         for what, count, us in rows:
             series.setdefault((what, build), []).append((count, us))
-    dat = os.path.join(out, "scaling.dat")
+    dat = os.path.join(out, "scaling.dat")  # gnuplot's blocks, one per line of the plot
     blocks, index = [], 0
     with open(dat, "w") as f:
         for (what, build), points in sorted(series.items()):
@@ -255,7 +257,9 @@ def main():
         os.environ["VELMORA_COMPARE_XVFB"] = "1"
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable] + sys.argv)
     os.makedirs(args.out, exist_ok=True)
-    builds = [prepare_before(args.before, args.out, args.jobs), prepare_after(args.out, args.jobs)]
+    work = os.path.join(ROOT, "build", "compare")
+    os.makedirs(work, exist_ok=True)
+    builds = [prepare_before(args.before, work, args.jobs), prepare_after(work, args.jobs)]
     runner = Runner(args.core, args.data_root)
     results = {b["name"]: {"boot": [], "boot_in": [], "window": [], "levels": {}} for b in builds}
     levels = {b["name"]: levels_of(b) for b in builds}
