@@ -1,20 +1,21 @@
 // velmora-save: look into and edit a save file "CharacterData".
 //   velmora-save dump FILE               one line per value
-//   velmora-save new FILE [--money N]    the record a new player starts with
+//   velmora-save new FILE [--money N] [--force]
+//                                        the record a new player starts with; an existing FILE
+//                                        is replaced only with --force
 //   velmora-save set FILE PATH=VALUE...  change values, write the file back atomically
 // Exit 0 on success, 2 when the file or an edit is bad (nothing is written then), 1 on misuse.
 
-#include <sys/stat.h>
-
 #include <charconv>
-#include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/platform/RegularFile.h"
 #include "game/data/save/GL_FileReadWirte.h"
 #include "game/data/save/GameClock.h"
 #include "game/data/save/SaveCodec.h"
@@ -25,7 +26,7 @@ using namespace velmora;
 
 int Usage() {
   std::cerr << "usage: velmora-save dump FILE\n"
-               "       velmora-save new FILE [--money N]\n"
+               "       velmora-save new FILE [--money N] [--force]\n"
                "       velmora-save set FILE PATH=VALUE ...\n";
   return 1;
 }
@@ -37,21 +38,12 @@ int Fail(const std::string& file, const std::string& reason) {
 
 // Reads and decodes FILE; on failure sets `reason`.
 std::shared_ptr<ArchivedData_Character> Load(const std::string& file, std::string& reason) {
-  struct stat st{};
-  if (::stat(file.c_str(), &st) != 0) {
-    reason = "no such file";
+  std::vector<uint8_t> bytes;
+  const eng::FileRead read = eng::ReadRegularFile(file, GL_FileReadWirte::kMaxFileSize, bytes);
+  if (!read.ok()) {
+    reason = read.error;
     return nullptr;
   }
-  if (static_cast<uint64_t>(st.st_size) > GL_FileReadWirte::kMaxFileSize) {
-    reason = "the file is too large";
-    return nullptr;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    reason = "cannot open the file";
-    return nullptr;
-  }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.empty()) {
     reason = "the file is empty";
     return nullptr;
@@ -82,13 +74,24 @@ int main(int argc, char** argv) {
     std::cout << DumpCharacterData(*record);
     return std::cout.good() ? 0 : 1;
   }
-  if (command == "new" && (argc == 3 || argc == 5)) {
+  if (command == "new") {
     int32_t money = 0;
-    if (argc == 5) {
-      std::string_view flag = argv[3], value = argv[4];
+    bool force = false;
+    for (int i = 3; i < argc; ++i) {
+      const std::string_view flag = argv[i];
+      if (flag == "--force") {
+        force = true;
+        continue;
+      }
+      if (flag != "--money" || i + 1 >= argc) return Usage();
+      const std::string_view value = argv[++i];
       auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), money);
-      if (flag != "--money" || ec != std::errc() || end != value.data() + value.size() || money < 0) return Usage();
+      if (ec != std::errc() || end != value.data() + value.size() || money < 0) return Usage();
     }
+    // Anything at FILE (a save, or what is in its place) is the player's until told otherwise.
+    std::error_code ec;
+    if (!force && std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found)
+      return Fail(file, "exists; give --force to replace it with a new player's save");
     // What the game writes at the end of a new player's first frame.
     ArchivedData_Character record;
     const LocalClock& clock = LocalClock::Default();

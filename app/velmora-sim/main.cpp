@@ -2,7 +2,8 @@
 //   velmora-sim boot [--data-dir DIR] [--sdk off|desktop] [--timing]
 // boots from the first scene to the main menu and prints one line per game-state change
 // ("state <Name> frame <N>"), then "boot ok frames <N>" (exit 0) once the main menu is up with a
-// floor built, or "boot failed: <reason>" (exit 1). Without --data-dir the save goes to a fresh
+// floor built, or "boot failed: <reason>" (exit 1; on stderr when the start-up stopped: a data
+// table or a start-up scene that does not load, named with its file). Without --data-dir the save goes to a fresh
 // temporary folder that is removed at the end. --timing adds, before the last line,
 // "boot time <us> us bar <us> us": from the start of main to the main menu, and the part of it
 // spent in frames that only waited for the loading bar (the game scene loaded, the bar still
@@ -13,7 +14,9 @@
 //                    [--max-frames N] [--timing] [--saves-in-frame]
 // boots the same way, makes "Level/Formal/NAME" the current level of type TYPE (Normal), builds
 // its floor, plays the replay through the touch input and prints the state lines, then
-// "result win|lose|timeout frames <N>" (exit 0). A missing level or a bad replay: exit 2.
+// "result win|lose|timeout frames <N>" (exit 0). A missing level, a bad replay or a missing
+// --extra-assets folder: exit 2; a start-up that stops (as for boot): "play failed: ..." on
+// stderr, exit 1.
 // --timing adds, before the result, "play time <us> us frames <N> objects <M>": the time of the
 // played frames alone (not the boot) and the objects of the level's template, then
 // "frame max <us> us", the longest of those frames, and "save max <us> us", the longest a
@@ -25,11 +28,17 @@
 // "session ok frames <N>" at the end (exit 0). A tap that cannot happen stops with
 // "FILE:LINE: <line>: <why>" (exit 3), a failed check or wait likewise (exit 4), running out of
 // frames (default 20000) with "session failed: ..." (exit 1); a bad script line exits 2.
+//   velmora-sim soak [--frames N] [--levels NAME,NAME...] [--seed S] [--data-dir DIR]
+// boots the same way and plays every level the tables play (or those named) with random touches
+// for N frames in all (default 20000), then prints the figures and "soak ok" (exit 0), or
+// "soak failed: ..." (exit 1) when the heap grew after the warm-up (Soak.h).
 //   velmora-sim check-levels [--extra-assets DIR]...
 // checks every level template under Level/Formal/ of the assets (and of each DIR, searched
 // first, in the order given) against the level contract and the shipped level tables, prints
 // one line per problem ("assets/Level/Formal/Level02.json: ...") and "check-levels ok <N>
-// templates" (exit 0) or "check-levels: <N> problems" (exit 1).
+// templates" (exit 0) or "check-levels: <N> problems" (exit 1). The data tables' own problems
+// (a table that does not load, or lacks rows the game needs) are problems too. A DIR that is no
+// folder: an error on stderr, exit 2.
 
 #include <algorithm>
 #include <charconv>
@@ -47,6 +56,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/HeadlessDevice.h"
+#include "engine/platform/RegularFile.h"
+#include "app/velmora-sim/Soak.h"
 #include "game/boot/GameBoot.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/boot/PlayLevel.h"
@@ -80,6 +91,7 @@ int Usage() {
                "       velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR]\n"
                "                        [--data-dir DIR] [--max-frames N] [--timing] [--saves-in-frame]\n"
                "       velmora-sim session --replay FILE [--data-dir DIR] [--sdk off|desktop] [--max-frames N]\n"
+               "       velmora-sim soak [--frames N] [--levels NAME,NAME...] [--seed S] [--data-dir DIR]\n"
                "       velmora-sim check-levels [--extra-assets DIR]...\n";
   return 2;
 }
@@ -91,6 +103,13 @@ int CheckLevels(const std::vector<std::string>& extraAssets) {
     engine.resources().AddSearchRoot(std::filesystem::absolute(*it).string(), true);
   velmora::InstallGameModules(engine, nullptr, true);
   velmora::RegisterGameComponents();
+  const std::vector<velmora::LevelProblem> tableProblems =
+      velmora::TableLoadProblems(DataModule::DataModuleManager::instance().LoadAllDataModule());
+  if (!tableProblems.empty()) {
+    for (const velmora::LevelProblem& p : tableProblems) std::cout << p << "\n";
+    std::cout << "check-levels: " << tableProblems.size() << " problems (the data tables do not load)" << std::endl;
+    return 1;
+  }
   velmora::LevelCheckInput input{velmora::LevelTableData::FromGameTables(), {}, true};
   std::set<std::string> names;
   for (const std::string& root : engine.resources().searchRoots())
@@ -173,6 +192,11 @@ int Boot(const velmora::BootConfig& config, bool timing) {
       return 1;
     }
     reporter.Report(frame);
+    if (!velmora::StartUpError().empty()) {
+      std::cout << std::flush;
+      std::cerr << "boot failed: " << velmora::StartUpError() << std::endl;
+      return 1;
+    }
     // A new player whose country has an age form: the game waits for the player there.
     if (const char* form = ShowingAgeForm()) {
       if (gateFrames++ == 0) std::cout << "age gate " << form << " frame " << frame << "\n";
@@ -210,14 +234,7 @@ struct PlayConfig {
 };
 
 int Play(const velmora::BootConfig& config, const PlayConfig& play) {
-  std::ifstream file(play.replayFile, std::ios::binary);
-  if (!file) {
-    std::cerr << "play: cannot read the replay " << play.replayFile << "\n";
-    return 2;
-  }
-  std::stringstream text;
-  text << file.rdbuf();
-  const velmora::ReplayParse parse = velmora::Replay::Parse(text.str(), play.replayFile);
+  const velmora::ReplayParse parse = velmora::Replay::ReadFile(play.replayFile);
   if (!parse.ok()) {
     std::cerr << "play: " << parse.error << "\n";
     return 2;
@@ -233,7 +250,11 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
   const std::string levelPath = velmora::PlayLevelPath(play.level);
   const std::shared_ptr<eng::Template> levelTemplate = eng::Resources::Load<eng::Template>(levelPath);
   if (!levelTemplate) {
-    std::cerr << "play: no level \"" << levelPath << "\"\n";
+    if (engine.resources().ResolveFile(levelPath, {".json"}).empty()) {
+      std::cerr << "play: no level \"" << levelPath << "\"\n";
+    } else {
+      std::cerr << "play: the level \"" << levelPath << "\" does not load (the error above says why)\n";
+    }
     return 2;
   }
   StateReporter reporter;
@@ -244,6 +265,11 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
       return 1;
     }
     reporter.Report(frame);
+    if (!velmora::StartUpError().empty()) {
+      std::cout << std::flush;
+      std::cerr << "play failed: " << velmora::StartUpError() << std::endl;
+      return 1;
+    }
   }
   if (!velmora::GameReady()) {
     velmora::StopGame();
@@ -299,6 +325,14 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
   return 0;
 }
 
+// An --extra-assets folder must be there: a misspelt one would check or play the shipped assets.
+bool ExtraFolderExists(const std::string& dir) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(dir, ec)) return true;
+  std::cerr << "velmora-sim: --extra-assets " << dir << ": no such folder\n";
+  return false;
+}
+
 // The skill lines of replays press the skills as the HUD's buttons do.
 void UseSkill(velmora::ReplayCommand::Skill skill) {
   velmora::GL_SkillSystem& skills = velmora::GL_SkillSystem::instance();
@@ -310,14 +344,13 @@ void UseSkill(velmora::ReplayCommand::Skill skill) {
 }
 
 int RunSession(const velmora::BootConfig& config, const std::string& file, int maxFrames) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::cerr << "session: cannot read the replay " << file << "\n";
+  std::string text;
+  const eng::FileRead read = eng::ReadRegularFile(file, velmora::Replay::kMaxFileBytes, text);
+  if (!read.ok()) {
+    std::cerr << "session: cannot read the replay " << file << ": " << read.error << "\n";
     return 2;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  const velmora::SessionParse parse = velmora::Session::Parse(text.str(), file);
+  const velmora::SessionParse parse = velmora::Session::Parse(text, file);
   if (!parse.ok()) {
     std::cerr << "session: " << parse.error << "\n";
     return 2;
@@ -339,6 +372,11 @@ int RunSession(const velmora::BootConfig& config, const std::string& file, int m
     }
     ++frame;
     reporter.Report(frame);
+    if (!velmora::StartUpError().empty()) {
+      std::cout << std::flush;
+      std::cerr << "session failed: " << velmora::StartUpError() << std::endl;
+      return 1;
+    }
   }
   velmora::StopGame();
   if (const velmora::SessionFailure* failure = session.Failed()) {
@@ -368,12 +406,15 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
       if (std::string(argv[i]) == "--extra-assets" && i + 1 < argc) extra.push_back(argv[++i]);
       else return Usage();
+      if (!ExtraFolderExists(extra.back())) return 2;
     }
     return CheckLevels(extra);
   }
-  if (command != "boot" && command != "play" && command != "session") return Usage();
+  if (command != "boot" && command != "play" && command != "session" && command != "soak") return Usage();
   const bool playing = command == "play";
   const bool session = command == "session";
+  const bool soaking = command == "soak";
+  velmora::SoakConfig soak;
   int sessionFrames = 20000;
   velmora::BootConfig config;
   PlayConfig play;
@@ -389,10 +430,23 @@ int main(int argc, char** argv) {
       play.replayFile = argv[++i];
     } else if (playing && arg == "--extra-assets" && i + 1 < argc) {
       play.extraAssets = argv[++i];
+      if (!ExtraFolderExists(play.extraAssets)) return 2;
     } else if (playing && arg == "--max-frames" && i + 1 < argc) {
       if (!ParseCount(argv[++i], play.maxFrames)) return Usage();
     } else if (session && arg == "--max-frames" && i + 1 < argc) {
       if (!ParseCount(argv[++i], sessionFrames)) return Usage();
+    } else if (soaking && arg == "--frames" && i + 1 < argc) {
+      int frames = 0;
+      if (!ParseCount(argv[++i], frames)) return Usage();
+      soak.frames = frames;
+    } else if (soaking && arg == "--levels" && i + 1 < argc) {
+      std::stringstream names(argv[++i]);
+      for (std::string name; std::getline(names, name, ',');)
+        if (!name.empty()) soak.levels.push_back(name);
+    } else if (soaking && arg == "--seed" && i + 1 < argc) {
+      int seed = 0;
+      if (!ParseCount(argv[++i], seed)) return Usage();
+      soak.seed = static_cast<unsigned>(seed);
     } else if (arg == "--data-dir" && i + 1 < argc) {
       config.dataDir = argv[++i];
       haveDataDir = true;
@@ -403,7 +457,7 @@ int main(int argc, char** argv) {
       else return Usage();
     } else if (playing && arg == "--saves-in-frame") {
       config.savesInFrame = true;
-    } else if (!session && arg == "--timing") {
+    } else if (!session && !soaking && arg == "--timing") {
       timing = true;
       play.timing = true;
     } else {
@@ -429,5 +483,6 @@ int main(int argc, char** argv) {
     if (play.replayFile.empty()) return Usage();
     return RunSession(config, play.replayFile, sessionFrames);
   }
+  if (soaking) return velmora::RunSoak(config, soak);
   return Boot(config, timing);
 }

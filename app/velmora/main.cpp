@@ -12,6 +12,8 @@
 // (Normal) behind the main menu once the game is up, as `velmora-sim play` does; --play then
 // starts it at once (as the first touch would); --extra-assets DIR is searched before assets/
 // (a level designer's worktree). A missing level is an error (exit 2).
+// A start-up that stops (a data table or a start-up scene that does not load) ends the run with
+// the reason on stderr and exit 1; a missing --extra-assets folder is an error (exit 2).
 // --timing prints at the end "frame work avg <us> us max <us> us frames <N>": the frames' own
 // time without the wait for the 40 fps pace, after the first 100 frames (the boot).
 
@@ -66,6 +68,20 @@ class LevelJump final : public eng::EngineModule {
   velmora::ELevelType _type;
   bool _play;
   bool _done = false;
+};
+
+// Ends the run when the game's start-up stops (a table or start-up scene that does not load):
+// a window that never gets past the loading bar helps no one.
+class StartUpWatch final : public eng::EngineModule {
+ public:
+  explicit StartUpWatch(eng::Engine& engine) : _engine(engine) {}
+  std::string_view name() const override { return "start-up-watch"; }
+  void OnFrameStart(float) override {
+    if (!velmora::StartUpError().empty()) _engine.Quit();
+  }
+
+ private:
+  eng::Engine& _engine;
 };
 
 }  // namespace
@@ -129,6 +145,11 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  std::error_code folderError;
+  if (!extraAssets.empty() && !std::filesystem::is_directory(extraAssets, folderError)) {
+    std::cerr << "velmora: --extra-assets " << extraAssets << ": no such folder\n";
+    return 2;
+  }
   if (level.empty() && (play || levelType != velmora::ELevelType::Normal)) {
     std::cerr << "velmora: --type and --play need --level\n" << kUsage;
     return 2;
@@ -148,6 +169,7 @@ int main(int argc, char** argv) {
   config.sdk = sdk;
   config.systemLanguage = eng::SystemLanguageName(app.GetSystemLanguage());
   velmora::StartGame(engine, config);  // registers the components a level template names
+  engine.AddModule(std::make_unique<StartUpWatch>(engine), -1001);
   if (seed) velmora::GL_Tools::SeedRandom(*seed);
   if (!level.empty()) {
     if (!eng::Resources::Load<eng::Template>(velmora::PlayLevelPath(level))) {
@@ -192,5 +214,9 @@ int main(int argc, char** argv) {
   if (auto* render = engine.GetModule<eng::RenderModule>()) render->SetDebugDraw({});
   console.reset();
   velmora::QuitGame();  // the window closed (or the --frames run ended): everything is saved
+  if (!velmora::StartUpError().empty()) {
+    std::cerr << "velmora: the game did not start: " << velmora::StartUpError() << "\n";
+    return 1;
+  }
   return code;
 }

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/log/Log.h"
+#include "engine/platform/RegularFile.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include "stb_vorbis.h"
@@ -175,12 +176,12 @@ std::shared_ptr<AudioClip> AudioClip::FromMemory(std::string name, std::vector<u
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error("Cannot load the audio clip ", path, ": the file cannot be opened");
+  std::vector<uint8_t> bytes;
+  const FileRead read = ReadRegularFile(path, kMaxResourceFileBytes, bytes);
+  if (!read.ok()) {
+    Log::Error("Cannot load the audio clip ", path, ": ", read.error);
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return FromMemory(path, std::move(bytes));
 }
 

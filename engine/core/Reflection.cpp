@@ -141,6 +141,8 @@ bool TypeRegistry::Register(const TypeInfo& type, std::string_view name) {
   return true;
 }
 
+void TypeRegistry::MarkAsBody(const TypeInfo& type) { _byType.at(type.cppType())->_countsAsBody = true; }
+
 std::vector<const TypeInfo*> TypeRegistry::RegisteredTypes() const {
   std::vector<const TypeInfo*> out;
   for (const auto& [name, type] : _byName) out.push_back(type);

@@ -359,6 +359,9 @@ class TypeInfo {
   const MethodInfo* FindMethod(std::string_view name) const;
   // A new, unattached component of this type; nullptr for types that cannot be made by name.
   Component* Create() const { return _factory ? _factory() : nullptr; }
+  // Each component of this type is a body of the physics world (a collider): templates are
+  // limited in how many they may hold.
+  bool countsAsBody() const { return _countsAsBody; }
 
  private:
   friend class Reflector;
@@ -369,6 +372,7 @@ class TypeInfo {
   std::string _name;
   std::type_index _type;
   bool _registered = false;
+  bool _countsAsBody = false;
   Component* (*_factory)() = nullptr;
   std::vector<std::unique_ptr<FieldInfo>> _fields;
   std::vector<std::unique_ptr<MethodInfo>> _methods;
@@ -408,6 +412,8 @@ class TypeRegistry {
   // belongs to another type.
   bool Register(const TypeInfo& type, std::string_view name);
   std::vector<const TypeInfo*> RegisteredTypes() const;
+  // Marks a type whose components are physics bodies (see TypeInfo::countsAsBody).
+  void MarkAsBody(const TypeInfo& type);
 
   // Internal: the description of a C++ type, built once.
   TypeInfo& Describe(std::type_index type, std::string_view cppName, Component* (*factory)(),

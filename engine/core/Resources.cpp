@@ -1,16 +1,15 @@
 #include "engine/core/Resources.h"
 
 #include "engine/log/Log.h"
+#include "engine/platform/RegularFile.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 namespace eng {
 
 namespace {
 uint32_t g_nextResourceId = 1;
-constexpr std::streamoff kMaxFileBytes = 64ll << 20;
 
 // Resource paths come from data; keep them inside the roots.
 bool SafeResourcePath(std::string_view path) {
@@ -66,23 +65,11 @@ std::string Resources::ResolveFile(std::string_view path,
   return {};
 }
 
-namespace {
-template <typename Bytes>
-bool ReadWholeFile(const std::string& file, Bytes& out, std::streamoff maxBytes) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < 0 || size > maxBytes) return false;
-  out.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) return false;
-  return true;
+bool Resources::ReadFile(const std::string& file, std::string& out) {
+  return ReadRegularFile(file, kMaxResourceFileBytes, out).ok();
 }
-}  // namespace
-
-bool Resources::ReadFile(const std::string& file, std::string& out) { return ReadWholeFile(file, out, kMaxFileBytes); }
 bool Resources::ReadFile(const std::string& file, std::vector<uint8_t>& out) {
-  return ReadWholeFile(file, out, kMaxFileBytes);
+  return ReadRegularFile(file, kMaxResourceFileBytes, out).ok();
 }
 
 void Resources::ReportError(std::string_view path, std::string_view message) {

@@ -87,7 +87,8 @@ class Resources {
   // ".json"), under the first root that has it; empty when none. Paths that climb out of the
   // roots ("..", absolute) are refused.
   std::string ResolveFile(std::string_view path, std::initializer_list<std::string_view> extensions) const;
-  // Reads a whole file (at most 64 MiB); false when missing or unreadable.
+  // Reads a whole regular file (at most 64 MiB); false when missing, unreadable, too large or
+  // not a regular file (a named pipe or device is never opened for a blocking read).
   static bool ReadFile(const std::string& file, std::string& out);
   static bool ReadFile(const std::string& file, std::vector<uint8_t>& out);
 

@@ -4,6 +4,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/platform/RegularFile.h"
 
 #include <algorithm>
 
@@ -176,8 +177,9 @@ bool SceneManager::Prepare(Pending& p) {
       return false;
     }
     std::string text;
-    if (!Resources::ReadFile(file, text)) {
-      Fail(p, file + ": cannot be read");
+    const FileRead read = ReadRegularFile(file, Template::kMaxFileBytes, text);
+    if (!read.ok()) {
+      Fail(p, file + ": " + read.error);
       return false;
     }
     p.content = Template::ParseScene(text, file, p.name, r);

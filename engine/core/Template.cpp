@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/platform/RegularFile.h"
 
 #include <algorithm>
 
@@ -54,12 +55,6 @@ class Cloner {
     }
     wrapper->_transform._children.clear();
     delete wrapper;
-  }
-
-  static int Count(const GameObject& o) {
-    int n = 1;
-    for (const Transform* c : o._transform._children) n += Count(*c->gameObject());
-    return n;
   }
 
  private:
@@ -161,6 +156,10 @@ class TemplateBuilder final : public FieldReader {
     return root;
   }
   const std::string& error() const { return _error; }
+  // What the built tree holds, copies of named templates included.
+  int objects() const { return _objects; }
+  int bodies() const { return _bodies; }
+  int deepest() const { return _deepest; }
 
   void DeferReference(std::string path, std::function<std::string(GameObject&)> bind) override {
     _refs.push_back({std::move(path), std::move(bind), _nodePath, _fieldName, _component,
@@ -189,13 +188,34 @@ class TemplateBuilder final : public FieldReader {
     return false;
   }
 
+  // Adds what a node brings to the counts, or fails naming the limit it would pass.
+  bool Within(const std::string& where, const std::string& field, int objects, int bodies, int depth) {
+    if (_objects + objects > Template::kMaxObjects) {
+      return Fail(where, field, "the template would hold more than " + std::to_string(Template::kMaxObjects) +
+                                    " objects, the most one may hold");
+    }
+    if (_bodies + bodies > Template::kMaxBodies) {
+      return Fail(where, field, "the template would hold more than " + std::to_string(Template::kMaxBodies) +
+                                    " bodies (colliders), the most one may hold");
+    }
+    if (depth > Template::kMaxDepth) {
+      return Fail(where, field, "objects would nest more than " + std::to_string(Template::kMaxDepth) + " deep");
+    }
+    _objects += objects;
+    _bodies += bodies;
+    _deepest = std::max(_deepest, depth);
+    return true;
+  }
+
   static std::string ChildPath(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : parent + "/" + name;
   }
 
   bool BuildNode(const Json& node, Transform* parent, const std::string& parentPath,
                  GameObject*& out) {
-    if (++_depth > 64) return Fail(parentPath, "children", "nodes nest more than 64 deep");
+    if (++_depth > Template::kMaxDepth) {
+      return Fail(parentPath, "children", "nodes nest more than " + std::to_string(Template::kMaxDepth) + " deep");
+    }
     struct DepthGuard {
       int& d;
       ~DepthGuard() { --d; }
@@ -221,12 +241,17 @@ class TemplateBuilder final : public FieldReader {
       if (!inner) {
         return Fail(guess, "template", "cannot load template \"" + t.get<std::string>() + "\"");
       }
+      // Checked before the copy is made, so no nesting of copies can grow past the limits.
+      if (!Within(guess, "template", inner->objectCount(), inner->bodyCount(), _depth - 1 + inner->depth())) {
+        return false;
+      }
       go = Cloner::Copy(inner->root(), nullptr);
     } else {
       if (!node.contains("name")) return Fail(guess, "name", "missing");
       if (!node["name"].is_string()) {
         return Fail(guess, "name", "expected a string, " + detail::DescribeJson(node["name"]));
       }
+      if (!Within(guess, "", 1, 0, _depth)) return false;
       go = new GameObject(node["name"].get<std::string>());
     }
     if (parent) {
@@ -355,6 +380,7 @@ class TemplateBuilder final : public FieldReader {
         }
       }
       if (!c) {
+        if (type->countsAsBody() && !Within(where, slot + ".type", 0, 1, 0)) return false;
         c = type->Create();
         if (!c) return Fail(where, slot + ".type", "\"" + typeName + "\" cannot be made by name");
         c->_gameObject = &go;
@@ -410,6 +436,9 @@ class TemplateBuilder final : public FieldReader {
   const Component* _component = nullptr;
   const FieldInfo* _field = nullptr;
   int _depth = 0;
+  int _objects = 0;
+  int _bodies = 0;
+  int _deepest = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -458,6 +487,15 @@ bool ParseJson(std::string_view text, Json& out, std::string& error) {
 
 Template::~Template() { delete _root; }
 
+std::shared_ptr<Template> Template::Made(GameObject* root, const TemplateBuilder& builder) {
+  std::shared_ptr<Template> t(new Template());
+  t->_root = root;
+  t->_objectCount = builder.objects();
+  t->_bodyCount = builder.bodies();
+  t->_depth = builder.deepest();
+  return t;
+}
+
 std::shared_ptr<Template> Template::FromJson(const Json& document, std::string_view source,
                                              Resources& resources) {
   TemplateBuilder builder(resources, std::string(source));
@@ -466,10 +504,7 @@ std::shared_ptr<Template> Template::FromJson(const Json& document, std::string_v
     resources.ReportError(source, builder.error());
     return nullptr;
   }
-  std::shared_ptr<Template> t(new Template());
-  t->_root = root;
-  t->_objectCount = Cloner::Count(*root);
-  return t;
+  return Made(root, builder);
 }
 
 std::shared_ptr<Template> Template::Parse(std::string_view text, std::string_view source,
@@ -490,8 +525,9 @@ std::shared_ptr<Template> Template::Load(const std::string& path, Resources& res
     return nullptr;
   }
   std::string text;
-  if (!Resources::ReadFile(file, text)) {
-    resources.ReportError(path, file + ": cannot be read");
+  const FileRead read = ReadRegularFile(file, kMaxFileBytes, text);
+  if (!read.ok()) {
+    resources.ReportError(path, file + ": " + read.error);
     return nullptr;
   }
   Json doc;
@@ -506,10 +542,7 @@ std::shared_ptr<Template> Template::Load(const std::string& path, Resources& res
     resources.ReportError(path, builder.error());
     return nullptr;
   }
-  std::shared_ptr<Template> t(new Template());
-  t->_root = root;
-  t->_objectCount = Cloner::Count(*root);
-  return t;
+  return Made(root, builder);
 }
 
 std::shared_ptr<Template> Template::ParseScene(std::string_view text, std::string_view file,

@@ -13,8 +13,19 @@
 
 namespace eng {
 
+class TemplateBuilder;
+
 class Template final : public Resource {
  public:
+  // What one template may hold, copies of the templates it names included. A template past any
+  // of them is refused with an error naming the file and the limit: a level is a few hundred
+  // objects, a few dozen colliders and about ten levels deep, and a file of thousands of
+  // overlapping bodies would take the physics world's memory without bound.
+  static constexpr int kMaxObjects = 10000;
+  static constexpr int kMaxBodies = 1000;  // components of types that count as bodies (colliders)
+  static constexpr int kMaxDepth = 64;     // objects from the root down to the deepest leaf
+  static constexpr size_t kMaxFileBytes = size_t{4} << 20;  // template and scene files
+
   ~Template() override;
   Template(const Template&) = delete;
   Template& operator=(const Template&) = delete;
@@ -22,6 +33,8 @@ class Template final : public Resource {
   // The prototype's root: read it, do not change it.
   const GameObject& root() const { return *_root; }
   int objectCount() const { return _objectCount; }
+  int bodyCount() const { return _bodyCount; }
+  int depth() const { return _depth; }
 
   // Builds a template from JSON. `source` names it in error messages. A broken document is
   // reported once (file, node path, field, what is wrong) and yields nullptr.
@@ -42,8 +55,11 @@ class Template final : public Resource {
  private:
   friend class TemplateBuilder;
   Template() = default;
+  static std::shared_ptr<Template> Made(GameObject* root, const TemplateBuilder& builder);
   GameObject* _root = nullptr;
   int _objectCount = 0;
+  int _bodyCount = 0;
+  int _depth = 0;
 };
 
 }  // namespace eng

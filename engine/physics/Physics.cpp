@@ -17,6 +17,11 @@ void RegisterPhysicsTypes() {
     RegisterComponent<SphereCollider>("SphereCollider");
     RegisterComponent<CapsuleCollider>("CapsuleCollider");
     RegisterComponent<MeshCollider>("MeshCollider");
+    // Every collider is a body of the world (a rigid body only moves colliders).
+    TypeRegistry& registry = TypeRegistry::Instance();
+    for (const TypeInfo* type : {&TypeOf<BoxCollider>(), &TypeOf<SphereCollider>(), &TypeOf<CapsuleCollider>(),
+                                 &TypeOf<MeshCollider>()})
+      registry.MarkAsBody(*type);
     return true;
   }();
   (void)registered;

@@ -1,6 +1,7 @@
 #include "engine/render/Mesh.h"
 
 #include "engine/log/Log.h"
+#include "engine/platform/RegularFile.h"
 
 #include <charconv>
 #include <cstring>
@@ -600,14 +601,13 @@ bool ParseMeshJson(const std::string& text, const std::string& source, Mesh& out
 }
 
 bool LoadMeshFile(const std::string& path, Mesh& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the file";
+  std::string text;
+  const FileRead read = ReadRegularFile(path, kMaxResourceFileBytes, text);
+  if (!read.ok()) {
+    error = path + ": " + read.error;
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseMeshJson(text.str(), path, out, error);
+  return ParseMeshJson(text, path, out, error);
 }
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include "engine/platform/RegularFile.h"
+
 #define STBI_MAX_DIMENSIONS 4096
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -153,17 +155,10 @@ bool DecodeImage(const uint8_t* data, size_t size, const std::string& source, Te
 }
 
 bool LoadImageFile(const std::string& path, Texture& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the file";
-    return false;
-  }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-  in.seekg(0);
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    error = path + ": cannot read the file";
+  std::vector<uint8_t> bytes;
+  const FileRead read = ReadRegularFile(path, kMaxResourceFileBytes, bytes);
+  if (!read.ok()) {
+    error = path + ": " + read.error;
     return false;
   }
   return DecodeImage(bytes.data(), bytes.size(), path, out, error);

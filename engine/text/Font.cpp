@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/log/Log.h"
+#include "engine/platform/RegularFile.h"
 
 namespace eng {
 
@@ -52,16 +53,11 @@ std::unique_ptr<FontSet> FontSet::Load(const std::vector<FontFaceEntry>& faces, 
   for (const FontFaceEntry& entry : faces) {
     std::unique_ptr<FontFace> face(new FontFace());
     face->_path = entry.path;
-    std::ifstream in(entry.path, std::ios::binary | std::ios::ate);
-    if (!in) return fail("Font face file missing: " + entry.path);
-    // One read of the whole file (fonts run to megabytes; a byte at a time is slow).
-    const std::streamoff size = in.tellg();
-    if (size > 0) {
-      face->_bytes.resize(static_cast<size_t>(size));
-      in.seekg(0);
-      in.read(reinterpret_cast<char*>(face->_bytes.data()), size);
-      if (in.gcount() != size) return fail("Font face file could not be read: " + entry.path);
-    }
+    std::vector<uint8_t> bytes;
+    const FileRead read = ReadRegularFile(entry.path, kMaxResourceFileBytes, bytes);
+    if (read.status == FileReadStatus::Missing) return fail("Font face file missing: " + entry.path);
+    if (!read.ok()) return fail("Font face file " + entry.path + ": " + read.error);
+    face->_bytes = std::move(bytes);
     if (face->_bytes.empty()) return fail("Font face file is empty: " + entry.path);
 
     FT_Face ftFace = nullptr;

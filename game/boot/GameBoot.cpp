@@ -12,6 +12,7 @@
 #include "game/flow/GL_Game.h"
 #include "game/flow/GameplayWiring.h"
 #include "game/pool/GL_PoolComponents.h"
+#include "game/core/StartUpFailure.h"
 #include "game/guards/GL_GuardBase.h"
 #include "game/player/PlayerComponents.h"
 #include "game/props/PropTypes.h"
@@ -67,8 +68,11 @@ void StartGame(eng::Engine& engine, const BootConfig& config) {
     // The daily reminder is recorded in the data folder.
     GL_PushLogic::SetService(std::make_shared<DesktopNotifications>(config.dataDir));
   }
-  engine.scenes().LoadSceneAsync(kFirstScene, eng::LoadSceneMode::Single);
+  StartUpFailure::Clear();
+  StartUpFailure::Watch(engine.scenes().LoadSceneAsync(kFirstScene, eng::LoadSceneMode::Single), kFirstScene);
 }
+
+const std::string& StartUpError() { return StartUpFailure::Why(); }
 
 bool GameReady() {
   GL_Game* game = GL_Game::existing();

@@ -36,6 +36,9 @@ void InstallGameModules(eng::Engine& engine, eng::RenderBackend* renderer, bool 
 void StartGame(eng::Engine& engine, const BootConfig& config);
 // The main menu is up with a floor built behind it.
 bool GameReady();
+// Why the start-up stopped (tables or a start-up scene that did not load), naming the file;
+// empty while it goes well. The game never comes up after this: a program prints it and ends.
+const std::string& StartUpError();
 // Before the engine goes: a save requested in the last frame is written (the game writes at the
 // end of a driven frame, and a process that stops right after a change would lose it), and
 // the background writer's saves are waited for.

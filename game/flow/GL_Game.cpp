@@ -11,6 +11,7 @@
 #include "game/pool/GL_GameData.h"
 #include "game/pool/Gl_EffectManager.h"
 #include "game/flow/ServicesWiring.h"
+#include "game/core/StartUpFailure.h"
 #include "game/level/GL_Camera.h"
 #include "game/player/GL_Character.h"
 #include "game/player/GL_Import.h"
@@ -166,7 +167,7 @@ void GL_Game::Awake() {
   eng::Time::SetTargetFrameRate(kTargetFrameRate);
   if (!LoadGameTables()) {
     // Every system reads the tables; a game without them would fail in a hundred places.
-    eng::Log::Error("~~~Game start-up stopped: the data tables did not load");
+    StartUpFailure::Report("the data tables did not load: " + GameTablesProblem());
     return;
   }
   GL_Time::instance().Init();
@@ -441,7 +442,9 @@ void GL_Game::DoAfterFrame(float dt) {
 // --- start-up components -----------------------------------------------------------------
 
 void GL_LoadingBefore::Start() {
-  eng::Engine::Get().scenes().LoadSceneAsync(kLoadingScene, eng::LoadSceneMode::Single);
+  std::shared_ptr<eng::AsyncOperation> load =
+      eng::Engine::Get().scenes().LoadSceneAsync(kLoadingScene, eng::LoadSceneMode::Single);
+  StartUpFailure::Watch(load, kLoadingScene);
 }
 
 void Set60Fps::Start() { eng::Time::SetTargetFrameRate(60); }

@@ -9,6 +9,12 @@ namespace velmora {
 
 bool LoadGameTables() { return DataModule::DataModuleManager::instance().LoadAllDataModule().ok(); }
 
+std::string GameTablesProblem() {
+  std::string text = DataModule::DataModuleManager::instance().LoadResult().Message();
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) text.replace(at, 1, "; ");
+  return text;
+}
+
 bool UseTableFolder(const std::string& folder) {
   return DataModule::DataModuleManager::SetDefaultTextSource(
       std::make_shared<DataModule::FolderTextSource>(folder));

@@ -8,6 +8,8 @@ namespace velmora {
 // Reads every data table (once per process). False when any table is missing or broken; the
 // table loader has logged each of them.
 bool LoadGameTables();
+// What is wrong with the tables after a failed load: every broken file and why, "; " between.
+std::string GameTablesProblem();
 
 // Reads the tables from `<folder>/Json/<Table>.json` instead of the shipped assets. Only before
 // the tables are first loaded; false (nothing changes) afterwards.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "game/core/StartUpFailure.h"
 
 namespace velmora {
 
@@ -28,6 +29,12 @@ void GL_SceneLoading::Start() {
 
 void GL_SceneLoading::Update() {
   if (_finished) return;
+  if (_operation && _operation->isDone() && _operation->failed()) {
+    // Without the game scene there is no game to start: stop here and say why.
+    _finished = true;
+    StartUpFailure::Report("the scene \"" + sceneName + "\" did not load: " + _operation->error());
+    return;
+  }
   const float p = _operation ? _operation->progress() : 1.0f;
   const bool done = !_operation || _operation->isDone();
   if (_bar.Step(p, done)) {

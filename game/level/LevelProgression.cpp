@@ -5,6 +5,7 @@
 
 #include "engine/log/Log.h"
 #include "game/data/tables/GL_ConstData.h"
+#include "game/core/ValueRanges.h"
 #include "game/level/LevelRandom.h"
 
 namespace velmora {
@@ -104,10 +105,11 @@ void LevelProgression::ParseTable() {
     chapter._levelNumber = row.LevelNumber;
     chapter._bossID = row.BossSkinID;
     chapter._beginNumber = first;
-    chapter._endNumber = first + row.LevelNumber - 1;
+    // Saturating: however many chapters a table holds, the numbers do not wrap.
+    chapter._endNumber = SaturatingAdd(first, row.LevelNumber - 1);
     chapter._guideIndex = -1;
     _chapterList.push_back(chapter);
-    first += row.LevelNumber;
+    first = SaturatingAdd(first, row.LevelNumber);
   }
   // The open chapter after the table's: it stands for every later block of 20 levels.
   SChapterInfo open;
@@ -115,7 +117,7 @@ void LevelProgression::ParseTable() {
   open._levelNumber = kRepeatChapterLength;
   open._bossID = -1;
   open._beginNumber = first;
-  open._endNumber = first + kRepeatChapterLength - 1;
+  open._endNumber = SaturatingAdd(first, kRepeatChapterLength - 1);
   _chapterList.push_back(open);
 
   CalculateCurChapterInfo();
@@ -237,7 +239,8 @@ void LevelProgression::PassPlotLevel() {
 }
 
 void LevelProgression::PassNormalLevel() {
-  _archiveInfo->_curLevelIndex += 1;
+  // At the last index the game can count to, the player stays on it (and keeps all progress).
+  _archiveInfo->_curLevelIndex = SaturatingAdd(_archiveInfo->_curLevelIndex, 1, 0, kMaxLevelIndex);
   if (_hooks.checkAllTask) _hooks.checkAllTask();
   if (_hooks.sdkSetLevel) _hooks.sdkSetLevel(_archiveInfo->_curLevelIndex);
   if (_hooks.enterSettlementSucceed) _hooks.enterSettlementSucceed();
@@ -253,7 +256,7 @@ void LevelProgression::CB_Skip() {
 
 int32_t LevelProgression::CurrLevelMoneyNumber() const {
   float bonus = _hooks.goldBonus ? _hooks.goldBonus() : 1.0f;
-  return static_cast<int32_t>(static_cast<float>(_curLevelInfo->_moneyNumber) * bonus);
+  return SaturatingInt(static_cast<double>(static_cast<float>(_curLevelInfo->_moneyNumber) * bonus));
 }
 
 void LevelProgression::AddMoneyNumber() {
@@ -351,7 +354,7 @@ bool LevelProgression::IsGuideFloor() const {
 void LevelProgression::UnlockPlotLevel(ELevelType type) {
   auto it = _plotPackageArchiveInfo->find(type);
   if (it == _plotPackageArchiveInfo->end() || !it->second) return;
-  it->second->_unlockParam += 1;
+  it->second->_unlockParam = SaturatingAdd(it->second->_unlockParam, 1);
   RefreshplotPackageData();
   if (_hooks.unlockPlot)
     _hooks.unlockPlot(2, std::to_string(static_cast<int32_t>(type)), PlotNameEnglish(type));

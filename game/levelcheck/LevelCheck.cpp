@@ -178,6 +178,20 @@ std::vector<std::string> ListLevelTemplates(const std::string& assetsDir) {
   return names;
 }
 
+std::vector<LevelProblem> TableLoadProblems(const DataModule::TableLoadResult& result) {
+  std::vector<LevelProblem> out;
+  for (const DataModule::TableLoadError& e : result.errors) {
+    // The message starts with where the table was read ("<folder>/Json/TableSkin.json: ...").
+    const size_t at = e.message.find(".json: ");
+    if (at != std::string::npos) {
+      out.push_back({e.message.substr(0, at + 5), e.message.substr(at + 7)});
+    } else {
+      out.push_back({"assets/Json/" + e.file + ".json", e.message});
+    }
+  }
+  return out;
+}
+
 std::vector<LevelProblem> CheckLevels(const LevelCheckInput& input, eng::Resources& resources) {
   std::vector<LevelProblem> out;
   const LevelTableData& tables = input.tables;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Resources.h"
+#include "game/data/tables/DataModuleManager.h"
 #include "game/level/LevelTableData.h"
 
 namespace velmora {
@@ -42,5 +43,10 @@ std::vector<std::string> ListLevelTemplates(const std::string& assetsDir);
 
 // Every problem found, in a stable order: templates (sorted by name), tables, coverage.
 std::vector<LevelProblem> CheckLevels(const LevelCheckInput& input, eng::Resources& resources);
+
+// The problems of a table load that failed (a broken file, rows the game needs that are
+// missing), one per table error, under the table's file. Checking levels against such tables
+// says nothing, so a check stops at these.
+std::vector<LevelProblem> TableLoadProblems(const DataModule::TableLoadResult& result);
 
 }  // namespace velmora

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/log/Log.h"
+#include "game/core/ValueRanges.h"
 #include "game/core/GL_Tools.h"
 #include "game/data/tables/GL_ConstData.h"
 #include "game/meta/GL_RewardLogic.h"
@@ -46,7 +47,7 @@ const SRewardItemInfo* GL_RewardSystem::GetRewardItem(int32_t id) const {
 void GL_RewardSystem::InitNewRewardList() {
   GL_CoreData& core = _coreData ? *_coreData : GL_CoreData::instance();
   _currOpenChestNumber = 0;
-  core.OpenRewardNumber(core.OpenRewardNumber() + 1);
+  core.OpenRewardNumber(SaturatingAdd(core.OpenRewardNumber(), 1));
   _currRewardItemList.clear();
   _bestReward = nullptr;
 

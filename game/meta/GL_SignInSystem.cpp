@@ -5,6 +5,7 @@
 
 #include "game/core/GL_Time.h"
 #include "game/core/GL_Tools.h"
+#include "game/core/ValueRanges.h"
 #include "game/meta/GL_RewardLogic.h"
 #include "game/meta/MetaHooks.h"
 
@@ -56,7 +57,7 @@ void GL_SignInSystem::LoadSignInData(bool /*isUIOpen*/) {
     data._oneDayNumber = CoreData().IsFirstGame() ? 0 : 1;
     if (data._loginNumber >= 0 && data._loginNumber <= kDayCount - 1)
       (*data._signInState)[static_cast<size_t>(data._loginNumber)] = ESignInState::CanSignIn;
-    data._loginNumber += 1;
+    data._loginNumber = SaturatingAdd(data._loginNumber, 1);
     data._timeYear = now.year;
     data._timeMonth = now.month;
     data._timeDay = now.day;
@@ -64,7 +65,7 @@ void GL_SignInSystem::LoadSignInData(bool /*isUIOpen*/) {
     const MetaHooks& hooks = MetaHooks::Get();
     if (hooks.theDayPassed) hooks.theDayPassed();
   } else if (data._timeYear == now.year && data._timeMonth == now.month && data._timeDay == now.day) {
-    data._oneDayNumber += 1;
+    data._oneDayNumber = SaturatingAdd(data._oneDayNumber, 1);
     CoreData().SaveData();
   }
 
@@ -77,7 +78,7 @@ void GL_SignInSystem::LoadSignInData(bool /*isUIOpen*/) {
 void GL_SignInSystem::UI_SignIn(int32_t index) {
   if (index < 0 || index > kDayCount - 1 || DayState(index) != ESignInState::CanSignIn) return;
   (*_signInData->_signInState)[static_cast<size_t>(index)] = ESignInState::AlreadySignIn;
-  _signInData->_yetSignInNumber += 1;
+  _signInData->_yetSignInNumber = SaturatingAdd(_signInData->_yetSignInNumber, 1, 0, kSignInDays);
   GL_RewardLogic::instance().RewardSettlement(_signInRewardList[static_cast<size_t>(index)], "signin", 1);
   CoreData().SaveData();
   const MetaHooks& hooks = MetaHooks::Get();

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/log/Log.h"
+#include "game/core/ValueRanges.h"
 #include "game/core/GL_Tools.h"
 #include "game/data/tables/GL_ConstData.h"
 #include "game/meta/ListHelpers.h"
@@ -203,7 +204,7 @@ void GL_SkinSystem::ResetSkinProgress() {
 }
 
 void GL_SkinSystem::GetDropSkinInfo() {
-  _archiveInfo->_SkinDropIndex += 1;
+  _archiveInfo->_SkinDropIndex = SaturatingAdd(_archiveInfo->_SkinDropIndex, 1);
   if (SkinDropIsAllUnlock()) {
     _curDropSkinInfo = nullptr;
     RefreshSkinInfo();

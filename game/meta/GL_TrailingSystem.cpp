@@ -165,8 +165,7 @@ void GL_TrailingSystem::RefreshTryTrailingData() {
 void GL_TrailingSystem::NextTryOutTrailingID() {
   const auto count = static_cast<int32_t>(_tryOutList.size());
   int32_t& index = _archiveInfo->_tryOutIndex;
-  index += 1;
-  if (index >= count) index = 0;
+  index = index < 0 || index >= count - 1 ? 0 : index + 1;
 }
 
 void GL_TrailingSystem::UnlockTrailing(int32_t id) {

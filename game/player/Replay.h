@@ -11,7 +11,8 @@
 //   goto X Z [N]   full speed towards world point (X, Z) until the main figure is within 0.5
 //                  units of it, or for at most N frames (default 400)
 //   release        lift the finger (one frame)
-// After the last command no finger is down.
+// After the last command no finger is down. A UTF-8 byte-order mark at the very start is skipped
+// (editors write one).
 
 #include <functional>
 #include <string>
@@ -63,8 +64,14 @@ class Replay {
   static constexpr float kArriveDistance = 0.5f;
   static constexpr float kFullSpeedPixels = 50.0f;
 
+  // A replay is text of a few lines a level; a file past this is no replay.
+  static constexpr size_t kMaxFileBytes = size_t{4} << 20;
+
   // Parses a whole file's text; stops at the first bad line.
   static ReplayParse Parse(std::string_view text, std::string_view fileName);
+  // Reads and parses a replay file: a regular file of at most kMaxFileBytes ("FILE: not a
+  // regular file (a directory)", "FILE: too large (...)" otherwise).
+  static ReplayParse ReadFile(const std::string& path);
 
   // What the replay reads of the main figure. Unset: GL_Character's anchor and position.
   struct View {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
+#include "engine/platform/RegularFile.h"
 
 namespace velmora {
 
@@ -30,23 +30,30 @@ bool DesktopSdk::Start(std::string&) {
 
 void DesktopSdk::LoadSettings() {
   _settings = DesktopSdkSettings{};
-  const std::filesystem::path path = SettingsPath();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    eng::Log::Info("~~~Desktop SDK: no settings file ", path.string(), ", using the defaults");
+  const std::string path = SettingsPath().string();
+  std::string text;
+  const eng::FileRead read = eng::ReadRegularFile(path, kMaxSettingsBytes, text);
+  if (read.status == eng::FileReadStatus::Missing) {
+    eng::Log::Info("~~~Desktop SDK: no settings file ", path, ", using the defaults");
     return;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  json doc = json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  if (!read.ok()) {
+    eng::Log::Error("~~~Desktop SDK: settings file ", path, ": ", read.error, ", using the defaults");
+    return;
+  }
+  _settings = ParseSettings(text, path);
+}
+
+DesktopSdkSettings DesktopSdk::ParseSettings(std::string_view text, const std::string& path) {
+  DesktopSdkSettings settings;
+  json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded() || !doc.is_object()) {
-    eng::Log::Error("~~~Desktop SDK: settings file ", path.string(),
-                    " is not a JSON object, using the defaults");
-    return;
+    eng::Log::Error("~~~Desktop SDK: settings file ", path, " is not a JSON object, using the defaults");
+    return settings;
   }
-  auto wrongType = [&](const char* key, const char* expected) {
-    eng::Log::Error("~~~Desktop SDK: settings file ", path.string(), ": \"", key,
-                    "\" must be ", expected, ", using the default");
+  auto wrongType = [&](const std::string& key, const char* expected) {
+    eng::Log::Error("~~~Desktop SDK: settings file ", path, ": \"", key, "\" must be ", expected,
+                    ", using the default");
   };
 
   bool anyIpKey = false;
@@ -69,20 +76,20 @@ void DesktopSdk::LoadSettings() {
     }
     anyIpKey = true;
   }
-  if (anyIpKey) _settings.ipInfo = ip;
+  if (anyIpKey) settings.ipInfo = ip;
 
   if (auto it = doc.find("show_age_popup"); it != doc.end()) {
-    if (it->is_boolean()) _settings.showAgePopup = it->get<bool>();
+    if (it->is_boolean()) settings.showAgePopup = it->get<bool>();
     else wrongType("show_age_popup", "true or false");
   }
   if (auto it = doc.find("ad_available"); it != doc.end()) {
-    if (it->is_boolean()) _settings.adAvailable = it->get<bool>();
+    if (it->is_boolean()) settings.adAvailable = it->get<bool>();
     else wrongType("ad_available", "true or false");
   }
   if (auto it = doc.find("ad_seconds"); it != doc.end()) {
     const double seconds = it->is_number() ? it->get<double>() : -1.0;
     if (std::isfinite(seconds) && seconds >= 0.0 && seconds <= 3600.0) {
-      _settings.adSeconds = static_cast<float>(seconds);
+      settings.adSeconds = static_cast<float>(seconds);
     } else {
       wrongType("ad_seconds", "a number of seconds from 0 to 3600");
     }
@@ -93,12 +100,13 @@ void DesktopSdk::LoadSettings() {
     } else {
       for (auto& [key, value] : it->items()) {
         // A/B answers are text; numbers are accepted as their decimal text.
-        if (value.is_string()) _settings.ab[key] = value.get<std::string>();
-        else if (value.is_number()) _settings.ab[key] = value.dump();
-        else wrongType(("ab." + key).c_str(), "text or a number");
+        if (value.is_string()) settings.ab[key] = value.get<std::string>();
+        else if (value.is_number()) settings.ab[key] = value.dump();
+        else wrongType("ab." + key, "text or a number");
       }
     }
   }
+  return settings;
 }
 
 void DesktopSdk::Queue(const char* method, const std::string& site) {

@@ -10,8 +10,8 @@
 //     "ad_available": true,                               // whether rewarded ads can play
 //     "ad_seconds": 2                                     // how long a stand-in ad plays
 //   }
-// Every key is optional. A missing file, a malformed one or a key of the wrong type is logged
-// and the defaults stand for what could not be read.
+// Every key is optional. A missing file, a malformed one, one that is no regular file or is over
+// 1 MiB, or a key of the wrong type is logged and the defaults stand for what could not be read.
 //
 // A rewarded ad reports, through the frame loop (Update), "onAdImpressed" on the next frame,
 // then "onAdPlayCompleted" and "onAdClosed" once the ad length has passed, each with
@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,7 +46,14 @@ class DesktopSdk final : public SdkBridge {
   static constexpr const char* kSettingsFile = "sdk-settings.json";
   static constexpr const char* kEventsFile = "sdk-events.jsonl";
 
+  // A settings file is a few lines; anything past this is not one.
+  static constexpr size_t kMaxSettingsBytes = size_t{1} << 20;
+
   explicit DesktopSdk(std::filesystem::path dataDir);
+
+  // The settings in a settings file's text (`path` names it in the log lines): what reads
+  // right, the defaults for the rest.
+  static DesktopSdkSettings ParseSettings(std::string_view text, const std::string& path);
 
   // Reads the settings file; never fails (the defaults stand in for a bad file).
   bool Start(std::string& error) override;

@@ -7,6 +7,8 @@
 
 #include "engine/log/Log.h"
 #include "game/data/save/SaveCodec.h"
+#include "game/data/save/SaveRanges.h"
+#include "game/core/ValueRanges.h"
 
 namespace velmora {
 
@@ -23,6 +25,8 @@ void GL_CoreData::LoadArchivedData() {
   // The writer starts with the game, not in the frame of its first save.
   if (_settings.backgroundWriter) _writer = std::make_unique<SaveWriter>(_fileReadWirte_Character);
   if (record) {
+    // What the file says is held to what the game can count with before any system reads it.
+    if (HoldSaveInRange(*record) > 0) SaveData();
     _archivedData = std::move(record);
     Language(static_cast<ELanguage>(_archivedData->_languageIndex));
     return;
@@ -218,9 +222,7 @@ ELanguage GL_CoreData::LanguageForSystem(std::string_view systemLanguage) {
 
 int32_t GL_CoreData::Add(int32_t a, int32_t b) {
   // Counters saturate instead of wrapping into negative values.
-  int64_t sum = static_cast<int64_t>(a) + b;
-  return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return SaturatingAdd(a, b);
 }
 
 }  // namespace velmora

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/platform/RegularFile.h"
 #include "game/data/save/SaveCodec.h"
 
 namespace velmora {
@@ -69,7 +70,8 @@ void GL_FileReadWirte::Init(std::string_view name) { _filePath = Folder() + "/" 
 std::shared_ptr<ArchivedData_Character> GL_FileReadWirte::Read() {
   _unreadable = false;
   _lastError.clear();
-  int fd = ::open(_filePath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+  // O_NONBLOCK: a named pipe in the file's place must not stop the game waiting for a writer.
+  int fd = ::open(_filePath.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (fd < 0) {
     // Missing and cannot be created: nothing to keep, a new player. Present but unopenable:
     // keep it out of harm's way like any unreadable file.
@@ -81,7 +83,11 @@ std::shared_ptr<ArchivedData_Character> GL_FileReadWirte::Read() {
   std::vector<uint8_t> bytes;
   struct stat st{};
   bool ok = ::fstat(fd, &st) == 0;
-  if (ok && static_cast<uint64_t>(st.st_size) > kMaxFileSize) {
+  if (ok && !S_ISREG(st.st_mode)) {
+    // A directory, pipe or device is no save; it is moved aside like any unreadable file.
+    _lastError = "not a regular file (" + eng::NonRegularKind(_filePath) + ")";
+    ok = false;
+  } else if (ok && static_cast<uint64_t>(st.st_size) > kMaxFileSize) {
     _lastError = "the file is too large (" + std::to_string(st.st_size) + " bytes)";
     ok = false;
   } else if (ok) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/log/Log.h"
+#include "game/data/tables/TableRules.h"
 
 namespace DataModule {
 
@@ -29,8 +30,8 @@ std::string TableLoadResult::Message() const {
   return text;
 }
 
-DataModuleManager::DataModuleManager(std::shared_ptr<ITextSource> source)
-    : _source(std::move(source)) {}
+DataModuleManager::DataModuleManager(std::shared_ptr<ITextSource> source, TableChecks checks)
+    : _source(std::move(source)), _checks(checks) {}
 
 DataModuleManager& DataModuleManager::instance() {
   static DataModuleManager* manager = [] {
@@ -59,7 +60,7 @@ bool DataModuleManager::ReadTableText(ITextSource& source, std::string_view file
   auto loaded = source.LoadText(path);
   if (!loaded) {
     error.file = std::string(fileName);
-    error.message = source.Describe(path) + ": table file is missing";
+    error.message = source.Describe(path) + ": " + source.LastProblem();
     return false;
   }
   text = std::move(*loaded);
@@ -85,6 +86,13 @@ const TableLoadResult& DataModuleManager::LoadAllDataModule() {
         _tables);
   }
 
+  if (_result.ok() && _checks == TableChecks::Game) {
+    HoldTablesInRange(_tables);
+    for (TableLoadError& e : MissingRows(_tables)) {
+      e.message = _source->Describe(std::string(velmora::JsonPath::JSON_PATH) + e.file) + ": " + e.message;
+      _result.errors.push_back(std::move(e));
+    }
+  }
   if (_result.ok()) {
     size_t rows = 0;
     std::apply([&rows](const auto&... tables) { ((rows += tables.size()), ...); }, _tables);

@@ -7,8 +7,9 @@
 //   for (const auto& [key, row] : tables.TableLevelOrderData_Dictionary()) { ... }
 //
 // Tables come from a text source ("Json/<FileName>"); by default the files under the shipped
-// assets folder. A build with a missing or malformed table must not start: the load then keeps no
-// table at all, logs one error line per broken file and reports them in the result.
+// assets folder. A build with a missing or malformed table, or one that lacks rows the game needs,
+// must not start: the load then keeps no table at all, logs one error line per problem and
+// reports them in the result. Numbers outside the range the game can use are held to it (logged).
 
 #include <memory>
 #include <string>
@@ -27,6 +28,11 @@ struct TableLoadError {
   std::string file;     // table file name, e.g. "TableSkin"
   std::string message;  // where and what, e.g. "JSON syntax error at line 3, column 7 ..."
 };
+
+// What a load checks beyond the file format: the game's own rules (numbers held to the ranges
+// the game can use, the rows it cannot run without; TableRules.h), or the format alone (for
+// tests of the reader on tables that are not the game's).
+enum class TableChecks { Game, FormatOnly };
 
 struct TableLoadResult {
   std::vector<TableLoadError> errors;
@@ -50,7 +56,7 @@ class DataModuleManager {
   static constexpr int kTableCount = static_cast<int>(std::tuple_size_v<Tables>);
 
   // A manager reading from `source`; nothing is loaded until LoadAllDataModule().
-  explicit DataModuleManager(std::shared_ptr<ITextSource> source);
+  explicit DataModuleManager(std::shared_ptr<ITextSource> source, TableChecks checks = TableChecks::Game);
   DataModuleManager(const DataModuleManager&) = delete;
   DataModuleManager& operator=(const DataModuleManager&) = delete;
 
@@ -102,6 +108,7 @@ class DataModuleManager {
                             TableLoadError& error);
 
   std::shared_ptr<ITextSource> _source;
+  TableChecks _checks;
   bool _isLoad = false;
   TableLoadResult _result;
   Tables _tables;

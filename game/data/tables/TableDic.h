@@ -36,6 +36,11 @@ class TableDic {
     _rows.emplace_back(key, std::move(row));
     return true;
   }
+  // Lets the loader change rows in place (the keys stay as they are).
+  template <typename F>
+  void EditRows(F&& edit) {
+    for (Entry& entry : _rows) edit(static_cast<const int&>(entry.first), entry.second);
+  }
   void Clear() {
     _rows.clear();
     _index.clear();

@@ -1,7 +1,6 @@
 #include "game/data/tables/TextSource.h"
 
-#include <fstream>
-#include <sstream>
+#include "engine/platform/RegularFile.h"
 
 #ifndef VELMORA_DEFAULT_ASSETS_DIR
 #define VELMORA_DEFAULT_ASSETS_DIR "assets"
@@ -18,12 +17,11 @@ std::string FolderTextSource::Describe(const std::string& path) const {
 }
 
 std::optional<std::string> FolderTextSource::LoadText(const std::string& path) {
-  std::ifstream in(Describe(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
+  std::string text;
+  const eng::FileRead read = eng::ReadRegularFile(Describe(path), eng::kMaxResourceFileBytes, text);
+  if (read.ok()) return text;
+  _lastProblem = read.status == eng::FileReadStatus::Missing ? "table file is missing" : read.error;
+  return std::nullopt;
 }
 
 std::optional<std::string> MemoryTextSource::LoadText(const std::string& path) {

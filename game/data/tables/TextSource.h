@@ -18,18 +18,22 @@ class ITextSource {
   virtual std::optional<std::string> LoadText(const std::string& path) = 0;
   // Where `path` was looked for, for error messages (a file name, a resource path).
   virtual std::string Describe(const std::string& path) const { return path; }
+  // Why the last LoadText gave nothing ("table file is missing" unless the source knows more).
+  virtual std::string LastProblem() const { return "table file is missing"; }
 };
 
-// Reads `root` + "/" + path + ".json".
+// Reads `root` + "/" + path + ".json": a regular file of at most 64 MiB.
 class FolderTextSource : public ITextSource {
  public:
   explicit FolderTextSource(std::string root);
   std::optional<std::string> LoadText(const std::string& path) override;
   std::string Describe(const std::string& path) const override;
+  std::string LastProblem() const override { return _lastProblem; }
   const std::string& Root() const { return _root; }
 
  private:
   std::string _root;
+  std::string _lastProblem;
 };
 
 // Texts held in memory by resource path; counts the reads of each path.

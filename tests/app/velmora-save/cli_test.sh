@@ -39,4 +39,23 @@ grep -qx '_plotPackageArchiveInfoDic\[1\]._isCashing=true' "$work/out" || fail "
 "$tool" dump "$work/fresh" >"$work/out" || fail "the new player's file does not read"
 grep -qx '_loginDayNumber=1' "$work/out" || fail "a new player has counted one login day"
 grep -qx '_isAudio=true' "$work/out" || fail "a new player has sound on"
+
+# new never replaces what is there unless told to.
+cp "$fixtures/full.bin" "$work/kept"
+"$tool" new "$work/kept" 2>"$work/err"
+[[ $? == 2 ]] || fail "new on an existing file must exit 2"
+grep -q "^velmora-save: $work/kept: exists; give --force" "$work/err" || fail "new on an existing file: $(cat "$work/err")"
+cmp -s "$work/kept" "$fixtures/full.bin" || fail "new replaced an existing save without --force"
+"$tool" new "$work/kept" --force --money 7 || fail "new --force failed"
+"$tool" dump "$work/kept" | grep -qx '_moneyNumber=7' || fail "new --force did not write the new player's save"
+
+# What is not a regular file is refused at once (a named pipe would block a plain open).
+mkfifo "$work/pipe"
+mkdir "$work/folder"
+for odd in "$work/pipe" "$work/folder" /dev/zero; do
+  timeout 10 "$tool" dump "$odd" >/dev/null 2>"$work/err"
+  rc=$?
+  [[ $rc == 2 ]] || fail "dump $odd must exit 2, got $rc"
+  grep -q "not a regular file" "$work/err" || fail "dump $odd: $(cat "$work/err")"
+done
 echo "ok"

@@ -65,6 +65,7 @@ class FastPatrol : public Patrol {
 };
 
 class Plain : public Component {};
+class Solid : public Component {};  // counts as a body, as a collider does
 
 class TemplateTest : public EngineTest {
  protected:
@@ -77,6 +78,8 @@ class TemplateTest : public EngineTest {
     RegisterComponent<Patrol>("GL_Guard_Patrol");
     RegisterComponent<FastPatrol>("FastPatrol");
     RegisterComponent<Plain>("Plain");
+    RegisterComponent<Solid>("Solid");
+    TypeRegistry::Instance().MarkAsBody(TypeOf<Solid>());
     RegisterEnum<Mood>({{"Calm", 0}, {"Alert", 1}, {"Angry", 2}});
     EngineConfig c;
     c.assetRoots = {root.string()};
@@ -355,6 +358,66 @@ TEST_F(TemplateTest, BrokenTemplatesAreReportedOnceAndYieldNothing) {
   // A template that contains itself is reported as such.
   LogCapture log;
   EXPECT_FALSE(Load("Prefab/Self"));
+}
+
+// A template is refused past the objects, bodies or depth one may hold, copies of the templates
+// it names included; up to the limit it loads.
+TEST_F(TemplateTest, LimitsOfObjectsBodiesAndDepth) {
+  // `count` children, each a node (or a copy of `inner`), with `components` on each.
+  auto wide = [](int count, const std::string& child) {
+    std::string json = R"({"name": "Root", "children": [)";
+    for (int i = 0; i < count; ++i) json += (i ? "," : "") + child;
+    return json + "]}";
+  };
+  const std::string solid = R"({"name": "Box", "components": [{"type": "Solid"}]})";
+  Write("Prefab/Solids", wide(600, solid));  // 601 objects, 600 bodies
+  Write("Prefab/Objects", wide(5000, R"({"name": "N"})"));  // 5001 objects
+  // `levels` nodes, one inside the other, around `inner`.
+  auto around = [](int levels, std::string inner) {
+    for (int i = 0; i < levels; ++i) inner = R"({"name": "C", "children": [)" + inner + "]}";
+    return inner;
+  };
+  Write("Prefab/Solids400", wide(400, solid));  // 401 objects, 400 bodies
+  Write("Prefab/Deep40", around(39, R"({"name": "Leaf"})"));  // 40 deep
+  struct Row {
+    const char* label;
+    std::string json;
+    const char* refused;  // part of the error; nullptr: it loads
+  };
+  const Row rows[] = {
+      {"objects at the limit", wide(Template::kMaxObjects - 1, R"({"name": "N"})"), nullptr},
+      {"one object too many", wide(Template::kMaxObjects, R"({"name": "N"})"), "more than 10000 objects"},
+      {"bodies at the limit", wide(Template::kMaxBodies, solid), nullptr},
+      {"one body too many", wide(Template::kMaxBodies + 1, solid), "more than 1000 bodies (colliders)"},
+      {"bodies in copies", wide(2, R"({"template": "Prefab/Solids"})"), "more than 1000 bodies (colliders)"},
+      {"objects in copies", wide(2, R"({"template": "Prefab/Objects"})"), "more than 10000 objects"},
+      {"bodies added by an override",
+       R"({"name": "Root", "children": [{"template": "Prefab/Solids"},
+          {"template": "Prefab/Solids400", "overrides": {"": {"components": [{"type": "Solid"}]}}}]})",
+       "more than 1000 bodies (colliders)"},
+      {"depth at the limit through a copy", around(24, R"({"template": "Prefab/Deep40"})"), nullptr},
+      {"too deep through a copy", around(25, R"({"template": "Prefab/Deep40"})"), "nest more than 64 deep"},
+  };
+  int i = 0;
+  for (const Row& row : rows) {
+    const std::string path = "Limits/Case" + std::to_string(i++);
+    Write(path, row.json);
+    LogCapture log;
+    const std::shared_ptr<Template> t = Load(path);
+    if (row.refused == nullptr) {
+      EXPECT_TRUE(t) << row.label;
+      continue;
+    }
+    EXPECT_FALSE(t) << row.label;
+    EXPECT_TRUE(log.Contains(row.refused)) << row.label;
+    EXPECT_TRUE(log.Contains(path + ".json")) << row.label;
+  }
+  const std::shared_ptr<Template> solids = Load("Prefab/Solids");
+  ASSERT_TRUE(solids);
+  EXPECT_EQ(solids->objectCount(), 601);
+  EXPECT_EQ(solids->bodyCount(), 600);
+  EXPECT_EQ(solids->depth(), 2);
+  EXPECT_EQ(Load("Prefab/Deep40")->depth(), 40);
 }
 
 TEST_F(TemplateTest, DamagedTemplatesNeverCrashOrLeaveObjects) {

@@ -122,7 +122,7 @@ TEST(MeshJsonTest, RejectsBrokenFilesWithTheReason) {
   Mesh m;
   std::string error;
   EXPECT_FALSE(LoadMeshFile("/nonexistent/mesh.json", m, error));
-  EXPECT_NE(error.find("cannot open"), std::string::npos);
+  EXPECT_NE(error.find("/nonexistent/mesh.json: no such file"), std::string::npos) << error;
 }
 
 // The plain files the generators write take a direct reader; a file with any other key takes the

@@ -31,6 +31,9 @@
 #include "game/core/GL_Time.h"
 #include "game/flow/GameTables.h"
 #include "game/flow/SkillGuide.h"
+#include "game/guards/GL_GuardBase.h"
+#include "game/meta/MetaComponents.h"
+#include "game/player/PlayerComponents.h"
 #include "game/player/GL_Character.h"
 #include "game/player/GL_Import.h"
 #include "game/skills/GL_ItemSystem.h"
@@ -966,6 +969,12 @@ TEST_F(GameFlow, PlayAudioUsesTheSceneClipsAndPlaysNothingWithoutOne) {
 
 TEST_F(GameFlow, BootsFromTheFirstSceneToTheMainMenuOnFrames) {
   WriteFormRegistry(true);  // the shipped loading form, whose loader loads the game scene
+  // The shipped game scene holds the figures with their knives and trails, the skills and the
+  // cones' spot light: it must load, or there is no game to start.
+  RegisterPlayerComponents();
+  RegisterSkillComponents();
+  RegisterMetaComponents();
+  RegisterGuardComponents();
   eng::SceneManager& scenes = t->engine->scenes();
   scenes.RegisterBuilder("Loading", [](eng::Scene&) {
     return eng::GameObject::Create("Game")->AddComponent("GL_Game") != nullptr;

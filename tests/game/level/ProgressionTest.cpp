@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "game/core/ValueRanges.h"
 #include "tests/game/level/LevelFixture.h"
 
 namespace velmora::test {
@@ -181,6 +182,35 @@ TEST_F(Progression, NegativeSavedIndexStartsAtTheFirstLevel) {
   EXPECT_EQ(p.CurLevelInfo()._id, 1);
   EXPECT_EQ(p.CurChapterInfo()._curLevelIndex, 1);
   EXPECT_TRUE(log.Contains("negative"));
+}
+
+// A win at the last index the game counts to keeps the player there: the index never wraps into
+// the negative (which the next start would read as a new player's level 1), and nothing is lost.
+TEST_F(Progression, AWinAtTheTopIndexKeepsTheProgress) {
+  for (const int index : {kMaxLevelIndex, kInt32Max}) {
+    auto& p = Start(index);
+    p.RefreshLevelInfo();
+    p.GamePass();
+    EXPECT_EQ(Saved()._curLevelIndex, kMaxLevelIndex) << index;
+    EXPECT_GE(p.CurChapterInfo()._curLevelIndex, 1) << index;
+    EXPECT_LE(p.CurChapterInfo()._curLevelIndex, LevelProgression::kRepeatChapterLength) << index;
+    ASSERT_TRUE(core.RealSaveData());
+    Restart().RefreshLevelInfo();
+    EXPECT_EQ(Saved()._curLevelIndex, kMaxLevelIndex) << index;
+  }
+}
+
+// Chapter rows as long as a 32-bit count allows: the chapter numbers saturate, none goes negative.
+TEST_F(Progression, ChapterNumbersDoNotWrap) {
+  tables.chapters.clear();
+  Chapters({{kInt32Max, 5}, {kInt32Max, 6}, {10, 7}});
+  auto& p = Start(5);
+  for (const SChapterInfo& c : p.ChapterList()) {
+    EXPECT_GE(c._beginNumber, 1) << c._id;
+    EXPECT_GE(c._endNumber, c._beginNumber) << c._id;
+  }
+  EXPECT_EQ(p.CurChapterInfo()._curChapterIndex, 0);
+  EXPECT_EQ(p.CurChapterInfo()._curLevelIndex, 6);
 }
 
 TEST_F(Progression, ProgressSurvivesTheSaveFile) {

@@ -105,6 +105,13 @@ struct TemplateCase {
   const char* expected;  // a fragment of the one problem expected; nullptr: no problem
 };
 
+// Boxes with colliders, all at one spot, for the floor `count` of them.
+std::string Boxes(int count) {
+  std::string boxes;
+  for (int i = 0; i < count; ++i) boxes += R"({"name": "Box", "components": [{"type": "BoxCollider"}]}, )";
+  return boxes;
+}
+
 TEST_F(LevelCheck, EachBrokenTemplateIsNamedWithWhatIsWrong) {
   const std::string trigger = R"("layer": "EndGame", "components": [{"type": "BoxCollider", "isTrigger": true}])";
   const TemplateCase cases[] = {
@@ -137,6 +144,10 @@ TEST_F(LevelCheck, EachBrokenTemplateIsNamedWithWhatIsWrong) {
        "2 GL_GuardManager objects: only the first one runs"},
       {"BadJson", ELevelType::Normal, kGood.substr(0, 60), "does not load"},
       {"UnknownPrefab", ELevelType::Normal, Replace(kGood, "Prefab/Prop/Coin", "Prefab/Prop/Coyn"), "does not load"},
+      {"ManyBoxes", ELevelType::Normal, Replace(kGood, R"({"name": "Spawn", )", Boxes(900) + R"({"name": "Spawn", )"),
+       nullptr},
+      {"TooManyBoxes", ELevelType::Normal, Replace(kGood, R"({"name": "Spawn", )", Boxes(1001) + R"({"name": "Spawn", )"),
+       "more than 1000 bodies (colliders), the most one may hold"},
   };
   for (const TemplateCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,6 +162,20 @@ TEST_F(LevelCheck, EachBrokenTemplateIsNamedWithWhatIsWrong) {
     EXPECT_EQ(problems[0].file, "assets/Level/Formal/" + std::string(c.name) + ".json");
     EXPECT_NE(problems[0].what.find(c.expected), std::string::npos) << problems[0].what;
   }
+}
+
+// A table load that failed is reported under each table's file.
+TEST(LevelCheckTables, EveryTableErrorIsAProblemOfItsFile) {
+  DataModule::TableLoadResult result;
+  result.errors.push_back({"TableSignIn", "/x/assets/Json/TableSignIn.json: no row 7 (sign-in day 7)"});
+  result.errors.push_back({"TableSkin", "JSON syntax error at line 3"});
+  const std::vector<LevelProblem> problems = TableLoadProblems(result);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].file, "/x/assets/Json/TableSignIn.json");
+  EXPECT_EQ(problems[0].what, "no row 7 (sign-in day 7)");
+  EXPECT_EQ(problems[1].file, "assets/Json/TableSkin.json");
+  EXPECT_EQ(problems[1].what, "JSON syntax error at line 3");
+  EXPECT_TRUE(TableLoadProblems({}).empty());
 }
 
 TEST_F(LevelCheck, TablesMustPointAtTemplatesThatHoldWhatTheyShowAndEveryTemplateMustBePlayed) {

@@ -1,6 +1,7 @@
 // The seven-day sign-in over the local calendar of the fixed clock: new days, repeated starts on
 // one day, month and year ends, a clock set back, and the end after seven claims.
 
+#include "game/core/ValueRanges.h"
 #include "game/meta/GL_SignInSystem.h"
 #include "tests/game/meta/MetaFixture.h"
 
@@ -64,6 +65,16 @@ TEST_F(SignIn, FirstStartMakesDayOneClaimableWithoutOpeningTheForm) {
   EXPECT_FALSE(Start({2026, 3, 11, 9}).isOpen);
   EXPECT_EQ(Data()._oneDayNumber, 2);
   EXPECT_EQ(daysPassed, 2);
+}
+
+// The start-up count of a day stops at the top of its range instead of wrapping over.
+TEST_F(SignIn, StartUpCountOfADaySaturates) {
+  Start({2026, 3, 10});
+  core->ArchivedData()._signInData->_oneDayNumber = kInt32Max;
+  core->SaveData();
+  EXPECT_FALSE(Start({2026, 3, 10, 12}).isOpen);
+  EXPECT_EQ(Data()._oneDayNumber, kInt32Max);
+  EXPECT_EQ(States(), Claimable(1));
 }
 
 TEST_F(SignIn, UnclaimedDaysStayClaimable) {

@@ -2,6 +2,7 @@
 // purchases, the discount, the progress bar and the skins it offers.
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "tests/game/meta/MetaFixture.h"
@@ -229,6 +230,11 @@ TEST_F(SkinSystem, DropRowByIndexThenTheLastRowForEveryLaterDraw) {
   Skins().UnlockSkin(9);
   SkinSave()._SkinDropIndex = 0;
   EXPECT_EQ(DrawDrop(), 8);  // the only locked one left
+
+  // A drop count at the top of its range (a damaged save) still draws from the last row.
+  SkinSave()._SkinDropIndex = std::numeric_limits<int32_t>::max();
+  EXPECT_EQ(DrawDrop(), 8);
+  EXPECT_EQ(SkinSave()._SkinDropIndex, 3);
 }
 
 TEST_F(SkinSystem, ASkinInBothDropListsLeavesTheDropListWhenUnlocked) {

@@ -26,6 +26,17 @@ TEST(ReplayParseTest, GoodFile) {
   EXPECT_EQ(p.commands[5].op, ReplayCommand::Op::Release);
 }
 
+// Editors put a byte-order mark before the first command; it is no part of the command.
+TEST(ReplayParseTest, ByteOrderMarkAtTheStartIsSkipped) {
+  const ReplayParse p = Replay::Parse("\xEF\xBB\xBFwait 2\nrelease\n", "r.txt");
+  ASSERT_TRUE(p.ok()) << p.error;
+  ASSERT_EQ(p.commands.size(), 2u);
+  EXPECT_EQ(p.commands[0].frames, 2);
+  // Only at the very start: the same bytes inside a line are still no command.
+  EXPECT_EQ(Replay::Parse("wait 2\n\xEF\xBB\xBFrelease\n", "r.txt").error,
+            "r.txt:2: unknown command \"\xEF\xBB\xBFrelease\"");
+}
+
 TEST(ReplayParseTest, BadLinesNameFileAndLine) {
   struct Row {
     const char* text;

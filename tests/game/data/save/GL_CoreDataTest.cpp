@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +17,7 @@
 #include "engine/log/Log.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/data/save/SaveCodec.h"
+#include "game/core/ValueRanges.h"
 
 namespace velmora {
 namespace {
@@ -248,6 +252,84 @@ TEST_F(CoreDataTest, CorruptFileIsKeptAsideForANewPlayer) {
     auto disk = OnDisk();
     ASSERT_TRUE(disk);
     EXPECT_EQ(disk->_moneyNumber, 250);
+  }
+}
+
+// A named pipe or a folder where the save belongs: the start does not wait on it, the player
+// starts anew, and the first save puts the odd thing aside instead of failing on it for ever.
+TEST_F(CoreDataTest, SpecialFileInPlaceOfTheSaveIsKeptAside) {
+  for (const bool pipe : {true, false}) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (pipe) {
+      ASSERT_EQ(::mkfifo(SaveFile().c_str(), 0644), 0);
+    } else {
+      fs::create_directories(SaveFile() / "inside");
+    }
+    eng::LogCapture log;
+    auto core = Start();
+    EXPECT_TRUE(core->IsFirstGame()) << pipe;
+    EXPECT_EQ(log.Count("~~~读取文件:"), 1u) << pipe;
+    const fs::file_status aside = fs::symlink_status(dir / "CharacterData.unreadable");
+    EXPECT_EQ(aside.type(), pipe ? fs::file_type::fifo : fs::file_type::directory);
+    ASSERT_TRUE(OnDisk()) << pipe;
+    EXPECT_EQ(OnDisk()->_moneyNumber, 250);
+  }
+}
+
+// Figures in a file that the game cannot count with are held to their range before any system
+// reads them, each with a log line, and the held record is what the next save writes.
+TEST_F(CoreDataTest, FiguresOutOfRangeInTheFileAreHeld) {
+  struct Row {
+    const char* path;
+    std::function<void(ArchivedData_Character&)> set;
+    std::function<double(const ArchivedData_Character&)> get;
+    double held;
+  };
+  const int32_t top = std::numeric_limits<int32_t>::max();
+  const Row rows[] = {
+      {"_levelUnlockInfo._curLevelIndex", [&](auto& r) { r._levelUnlockInfo->_curLevelIndex = top; },
+       [](const auto& r) { return r._levelUnlockInfo->_curLevelIndex; }, kMaxLevelIndex},
+      {"_levelUnlockInfo._cardIndex", [](auto& r) { r._levelUnlockInfo->_cardIndex = -9; },
+       [](const auto& r) { return r._levelUnlockInfo->_cardIndex; }, -1},
+      {"_moneyNumber", [](auto& r) { r._moneyNumber = -40; }, [](const auto& r) { return r._moneyNumber; }, 0},
+      {"_keyNumber", [](auto& r) { r._keyNumber = 12; }, [](const auto& r) { return r._keyNumber; }, 3},
+      {"_languageIndex", [](auto& r) { r._languageIndex = 99; }, [](const auto& r) { return r._languageIndex; }, 0},
+      {"_signInData._yetSignInNumber", [](auto& r) { r._signInData->_yetSignInNumber = 400; },
+       [](const auto& r) { return r._signInData->_yetSignInNumber; }, 7},
+      {"_signInData._signInState[1]", [](auto& r) { (*r._signInData->_signInState)[1] = static_cast<ESignInState>(5); },
+       [](const auto& r) { return static_cast<int>((*r._signInData->_signInState)[1]); }, 0},
+      {"_skillArchiveInfoList[0]._coolDown", [](auto& r) { (*r._skillArchiveInfoList)[0]->_coolDown = NAN; },
+       [](const auto& r) { return (*r._skillArchiveInfoList)[0]->_coolDown; }, 0.0},
+      {"_skillArchiveInfoList[0]._level", [](auto& r) { (*r._skillArchiveInfoList)[0]->_level = 0; },
+       [](const auto& r) { return (*r._skillArchiveInfoList)[0]->_level; }, 1},
+      {"_skinArchiveInfo._SkinProgress", [](auto& r) { r._skinArchiveInfo->_SkinProgress = 40.0f; },
+       [](const auto& r) { return r._skinArchiveInfo->_SkinProgress; }, 1.0},
+      {"_plotPackageArchiveInfoDic[3]._curLevelIndex",
+       [](auto& r) { r._plotPackageArchiveInfoDic->at(ELevelType::Mirror)->_curLevelIndex = -2; },
+       [](const auto& r) { return r._plotPackageArchiveInfoDic->at(ELevelType::Mirror)->_curLevelIndex; }, 0},
+  };
+  for (const Row& row : rows) {
+    ArchivedData_Character record;
+    record._levelUnlockInfo = std::make_shared<SLevelUnlockInfo>();
+    record._signInData = std::make_shared<SSignInData>();
+    record._signInData->_signInState = std::make_shared<SaveList<ESignInState>>(7, ESignInState::NotSignIn);
+    record._skillArchiveInfoList = std::make_shared<SaveList<std::shared_ptr<SSkillArchiveInfo>>>();
+    record._skillArchiveInfoList->push_back(std::make_shared<SSkillArchiveInfo>());
+    record._skinArchiveInfo = std::make_shared<SSkinArchiveInfo>();
+    record._plotPackageArchiveInfoDic = std::make_shared<PlotPackageDic>();
+    (*record._plotPackageArchiveInfoDic)[ELevelType::Mirror] = std::make_shared<SPlotPackageArchiveInfo>();
+    row.set(record);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(EncodeCharacterData(record, bytes, nullptr));
+    WriteBytes(SaveFile(), bytes);
+    eng::LogCapture log;
+    auto core = Start();
+    EXPECT_FALSE(core->IsFirstGame()) << row.path;
+    EXPECT_EQ(row.get(core->ArchivedData()), row.held) << row.path;
+    EXPECT_EQ(log.Count(std::string("~~~save value out of range: ") + row.path + " "), 1u) << row.path;
+    EXPECT_EQ(log.Count("~~~save value out of range"), 1u) << row.path;  // nothing else touched
+    EXPECT_EQ(row.get(*OnDisk()), row.held) << row.path;
   }
 }
 

@@ -14,7 +14,8 @@
 namespace DataModule {
 namespace {
 
-// A manager over in-memory tables: every table is an empty object unless a test sets it.
+// A manager over in-memory tables: every table is an empty object unless a test sets it. These
+// tests are about the file format, so the game's own rules (TableRulesTest) are not applied.
 class TableLoadTest : public ::testing::Test {
  protected:
   TableLoadTest() {
@@ -37,7 +38,7 @@ class TableLoadTest : public ::testing::Test {
 
   // Loads into a fresh manager.
   DataModuleManager& Load() {
-    _manager = std::make_unique<DataModuleManager>(_source);
+    _manager = std::make_unique<DataModuleManager>(_source, TableChecks::FormatOnly);
     _manager->LoadAllDataModule();
     return *_manager;
   }
