@@ -1,5 +1,6 @@
 #include "app/velmora-icongen/UiSprites.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -55,8 +56,10 @@ void Round() {
 
 // Small shapes: progress cells, pills (tracks, counters), the toggle knob, the red dot.
 void Small() {
+  // Cells keep a grey rim so that a white one (a level to come) reads on a white bar.
   Canvas cell(64, 64);
-  cell.Fill(Box({32, 32}, {31, 31}, 14), kWhite);
+  cell.Fill(Box({32, 32}, {31, 31}, 14), Hex("#B8BDC8"));
+  cell.Fill(Box({32, 32}, {27, 27}, 11), kWhite);
   SaveSprite(cell, "Image/UI/Cell", {16, 16, 16, 16});
 
   Canvas pill(96, 96);
@@ -198,9 +201,23 @@ void ColourIcons() {
   }
 }
 
+// The Dark levels' view: black all round a soft clear circle (a quarter of the width) where the
+// figure stands; drawn large, so its edges lie off the screen wherever the figure goes.
+void DarkHole() {
+  constexpr int n = 256;
+  Canvas c(n, n);
+  c.Paint([](V2 p) {
+    const float d = Len(p - V2{n * 0.5f, n * 0.5f});
+    const float a = std::clamp((d - 26.0f) / 14.0f, 0.0f, 1.0f);
+    return WithAlpha(Hex("#05040C"), 0.96f * a);
+  });
+  Save(c, "Image/UI/DarkHole");
+}
+
 }  // namespace
 
 void DrawUiSprites() {
+  DarkHole();
   Button();
   Panel();
   Round();

@@ -249,7 +249,16 @@ Session::TapTarget Session::FindTapTarget(const std::string& path) {
   }
   std::vector<eng::ui::RaycastResult> hits;
   eng::ui::RaycastAll(target.screen, hits, eng::LayerMask::Bit(eng::layers::UI));
-  if (!hits.empty() && !IsInside(hits.front().gameObject->transform(), element)) {
+  if (hits.empty()) {
+    // Nothing under the pointer although the element takes pointers: a scroll view's mask hides it.
+    bool takesPointers = false;
+    for (const eng::ui::Graphic* g : element->gameObject()->GetComponentsInChildren<eng::ui::Graphic>())
+      takesPointers = takesPointers || (g->raycastTarget && g->isActiveAndEnabled());
+    if (takesPointers) {
+      const auto* mask = element->gameObject()->GetComponentInParent<eng::ui::Mask>();
+      target.problem = "clipped by " + (mask != nullptr ? mask->gameObject()->name() : std::string("its parent"));
+    }
+  } else if (!IsInside(hits.front().gameObject->transform(), element)) {
     SUIFW::BaseUIForm* cover = FormOf(hits.front().gameObject->transform());
     target.problem = "covered by " + (cover != nullptr && cover != form ? cover->UIFormName() : hits.front().gameObject->name());
   }

@@ -67,7 +67,8 @@ class Session {
   const SessionFailure* Failed() const { return _failure.exitCode != 0 ? &_failure : nullptr; }
 
   // What a tap on PATH would press: the element's centre in screen pixels, or why it cannot
-  // ("missing", "inactive", "not interactable", "covered by <form>").
+  // ("missing", "inactive", "not interactable", "covered by <form>", "clipped by <mask>" when a
+  // scroll view hides it).
   struct TapTarget {
     eng::Vec2 screen{0.0f};
     std::string problem;

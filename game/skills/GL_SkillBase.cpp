@@ -105,8 +105,9 @@ bool GL_SkillBase::UpgradeSkill(bool isSpend) {
 }
 
 void GL_SkillBase::DoUpdate(float dt) {
-  if (_skillState != ESkillState::CoolDown || _archiveInfo->_coolDown <= 0.0f) return;
-  // Written with the next save; a restart resumes from the last written value.
+  if (_skillState != ESkillState::CoolDown) return;
+  // Written with the next save; a restart resumes from the last written value. A cool-down
+  // cleared while it ran (an unlock) ends here too, rather than hanging at nothing left.
   _archiveInfo->_coolDown -= dt;
   if (_archiveInfo->_coolDown <= 0.0f) {
     _archiveInfo->_coolDown = 0.0f;

@@ -1,5 +1,6 @@
 #include "game/ui/forms/KitForm.h"
 
+#include "engine/core/Time.h"
 #include "game/ui/SUIFW/LanguageMgr.h"
 #include "game/ui/SUIFW/UIManager.h"
 #include "game/ui/widgets/UIKit.h"
@@ -82,14 +83,41 @@ eng::Vec2 KitForm::CanvasSize() {
   return {1080, 1080 * screen.y / screen.x};
 }
 
-eng::RoutineHandle KitForm::After(float seconds, std::function<void()> call) {
-  if (!gameObject()->activeInHierarchy()) return {};
-  return StartRoutine(AfterRoutine(seconds, std::move(call)));
+void KitForm::After(float seconds, std::function<void()> call) {
+  _pending.push_back({eng::Time::time() + seconds, std::move(call)});
 }
 
-eng::Routine KitForm::AfterRoutine(float seconds, std::function<void()> call) {
-  co_await eng::Seconds{seconds};
-  if (call) call();
+void KitForm::Update() {
+  const float now = eng::Time::time();
+  // Calls may queue more calls or cancel the rest: take the due ones out first.
+  std::vector<Pending> due;
+  for (auto it = _pending.begin(); it != _pending.end();) {
+    if (it->due <= now) {
+      due.push_back(std::move(*it));
+      it = _pending.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (Pending& p : due) {
+    if (p.call) p.call();
+  }
+  onUpdate();
+}
+
+void KitForm::SortOnItsOwnAfterCreation(int order) {
+  After(0.02f, [this, order] {
+    auto* canvas = GetComponent<eng::ui::Canvas>();
+    if (canvas == nullptr) return;
+    // Sorted among the canvases of the UI camera like the canvas it sits in (an overlay
+    // would draw over the pop-up mask and every form).
+    if (eng::ui::Canvas* root = canvas->rootCanvas(); root != nullptr && root != canvas) {
+      canvas->renderMode = root->renderMode;
+      canvas->worldCamera = root->worldCamera;
+    }
+    canvas->overrideSorting = true;
+    canvas->sortingOrder = order;
+  });
 }
 
 void KitForm::SetLayer(SUIFW::UIFormType layer, SUIFW::UIFormLucenyType lucency) {

@@ -61,8 +61,15 @@ class KitForm : public SUIFW::BaseUIForm {
   // what it will be (the reference width, matched, by the screen's shape).
   static eng::Vec2 CanvasSize();
 
-  // Runs `call` `seconds` of game time from now while the form's object stays active.
-  eng::RoutineHandle After(float seconds, std::function<void()> call);
+  // Runs `call` once `seconds` of game time have passed, in the first frame after that in which
+  // the form is shown (a call made while the form is being created waits for its first showing,
+  // since the manager hides a new form until it shows it). CancelPending drops the waiting calls.
+  void After(float seconds, std::function<void()> call);
+  void CancelPending() { _pending.clear(); }
+  size_t PendingCount() const { return _pending.size(); }
+  // 0.02 s after creation the form's canvas sorts on its own with `order` (pop-ups: above the
+  // screens and the HUD).
+  void SortOnItsOwnAfterCreation(int order);
 
   void Refresh() override {}
   void RefreshLanguage() override {}
@@ -70,10 +77,16 @@ class KitForm : public SUIFW::BaseUIForm {
 
  protected:
   void SetLayer(SUIFW::UIFormType layer, SUIFW::UIFormLucenyType lucency);
+  // Runs the calls that are due, then onUpdate.
+  void Update() override;
 
  private:
-  eng::Routine AfterRoutine(float seconds, std::function<void()> call);
+  struct Pending {
+    float due = 0;
+    std::function<void()> call;
+  };
   std::vector<std::pair<std::string, std::string>> _formButtons;  // button, form
+  std::vector<Pending> _pending;
 };
 
 // Whether the form registry lists `form` (and so a show can succeed).

@@ -64,8 +64,10 @@ void UI_IF_Main::Init() {
   SetText("TextPlotUnlockLevel", Text(TextId::UnlockAtLevel, MC_ABTest::instance().PlotUnlockLevel()));
 
   After(kSlideDelay, [this] {
-    OpenUIForm("GetItem");
-    CloseUIForm("GetItem");
+    if (FormIsRegistered("GetItem")) {  // made now, so that it exists when the game calls it
+      OpenUIForm("GetItem");
+      CloseUIForm("GetItem");
+    }
     GL_SignInSystem& signIn = GL_SignInSystem::instance();
     if (signIn.isOpen) {
       signIn.isOpen = false;
@@ -78,6 +80,7 @@ void UI_IF_Main::InitPages() {
   eng::Transform* window = WindowRoot();
   if (window == nullptr) return;
   const eng::Vec2 size = CanvasSize();
+  _pageSize = size;
   if (auto* grid = window->gameObject()->GetComponent<eng::ui::GridLayoutGroup>()) grid->cellSize = size;
   _childrenPos.clear();
   for (int i = 0; i < window->childCount(); ++i) _childrenPos.push_back(-(size.x * static_cast<float>(i)) - size.x * 0.5f);
@@ -117,6 +120,11 @@ void UI_IF_Main::OnTab(int index) {
 }
 
 void UI_IF_Main::onUpdate() {
+  // A resized window: the pages take the new canvas size, the current one stays in view.
+  if (CanvasSize() != _pageSize && !_centering) {
+    InitPages();
+    if (curChildIndex < static_cast<int>(_childrenPos.size())) PlaceWindow(_childrenPos[static_cast<size_t>(curChildIndex)]);
+  }
   if (!_centering) return;
   eng::Transform* window = WindowRoot();
   if (window == nullptr) {
@@ -153,6 +161,7 @@ void UI_IF_Main::RefreshLanguage() {
 void UI_IF_Main::OnHide() {
   StopAllRoutines();
   CancelInvoke();
+  CancelPending();
   _centering = false;
 }
 

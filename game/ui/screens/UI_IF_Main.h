@@ -41,6 +41,7 @@ class UI_IF_Main : public KitForm, public UI_IF_MainCalls {
   void OnTab(int index);
   eng::Transform* WindowRoot() const;
   void PlaceWindow(float x);
+  eng::Vec2 _pageSize{0.0f};
 };
 
 }  // namespace velmora

@@ -32,7 +32,9 @@ void UIKit::SetAccentSource(std::function<eng::Color()> source) { Source() = std
 eng::Color UIKit::Accent() { return Source() ? Source()() : DefaultAccent(); }
 
 void UIKit::ApplyAccent(eng::GameObject& root, eng::Color accent) {
-  for (UI_Accent* a : root.GetComponentsInChildren<UI_Accent>(true)) a->Apply(accent);
+  for (UI_Accent* a : root.GetComponentsInChildren<UI_Accent>(true)) {
+    if (a->enabled()) a->Apply(accent);
+  }
 }
 
 float UIKit::Luminance(eng::Color c) {
@@ -57,6 +59,51 @@ eng::Color UIKit::Desaturate(eng::Color c) {
   const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
   auto mix = [grey](float v) { return std::min(1.0f, (v + (grey - v) * 0.8f) * 0.9f + 0.12f); };
   return {mix(c.r), mix(c.g), mix(c.b), c.a};
+}
+
+bool UIKit::BreaksInsideAWord(const eng::TextLayout& layout) {
+  auto letter = [](char32_t c) {
+    if (c <= U' ' || c == U'-' || c == 0x00A0 || c == 0x00AD) return false;
+    return c < 0x2E80 || (c > 0xD7FF && c < 0xF900);
+  };
+  for (size_t i = 1; i < layout.lines.size(); ++i) {
+    const int end = layout.lines[i - 1].firstChar + layout.lines[i - 1].charCount;
+    const int next = layout.lines[i].firstChar;
+    if (end < 1 || end != next || next >= static_cast<int>(layout.text.size())) continue;
+    if (letter(layout.text[static_cast<size_t>(end - 1)]) && letter(layout.text[static_cast<size_t>(next)])) return true;
+  }
+  return false;
+}
+
+// --- UI_KeepWords --------------------------------------------------------------------------
+
+void UI_KeepWords::LateUpdate() {
+  auto* text = GetComponent<eng::ui::Text>();
+  eng::TextEngine* engine = eng::ui::UITextEngine();
+  auto* rect = GetComponent<eng::ui::RectTransform>();
+  if (text == nullptr || engine == nullptr || rect == nullptr || !text->resizeTextForBestFit) return;
+  if (maxSize == 0) maxSize = text->resizeTextMaxSize;
+  const eng::Vec2 box = rect->size();
+  if (text->text() == _text && box == _box) return;
+  _text = text->text();
+  _box = box;
+  eng::TextSettings settings = text->Settings();
+  settings.bestFit = false;
+  const int low = std::min(text->resizeTextMinSize, maxSize);
+  int chosen = low;
+  for (int size = maxSize; size >= low; --size) {
+    settings.size = static_cast<float>(size);
+    const eng::TextLayout layout = engine->Layout(_text, settings, box);
+    if (layout.extent.y <= box.y + 0.5f && !UIKit::BreaksInsideAWord(layout)) {
+      chosen = size;
+      break;
+    }
+  }
+  _chosen = chosen;
+  if (text->resizeTextMaxSize != chosen) {
+    text->resizeTextMaxSize = chosen;
+    text->SetVerticesDirty();
+  }
 }
 
 // --- UI_Accent -----------------------------------------------------------------------------
@@ -133,7 +180,9 @@ void UI_KitButton::ShowDisabled(bool disabled) {
   const int shown = disabled ? 1 : 0;
   if (shown == _disabledShown) return;
   _disabledShown = shown;
-  for (UI_Accent* a : gameObject()->GetComponentsInChildren<UI_Accent>(true)) a->SetDisabled(disabled);
+  for (UI_Accent* a : gameObject()->GetComponentsInChildren<UI_Accent>(true)) {
+    if (a->enabled()) a->SetDisabled(disabled);
+  }
 }
 
 }  // namespace velmora

@@ -4,9 +4,11 @@
 // assets/Prefab/UI/ carry these components; docs/forms.md ("The kit") shows how to build a form.
 
 #include <functional>
+#include <string>
 
 #include "engine/core/Core.h"
 #include "engine/math/Math.h"
+#include "engine/text/TextLayout.h"
 #include "engine/ui/Graphic.h"
 
 namespace velmora {
@@ -21,7 +23,7 @@ class UIKit {
   static void SetAccentSource(std::function<eng::Color()> source);
   static eng::Color Accent();
 
-  // Every UI_Accent under `root` (inactive ones too) takes `accent`.
+  // Every enabled UI_Accent under `root` (on inactive objects too) takes `accent`.
   static void ApplyAccent(eng::GameObject& root, eng::Color accent);
   static void ApplyAccent(eng::GameObject& root) { ApplyAccent(root, Accent()); }
 
@@ -32,6 +34,9 @@ class UIKit {
   static eng::Color ReadableOnWhite(eng::Color c);
   // The disabled look: most of the colour taken out, a little lighter.
   static eng::Color Desaturate(eng::Color c);
+  // Whether a line of `layout` ends inside a word of a script that spaces its words (CJK
+  // ideographs, kana and Hangul may break anywhere).
+  static bool BreaksInsideAWord(const eng::TextLayout& layout);
 
  private:
   static std::function<eng::Color()>& Source();
@@ -57,6 +62,26 @@ class UI_Accent : public eng::Component {
  private:
   eng::Color _accent = UIKit::DefaultAccent();
   bool _disabled = false;
+};
+
+// On a best-fit text of the kit: shrinks the text (down to its minimum size) before a line would
+// break inside a word, so long words stay whole; only when even the minimum cannot hold a word
+// does it wrap inside it. Lowers the text's maximum size as needed; `maxSize` keeps the
+// template's.
+class UI_KeepWords : public eng::Component {
+ public:
+  static void Reflect(eng::Reflector&) {}
+  int maxSize = 0;  // the template's maximum (0 until first seen)
+  // The size chosen for the current text and box.
+  int chosenSize() const { return _chosen; }
+
+ protected:
+  void LateUpdate() override;
+
+ private:
+  std::string _text;
+  eng::Vec2 _box{0.0f};
+  int _chosen = 0;
 };
 
 // On a kit button (next to its Button or Toggle): while pressed it sinks `pressOffset` units and

@@ -28,6 +28,7 @@ void RegisterUIWidgetComponents() {
   eng::RegisterComponent<ColorChangerVertex>("ColorChangerVertex");
   eng::RegisterComponent<UI_Accent>("UI_Accent");
   eng::RegisterComponent<UI_KitButton>("UI_KitButton");
+  eng::RegisterComponent<UI_KeepWords>("UI_KeepWords");
   eng::RegisterEnum<UI_Anim_Style>({{"move", 0}, {"scale", 1}});
   eng::RegisterEnum<EDirection>({{"None", -1}, {"Left", 0}, {"Right", 1}, {"Top", 2}, {"Bottom", 3}});
   eng::RegisterEnum<Gradient::Type>({{"Horizontal", 0}, {"Vertical", 1}});

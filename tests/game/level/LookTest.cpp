@@ -1,6 +1,7 @@
 // The camera fit, background and UI colours, ambient colours and lights per level type, the pack
 // background, the loading bar and the shipped game scene.
 
+#include "game/meta/MetaComponents.h"
 #include "game/player/PlayerComponents.h"
 #include "game/pool/Gl_EffectManager.h"
 #include "game/guards/GL_GuardBase.h"
@@ -228,7 +229,8 @@ TEST(LoadingBar, RisesFourThenOnePerFrameAndWaitsForTheLoad) {
 
 TEST_F(Look, TheLoaderLoadsTheSceneThenStartsTheGameOnce) {
   RegisterPlayerComponents();              // the game scene holds the two figures,
-  RegisterGuardComponents();               // the spot light that follows them in Dark levels
+  RegisterGuardComponents();               // the spot light that follows them in Dark levels,
+  RegisterMetaComponents();                // the reward system's sprites
   eng::AudioModule::Install(*engine, true);  // and names the music clips
   int started = 0;
   GL_SceneLoading::OnLoaded() = [&started] { ++started; };

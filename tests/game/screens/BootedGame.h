@@ -28,6 +28,7 @@ class BootedGame : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     _dir = pattern;
     engine = std::make_unique<eng::Engine>(device);
+    BeforeBoot();
     InstallGameModules(*engine, nullptr, true);
     BootConfig config;
     config.dataDir = _dir.string();
@@ -41,6 +42,10 @@ class BootedGame : public ::testing::Test {
     engine.reset();
     std::filesystem::remove_all(_dir);
   }
+
+  // A test's own resources (searched before assets/), added before the game boots.
+  virtual void BeforeBoot() {}
+  std::filesystem::path DataDir() const { return _dir; }
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine->RunFrame();

@@ -1,6 +1,11 @@
 // "Main" on the booted game, through the coordinator: what opens it, its texts and buttons, its
 // red dots and the accent colour it follows.
 
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
 #include "game/data/save/GL_CoreData.h"
@@ -40,7 +45,8 @@ TEST_F(MainForm, TheMenuOpensForGameMainAndClosesForPlay) {
 
 TEST_F(MainForm, TheLevelTextFollowsTheLevelAndTheLanguage) {
   EXPECT_EQ(Main()->GetText("TextLevel"), "Level 1");
-  EXPECT_EQ(Main()->GetText("TextPlotUnlockLevel"), "Clear level 30 to unlock");
+  EXPECT_EQ(Main()->GetText("TextPlotUnlockLevel"), KitForm::Text(47, 30));  // the pack unlock level
+  EXPECT_NE(Main()->GetText("TextPlotUnlockLevel").find("30"), std::string::npos);
   GL_Game::instance().SetGameState(EGameState::Playing);
   Frames(2);
   GL_CoreData::instance().ArchivedData()._levelUnlockInfo->_curLevelIndex = 4;
@@ -106,6 +112,63 @@ TEST_F(MainForm, NothingOfTheMenuCatchesATouchOnTheFloor) {
   // The first touch that does not start over the UI starts the level.
   TapScreen({540, 900});
   EXPECT_TRUE(RunUntil([] { return State() == EGameState::Playing; }, 5));
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The shipped menu with a second page and its tab (the tab bar shown), as a designer would add.
+class MainWithTwoTabs : public MainForm {
+ protected:
+  void BeforeBoot() override {
+    std::ifstream in(std::filesystem::path(VELMORA_ASSETS_DIR) / "UIForms/Main.json");
+    nlohmann::json main = nlohmann::json::parse(in);
+    nlohmann::json& root = main["children"][0];
+    for (nlohmann::json& child : root["children"]) {
+      if (child["name"] == "WindowRoot") {
+        child["children"].push_back({{"name", "PageMore"}, {"layer", "UI"}, {"components", {{{"type", "RectTransform"}}}}});
+      }
+      if (child["name"] == "ToolsRoot") {
+        child["active"] = true;
+        nlohmann::json tab = child["children"][0];
+        tab["name"] = "TabMore";
+        tab["components"][0]["anchoredPosition"] = {140, 0};
+        for (nlohmann::json& c : tab["components"])
+          if (c["type"] == "Toggle") c["isOn"] = false;
+        child["children"].push_back(tab);
+      }
+    }
+    _root = DataDir() / "assets";
+    std::filesystem::create_directories(_root / "UIForms");
+    std::ofstream(_root / "UIForms/Main.json") << main.dump();
+    engine->resources().AddSearchRoot(_root.string(), true);
+  }
+  float WindowX() { return Main()->Child("WindowRoot")->transform()->localPosition().x; }
+  std::filesystem::path _root;
+};
+
+TEST_F(MainWithTwoTabs, TheFirstTabOpensTheTopBarAndAnyOtherClosesItWhileThePagesSlide) {
+  ASSERT_EQ(Main()->_childrenPos.size(), 2u);
+  const float width = KitForm::CanvasSize().x;
+  EXPECT_FLOAT_EQ(Main()->_childrenPos[0], -width * 0.5f);
+  EXPECT_FLOAT_EQ(Main()->_childrenPos[1], -width * 1.5f);
+  EXPECT_NEAR(WindowX(), Main()->_childrenPos[0], 1e-3f);
+  EXPECT_TRUE(Shown("GameTop"));
+  Tap("Main/ToolsRoot/#1");
+  EXPECT_FALSE(Shown("GameTop"));
+  EXPECT_EQ(Main()->curChildIndex, 1);
+  Frames(10);  // part of the way (0.02 s, then 0.5 s)
+  EXPECT_LT(WindowX(), Main()->_childrenPos[0] - 1.0f);
+  EXPECT_GT(WindowX(), Main()->_childrenPos[1] + 1.0f);
+  Frames(20);
+  EXPECT_NEAR(WindowX(), Main()->_childrenPos[1], 1e-3f);
+  Tap("Main/ToolsRoot/#0");
+  EXPECT_TRUE(Shown("GameTop"));
+  Frames(30);
+  EXPECT_NEAR(WindowX(), Main()->_childrenPos[0], 1e-3f);
 }
 
 }  // namespace

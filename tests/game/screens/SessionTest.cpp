@@ -136,6 +136,12 @@ TEST_F(SessionRun, ATapCoveredByAnotherFormStops) {
   EXPECT_EQ(FailureMessage(), "s:1: tap Main/TextLevel: covered by Cover");
 }
 
+TEST_F(SessionRun, ATapOnAListItemScrolledOutOfViewStops) {
+  Run("tap Main/BtnSet\nwait 12\ntap Setting/BtnLanguage\nwait-form SelectLanguage\nwait 12\ntap SelectLanguage/13\n");
+  EXPECT_EQ(FailureCode(), Session::kTapExit);
+  EXPECT_EQ(FailureMessage(), "s:6: tap SelectLanguage/13: clipped by Viewport");
+}
+
 TEST_F(SessionRun, FailedChecksAndWaitsStopWithExit4AndTheActualValue) {
   const struct {
     const char* line;

@@ -201,6 +201,20 @@ TEST_F(Skills_, UpgradeDuringACoolDownMakesTheSkillUsable) {
   EXPECT_EQ(Skill(ESkillType::Reducer).CoolDown(), 75.0f);
 }
 
+TEST_F(Skills_, UnlockingASkillThatCoolsDownEndsTheCoolDown) {
+  ShippedSkills();
+  SaveIndex(10);
+  GL_SkillSystem& system = Skills();
+  system.UseSkillReducer();
+  ASSERT_EQ(Skill(ESkillType::Reducer).SkillState(), ESkillState::CoolDown);
+  // Unlocking again (a reward, the guide) clears the time left: the next step makes it usable
+  // instead of leaving it cooling down with nothing left to count.
+  system.UnlockSkill(ESkillType::Reducer);
+  EXPECT_EQ(Skill(ESkillType::Reducer).CoolDown(), 0.0f);
+  Run(1);
+  EXPECT_EQ(Skill(ESkillType::Reducer).SkillState(), ESkillState::Usable);
+}
+
 TEST_F(Skills_, CoolDownKeptThroughASaveAndARestart) {
   ShippedSkills();
   SaveIndex(10);

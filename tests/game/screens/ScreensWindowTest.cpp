@@ -1,0 +1,260 @@
+// The game's screens in a real window at 540 x 960, in English, Chinese, Arabic and Russian:
+// every text element that shows draws ink of its colour and its glyphs stay inside its
+// rectangle. Forms join by adding a row to kStages (how to bring the form up, which forms to
+// look at). With VELMORA_SCREENS_SHOTS=DIR the screenshots are kept there (also at a tall
+// phone's and a tablet's shape, in English), for people to look at.
+
+#include <SDL2/SDL.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/window/SdlDevice.h"
+#include "game/boot/GameBoot.h"
+#include "game/data/save/GL_CoreData.h"
+#include "game/flow/GL_Game.h"
+#include "game/skills/GL_SkillSystem.h"
+#include "game/ui/SUIFW/UIManager.h"
+#include "game/ui/forms/UI_Diplomats.h"
+#include "game/ui/widgets/UIKit.h"
+#include "tests/engine/window/WindowTestSupport.h"
+
+namespace velmora {
+namespace {
+
+eng::SdlDevice* gDevice = nullptr;
+
+// One screen to look at: how to bring it up from the main menu, and the forms whose texts count.
+struct Stage {
+  const char* name;
+  std::function<void()> bringUp;
+  std::vector<const char*> forms;
+};
+
+void ShowForm(const char* form) { UI_Diplomats::instance().ShowUI(form); }
+
+eng::ui::Rect ScreenRect(const eng::ui::RectTransform& rect) {
+  eng::Vec3 c[4];
+  rect.GetWorldCorners(c);
+  return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+}
+
+// Turns the mouse wheel over the middle of a form's element through SDL's own event queue.
+void Wheel(const char* form, const char* element, int notches) {
+  SUIFW::BaseUIForm* f = SUIFW::UIManager::GetInstance().GetUI(form);
+  eng::Transform* t = f ? f->transform()->Find(element) : nullptr;
+  if (t == nullptr) return;
+  const eng::ui::Rect r = ScreenRect(*t->gameObject()->GetComponent<eng::ui::RectTransform>());
+  SDL_Window* window = static_cast<SDL_Window*>(gDevice->NativeWindow());
+  const float scale = static_cast<float>(gDevice->DrawableHeight()) / 960.0f;
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.windowID = SDL_GetWindowID(window);
+  move.motion.x = static_cast<int>((r.x + r.width * 0.5f) / scale);
+  move.motion.y = static_cast<int>((static_cast<float>(gDevice->DrawableHeight()) - (r.y + r.height * 0.5f)) / scale);
+  SDL_PushEvent(&move);
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.windowID = move.motion.windowID;
+  wheel.wheel.y = notches;
+  wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  SDL_PushEvent(&wheel);
+}
+
+const std::vector<Stage>& Stages() {
+  static const std::vector<Stage> stages = {
+      {"Main", [] {}, {"Main", "GameTop", "Game"}},
+      // Play with every button skill unlocked, the gun cooling down and two keys.
+      {"Game", [] {
+         GL_SkillSystem& skills = GL_SkillSystem::instance();
+         for (ESkillType type : {ESkillType::Gun, ESkillType::Reducer, ESkillType::Potion}) skills.UnlockSkill(type);
+         GL_CoreData::instance().CardNumber(2);
+         GL_Game::instance().SetGameState(EGameState::Playing);
+         skills.GetSkill(ESkillType::Gun)->SkillState(ESkillState::CoolDown);
+       }, {"Game", "GameTop"}},
+      {"Setting", [] { ShowForm("Setting"); }, {"Setting"}},
+      {"SelectLanguage", [] { ShowForm("SelectLanguage"); }, {"SelectLanguage"}},
+      // The rest of the list, brought up by the wheel.
+      {"SelectLanguage-scrolled", [] {
+         ShowForm("SelectLanguage");
+         Wheel("SelectLanguage", "Panel/Scroll View", -30);
+       }, {"SelectLanguage"}},
+      {"RateUs", [] { ShowForm("RateUs"); }, {"RateUs"}},
+  };
+  return stages;
+}
+
+struct Language {
+  ELanguage language;
+  const char* code;
+};
+const Language kLanguages[] = {{ELanguage::EN, "EN"}, {ELanguage::CN, "CN"}, {ELanguage::AR, "AR"}, {ELanguage::RU, "RU"}};
+
+float Distance(eng::Color a, eng::Color b) {
+  return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+}
+
+class ScreensWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char pattern[] = "/tmp/velmora-screens-window-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    if (const char* keep = std::getenv("VELMORA_SCREENS_SHOTS")) {
+      shots = keep;
+      std::filesystem::create_directories(shots);
+    }
+    engine = std::make_unique<eng::Engine>(*gDevice);
+    InstallGameModules(*engine, &gDevice->GetRenderer(), false);
+    BootConfig config;
+    config.dataDir = (dir / "data").string();
+    StartGame(*engine, config);
+    for (int i = 0; i < 2000 && !GameReady(); ++i) engine->RunFrame();
+    Frames(4);
+  }
+  static void TearDownTestSuite() {
+    engine.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine->RunFrame();
+  }
+  static std::unique_ptr<eng::Texture> Shot(const std::string& name) {
+    const std::filesystem::path file = (shots.empty() ? dir : shots) / (name + ".png");
+    gDevice->RequestScreenshot(file.string());
+    Frames(1);
+    auto image = std::make_unique<eng::Texture>();
+    std::string error;
+    EXPECT_TRUE(eng::LoadImageFile(file.string(), *image, error)) << error;
+    return image;
+  }
+  // Back to the menu with no pop-up.
+  static void Reset() {
+    SUIFW::UIManager& ui = SUIFW::UIManager::GetInstance();
+    for (const char* popUp : {"Setting", "SelectLanguage", "RateUs"}) ui.CloseUIForms(popUp);
+    GL_Game::instance().SetGameState(EGameState::GameMain);
+    Frames(20);
+  }
+
+  // Checks every shown text of `form` on `shot`; the problems found, one a line.
+  static std::string CheckTexts(const char* form, const eng::Texture& shot) {
+    std::string problems;
+    SUIFW::BaseUIForm* f = SUIFW::UIManager::GetInstance().GetUI(form);
+    if (f == nullptr || !f->IsShow()) return std::string(form) + ": not shown\n";
+    int texts = 0;
+    for (eng::ui::Text* text : f->gameObject()->GetComponentsInChildren<eng::ui::Text>()) {
+      if (!text->isActiveAndEnabled() || text->text().empty() || text->color().a < 0.9f) continue;
+      // Scrolled out of its list's view: not shown now.
+      auto* rect = text->GetComponent<eng::ui::RectTransform>();
+      if (const eng::ui::Mask* mask = text->GetComponentInParent<eng::ui::Mask>()) {
+        const eng::ui::Rect m = ScreenRect(*mask->GetComponent<eng::ui::RectTransform>());
+        const eng::Vec2 centre = ScreenRect(*rect).center();
+        if (centre.x < m.x || centre.x > m.x + m.width || centre.y < m.y || centre.y > m.y + m.height) continue;
+      }
+      ++texts;
+      const std::string where = std::string(form) + " " + text->gameObject()->name() + " \"" + text->text() + "\"";
+      const eng::ui::Rect r = rect->rect();
+      // Glyphs inside the rectangle (a few units of slack for outlines and rounding).
+      const std::vector<eng::ui::UIVertex>& mesh = text->GetMesh();
+      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+      int drawn = 0;
+      for (const eng::ui::UIVertex& v : mesh) {
+        if (v.page < 0) continue;  // spaces and line breaks draw nothing
+        ++drawn;
+        x0 = std::min(x0, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        x1 = std::max(x1, v.position.x);
+        y1 = std::max(y1, v.position.y);
+      }
+      const float slack = 8.0f;
+      const bool overflows = text->horizontalOverflow == eng::ui::HorizontalWrapMode::Overflow;
+      if (drawn == 0) {
+        problems += where + ": no glyphs\n";
+        continue;
+      }
+      if ((!overflows && (x0 < r.x - slack || x1 > r.x + r.width + slack)) || y0 < r.y - slack || y1 > r.y + r.height + slack) {
+        problems += where + ": glyphs [" + std::to_string(int(x0)) + "," + std::to_string(int(y0)) + " .. " +
+                    std::to_string(int(x1)) + "," + std::to_string(int(y1)) + "] leave the box " +
+                    std::to_string(int(r.width)) + " x " + std::to_string(int(r.height)) + "\n";
+      }
+      if (UIKit::BreaksInsideAWord(text->layout())) problems += where + ": a line breaks inside a word\n";
+      if (text->layout().missingGlyphs > 0)
+        problems += where + ": " + std::to_string(text->layout().missingGlyphs) + " characters no font draws\n";
+      // Ink of the text's colour inside its screen rectangle.
+      eng::Vec3 c[4];
+      rect->GetWorldCorners(c);
+      const int sx0 = std::max(0, int(c[0].x)), sx1 = std::min(shot.Width(), int(c[2].x) + 1);
+      const int sy0 = std::max(0, int(c[0].y)), sy1 = std::min(shot.Height(), int(c[2].y) + 1);
+      int ink = 0;
+      const eng::Color want = text->color();
+      for (int y = sy0; y < sy1; ++y)
+        for (int x = sx0; x < sx1; ++x)
+          if (Distance(shot.GetPixel(x, y), want) < 0.25f) ++ink;
+      if (ink < 12) problems += where + ": no ink of its colour on screen (" + std::to_string(ink) + " pixels)\n";
+    }
+    if (texts == 0) problems += std::string(form) + ": no text shown\n";
+    return problems;
+  }
+
+  static std::filesystem::path dir, shots;
+  static std::unique_ptr<eng::Engine> engine;
+};
+std::filesystem::path ScreensWindow::dir, ScreensWindow::shots;
+std::unique_ptr<eng::Engine> ScreensWindow::engine;
+
+TEST_F(ScreensWindow, EveryTextInksAndStaysInsideItsBoxInFourLanguages) {
+  ASSERT_TRUE(GameReady());
+  for (const Language& lang : kLanguages) {
+    GL_CoreData::instance().Language(lang.language);
+    for (const Stage& stage : Stages()) {
+      SCOPED_TRACE(std::string(stage.name) + " " + lang.code);
+      Reset();
+      stage.bringUp();
+      Frames(30);  // show animations, fades, the bus's language event
+      const auto shot = Shot(std::string(stage.name) + "-" + lang.code);
+      for (const char* form : stage.forms) EXPECT_EQ(CheckTexts(form, *shot), "");
+    }
+  }
+}
+
+TEST_F(ScreensWindow, TallAndWideShapesForPeopleToLookAt) {
+  if (shots.empty()) GTEST_SKIP() << "set VELMORA_SCREENS_SHOTS to keep pictures";
+  GL_CoreData::instance().Language(ELanguage::EN);
+  SDL_Window* window = static_cast<SDL_Window*>(gDevice->NativeWindow());
+  for (const auto& [w, h, tag] : std::vector<std::tuple<int, int, const char*>>{{540, 1170, "tall"}, {768, 1024, "tablet"}}) {
+    SDL_SetWindowSize(window, w, h);
+    Frames(5);
+    for (const Stage& stage : Stages()) {
+      Reset();
+      stage.bringUp();
+      Frames(30);
+      Shot(std::string(stage.name) + "-EN-" + tag);
+    }
+  }
+  SDL_SetWindowSize(window, 540, 960);
+  Frames(5);
+}
+
+}  // namespace
+}  // namespace velmora
+
+int main(int argc, char** argv) {
+  eng::WindowOptions options;
+  options.title = "Velmora screens test";
+  options.width = 540;
+  options.height = 960;
+  return eng::test::RunWindowTests(argc, argv, options, velmora::gDevice);
+}
