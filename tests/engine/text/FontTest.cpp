@@ -71,6 +71,20 @@ TEST(FontSet, MissingOrBrokenFaceFailsNamingTheFile) {
   EXPECT_EQ(FontSet::Load({{empty, {}}}, &error), nullptr);
   EXPECT_NE(error.find("empty: " + empty), std::string::npos) << error;
 
+  // A fallback face that is no font is found out when a character first needs it: the set
+  // loads, the face draws nothing, one error line names it.
+  {
+    LogCapture late;
+    auto set = FontSet::Load({{faces[0].path, {}}, {notFont, {"Hang"}}}, &error);
+    ASSERT_NE(set, nullptr) << error;
+    EXPECT_FALSE(late.Contains(notFont));
+    EXPECT_EQ(set->FaceFor(U'A', Script("Latn")), 0);
+    EXPECT_FALSE(late.Contains(notFont)) << "the fallback is not read for what the first face draws";
+    EXPECT_EQ(set->FaceFor(U'게', Script("Hang")), -1);
+    EXPECT_EQ(set->FaceFor(U'가', Script("Hang")), -1);
+    EXPECT_EQ(late.Count("Font face file is not a font FreeType can read: " + notFont), 1u);
+  }
+
   EXPECT_EQ(FontSet::Load({{faces[0].path, {"1"}}}, &error), nullptr);
   EXPECT_NE(error.find("'1'"), std::string::npos) << error;
   EXPECT_EQ(FontSet::Load({}, &error), nullptr);
