@@ -307,7 +307,7 @@ def main():
     row("longest save wait of a frame, %s/%s (µs; before: the current build with --saves-in-frame)" % saves_level,
         median([r["save_us"] for r in saves_in_frame]), level_figure("after", saves_level, "save_us"),
         "no stall over 1,000", 0)
-    row("longest frame of that play (µs; the win's form opening, not a save, after)",
+    row("longest frame of that play (µs; after: its first frame, which opens the menu form and lays out its text)",
         level_figure("before", saves_level, "max_us"), level_figure("after", saves_level, "max_us"), "", 0)
     slowest = {b: min((level_figure(b, k, "fps") or 1e18, k) for k in keys if results[b]["levels"].get(k))
                for b in ("before", "after")}
