@@ -43,6 +43,10 @@ constexpr int kMaxBootFrames = 2000;
 long HeapKB() {
 #ifdef VELMORA_ASAN
   return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#elif defined(__EMSCRIPTEN__)
+  // The web build's allocator (dlmalloc) has the older mallinfo only.
+  const struct mallinfo info = mallinfo();
+  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 #else
   const struct mallinfo2 info = mallinfo2();
   return static_cast<long>((info.uordblks + info.hblkhd) / 1024);

@@ -3,25 +3,31 @@
 // boots from the first scene to the main menu and prints one line per game-state change
 // ("state <Name> frame <N>"), then "boot ok frames <N>" (exit 0) once the main menu is up with a
 // floor built, or "boot failed: <reason>" (exit 1; on stderr when the start-up stopped: a data
-// table or a start-up scene that does not load, named with its file). Without --data-dir the save goes to a fresh
-// temporary folder that is removed at the end. --timing adds, before the last line,
-// "boot time <us> us bar <us> us": from the start of main to the main menu, and the part of it
-// spent in frames that only waited for the loading bar (the game scene loaded, the bar still
-// filling). A new player held at the age gate (the SDK asks for it and the country has an age
-// form) prints "age gate <Form> frame <N>" and, a second later, "boot waits in AgeVerification
-// with <Form>" (exit 3). Exit 2 on a usage error.
+// table or a start-up scene that does not load, named with its file). Without --data-dir the save
+// goes to a fresh temporary folder that is removed at the end. Boot, play and session keep the log
+// file velmora.log in the data folder as the windowed game does. --timing adds, before the last
+// line, "boot time <us> us bar <us> us": from the start of main to the main menu, and the part of
+// it spent in frames that only waited for the loading bar (the game scene loaded, the bar still
+// filling). A new player held at the age gate (the SDK asks for it and the country has an age form)
+// prints "age gate <Form> frame <N>" and, a second later, "boot waits in AgeVerification with
+// <Form>" (exit 3). Exit 2 on a usage error.
 //   velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR] [--data-dir DIR]
-//                    [--max-frames N] [--timing] [--saves-in-frame]
+//                    [--max-frames N] [--timing] [--trace N] [--progression] [--saves-in-frame]
 // boots the same way, makes "Level/Formal/NAME" the current level of type TYPE (Normal), builds
-// its floor, plays the replay through the touch input and prints the state lines, then
-// "result win|lose|timeout frames <N>" (exit 0). A missing level, a bad replay or a missing
-// --extra-assets folder: exit 2; a start-up that stops (as for boot): "play failed: ..." on
-// stderr, exit 1.
+// its floor (with --progression as the progression does when the player reaches that level: the
+// boss on a chapter's last level, keys and money boxes, the pack's background; the level must be
+// in the tables as that type), plays the replay through the touch input and prints the state
+// lines, then "result win|lose|timeout frames <N>" (exit 0). A missing level, a bad replay or a
+// missing --extra-assets folder: exit 2; a start-up that stops (as for boot): "play failed: ..."
+// on stderr, exit 1.
 // --timing adds, before the result, "play time <us> us frames <N> objects <M>": the time of the
 // played frames alone (not the boot) and the objects of the level's template, then
 // "frame max <us> us", the longest of those frames, and "save max <us> us", the longest a
 // frame spent saving (with --saves-in-frame the saves are written in the frame, as a game
-// without the writer thread would: to measure what the writer thread saves).
+// without the writer thread would: to measure what the writer thread saves). --trace N prints,
+// every N played frames, "trace frame <F> fig X Z [fig2 X Z] guard X Z YAW STATE...": the figures'
+// and each guard body's world x and z, the guard's heading (degrees from +z towards +x) and
+// state number, for tuning a level's timing.
 //   velmora-sim session --replay FILE [--data-dir DIR] [--sdk off|desktop] [--max-frames N]
 // boots from the first scene and plays a session script (docs/replays.md) across menus and
 // levels through the real touch path, printing "frame <N> state <Name>" at each state change and
@@ -42,6 +48,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -55,6 +62,8 @@
 #include <system_error>
 
 #include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/HeadlessDevice.h"
 #include "engine/platform/RegularFile.h"
 #include "app/velmora-sim/Soak.h"
@@ -64,6 +73,8 @@
 #include "game/boot/Session.h"
 #include "game/levelcheck/LevelCheck.h"
 #include "game/flow/GL_Game.h"
+#include "game/guards/GL_GuardBase.h"
+#include "game/player/GL_Character.h"
 #include "game/player/Replay.h"
 #include "game/skills/GL_SkillSystem.h"
 #include "game/ui/forms/UI_AgeForm.h"
@@ -89,7 +100,8 @@ bool WaitingForTheBar(eng::Engine& engine) {
 int Usage() {
   std::cerr << "usage: velmora-sim boot [--data-dir DIR] [--sdk off|desktop] [--timing]\n"
                "       velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR]\n"
-               "                        [--data-dir DIR] [--max-frames N] [--timing] [--saves-in-frame]\n"
+               "                        [--data-dir DIR] [--max-frames N] [--timing] [--trace N] [--progression]\n"
+               "                        [--saves-in-frame]\n"
                "       velmora-sim session --replay FILE [--data-dir DIR] [--sdk off|desktop] [--max-frames N]\n"
                "       velmora-sim soak [--frames N] [--levels NAME,NAME...] [--seed S] [--data-dir DIR]\n"
                "       velmora-sim check-levels [--extra-assets DIR]...\n";
@@ -231,7 +243,28 @@ struct PlayConfig {
   std::string extraAssets;
   int maxFrames = 4000;
   bool timing = false;
+  int trace = 0;  // every N played frames a line of positions; 0: none
+  bool progression = false;  // build the level as the progression does
 };
+
+// One line of the figures' and guards' positions on the x-z plane and the guards' states.
+void PrintTrace(int frame) {
+  std::ostringstream line;
+  line.setf(std::ios::fixed);
+  line.precision(2);
+  line << "trace frame " << frame;
+  if (const velmora::GL_Character* c = velmora::GL_Character::existing())
+    line << " fig " << c->transform()->position().x << " " << c->transform()->position().z;
+  if (const velmora::GL_Character2* c = velmora::GL_Character2::existing(); c && c->gameObject()->activeInHierarchy())
+    line << " fig2 " << c->transform()->position().x << " " << c->transform()->position().z;
+  for (const velmora::GL_GuardBase* g : eng::Object::FindObjectsOfType<velmora::GL_GuardBase>()) {
+    const eng::Transform* body = g->Body() ? g->Body() : g->transform();
+    const eng::Vec3 forward = body->forward();
+    line << " guard " << body->position().x << " " << body->position().z << " "
+         << std::atan2(forward.x, forward.z) * eng::math::kRad2Deg << " " << static_cast<int>(g->GuardState());
+  }
+  std::cout << line.str() << "\n";
+}
 
 int Play(const velmora::BootConfig& config, const PlayConfig& play) {
   const velmora::ReplayParse parse = velmora::Replay::ReadFile(play.replayFile);
@@ -276,7 +309,13 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
     std::cout << "play failed: the game did not reach the main menu" << std::endl;
     return 1;
   }
-  velmora::BuildPlayLevel(play.level, play.type);
+  if (!play.progression) {
+    velmora::BuildPlayLevel(play.level, play.type);
+  } else if (!velmora::BuildProgressionLevel(play.level, play.type)) {
+    velmora::StopGame();
+    std::cerr << "play: the level tables do not play \"" << levelPath << "\" as a level of that type\n";
+    return 2;
+  }
 
   velmora::Replay::View view;
   view.useSkill = [](velmora::ReplayCommand::Skill skill) {
@@ -301,6 +340,7 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
     if (!running) break;
     ++frame;
     reporter.Report(frame);
+    if (play.trace > 0 && played % play.trace == 0) PrintTrace(played);
     const velmora::EGameState state = velmora::GL_Game::instance().GameState();
     const velmora::EGameState last = velmora::GL_Game::instance().LastGameState();
     if (state == velmora::EGameState::SettlementSucceed || last == velmora::EGameState::SettlementSucceed) {
@@ -433,6 +473,10 @@ int main(int argc, char** argv) {
       if (!ExtraFolderExists(play.extraAssets)) return 2;
     } else if (playing && arg == "--max-frames" && i + 1 < argc) {
       if (!ParseCount(argv[++i], play.maxFrames)) return Usage();
+    } else if (playing && arg == "--progression") {
+      play.progression = true;
+    } else if (playing && arg == "--trace" && i + 1 < argc) {
+      if (!ParseCount(argv[++i], play.trace)) return Usage();
     } else if (session && arg == "--max-frames" && i + 1 < argc) {
       if (!ParseCount(argv[++i], sessionFrames)) return Usage();
     } else if (soaking && arg == "--frames" && i + 1 < argc) {
@@ -475,6 +519,12 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(config.dataDir, ec);
   }
+  // The log file in the data folder, as the game in a window keeps it; closed before a temporary
+  // folder goes.
+  struct LogFile {
+    explicit LogFile(const std::string& folder) { eng::Application::OpenLogFileIn(folder); }
+    ~LogFile() { eng::Log::CloseFile(); }
+  } logFile(config.dataDir);
   if (playing) {
     if (play.level.empty() || play.replayFile.empty()) return Usage();
     return Play(config, play);

@@ -42,6 +42,11 @@
 #include "game/boot/PlayLevel.h"
 #include "game/flow/GL_Game.h"
 #include "game/core/GL_Tools.h"
+#include "game/level/GL_SceneManager.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace {
 
@@ -70,6 +75,38 @@ class LevelJump final : public eng::EngineModule {
   bool _done = false;
 };
 
+#ifdef __EMSCRIPTEN__
+EM_JS(void, PageGameState, (const char* name), { Module.velmoraStates.push(UTF8ToString(name)); });
+EM_JS(void, PageLevel, (const char* prefab), { Module.velmoraLevel = UTF8ToString(prefab); });
+
+// Tells the page each game state the game enters (Module.velmoraStates) and the level it is on
+// (Module.velmoraLevel, "Level/Formal/NAME"), for the browser test and the page's own use.
+class PageStates final : public eng::EngineModule {
+ public:
+  std::string_view name() const override { return "page-states"; }
+  void OnFrameEnd() override {
+    const velmora::GL_Game* game = velmora::GL_Game::existing();
+    if (game == nullptr) return;
+    const velmora::EGameState state = game->GameState();
+    if (state != _state) {
+      _state = state;
+      PageGameState(velmora::GameStateName(state));
+    }
+    velmora::GL_SceneManager* scenes = velmora::GL_SceneManager::existing();
+    if (scenes == nullptr || !scenes->IsInitialised() || !scenes->Progression().CurLevelInfoPtr()) return;
+    const std::string& level = scenes->Progression().CurLevelInfo()._levelPrefab;
+    if (level != _level) {
+      _level = level;
+      PageLevel(level.c_str());
+    }
+  }
+
+ private:
+  velmora::EGameState _state = velmora::EGameState::None;
+  std::string _level;
+};
+#endif
+
 // Ends the run when the game's start-up stops (a table or start-up scene that does not load):
 // a window that never gets past the loading bar helps no one.
 class StartUpWatch final : public eng::EngineModule {
@@ -85,6 +122,14 @@ class StartUpWatch final : public eng::EngineModule {
 };
 
 }  // namespace
+
+// In a page, main() hands the frames to the browser and its stack is unwound at once: what the
+// frames use is kept in static storage there (on the stack of main() elsewhere).
+#ifdef __EMSCRIPTEN__
+#define VELMORA_FRAMES_LIFETIME static
+#else
+#define VELMORA_FRAMES_LIFETIME
+#endif
 
 int main(int argc, char** argv) {
   eng::RunOptions options;
@@ -154,14 +199,15 @@ int main(int argc, char** argv) {
     std::cerr << "velmora: --type and --play need --level\n" << kUsage;
     return 2;
   }
-  auto device = eng::SdlDevice::Create(options.window, error);
+  VELMORA_FRAMES_LIFETIME auto device = eng::SdlDevice::Create(options.window, error);
   if (!device) {
     std::cerr << "velmora: " << error << "\n";
     return 1;
   }
   eng::UseSdlAudioOutput();  // the window sounds through SDL_mixer
-  eng::Application app(*device, dataDir);
-  eng::Engine engine(*device);
+  VELMORA_FRAMES_LIFETIME eng::Application app(*device, dataDir);
+  app.OpenLogFile();  // velmora.log in the data folder, next to the save
+  VELMORA_FRAMES_LIFETIME eng::Engine engine(*device);
   if (!extraAssets.empty()) engine.resources().AddSearchRoot(std::filesystem::absolute(extraAssets).string(), true);
   velmora::InstallGameModules(engine, &device->GetRenderer(), false);
   velmora::BootConfig config;
@@ -179,13 +225,16 @@ int main(int argc, char** argv) {
     }
     engine.AddModule(std::make_unique<LevelJump>(level, levelType, play), -1000);
   }
-  velmora::DevConsoleOptions consoleOptions;
+#ifdef __EMSCRIPTEN__
+  engine.AddModule(std::make_unique<PageStates>(), 1000);
+#endif
+  VELMORA_FRAMES_LIFETIME velmora::DevConsoleOptions consoleOptions;
   consoleOptions.showPhysics = showShapes;
-  auto console = eng::DevOverlay::Create(*device, [&] { velmora::BuildDevConsole(consoleOptions); });
+  VELMORA_FRAMES_LIFETIME auto console = eng::DevOverlay::Create(*device, [&] { velmora::BuildDevConsole(consoleOptions); });
   if (console) console->SetVisible(showConsole);
   // Collider shapes follow the console's tick box (drawn while ticked, shown or hidden).
   if (auto* render = engine.GetModule<eng::RenderModule>()) {
-    render->SetDebugDraw([&consoleOptions](eng::DebugLines& lines) {
+    render->SetDebugDraw([&](eng::DebugLines& lines) {
       if (consoleOptions.showPhysics) velmora::AddPhysicsShapeLines(lines);
     });
   }

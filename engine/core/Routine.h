@@ -23,7 +23,7 @@
 // StopRoutine / StopAllRoutines. Write routines as member functions or take arguments by value:
 // a lambda's captures do not outlive the lambda object.
 
-#include <coroutine>
+#include "engine/platform/Coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -73,56 +73,56 @@ class Routine {
     std::function<bool()> condition;
     std::shared_ptr<AsyncOperation> operation;
     RoutineHandle awaited;
-    std::coroutine_handle<promise_type> child;  // a routine to start and wait for
+    coro::coroutine_handle<promise_type> child;  // a routine to start and wait for
 
     Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
 
-    std::suspend_always await_transform(NextFrame) {
+    coro::suspend_always await_transform(NextFrame) {
       wait = RoutineWait::Frame;
       return {};
     }
-    std::suspend_always await_transform(NextFixedStep) {
+    coro::suspend_always await_transform(NextFixedStep) {
       wait = RoutineWait::FixedStep;
       return {};
     }
-    std::suspend_always await_transform(Seconds s) {
+    coro::suspend_always await_transform(Seconds s) {
       wait = RoutineWait::Seconds;
       seconds = s.seconds;
       return {};
     }
-    std::suspend_always await_transform(SecondsRealtime s) {
+    coro::suspend_always await_transform(SecondsRealtime s) {
       wait = RoutineWait::SecondsRealtime;
       seconds = s.seconds;
       return {};
     }
-    std::suspend_always await_transform(WaitUntil w) {
+    coro::suspend_always await_transform(WaitUntil w) {
       wait = RoutineWait::Until;
       condition = std::move(w.condition);
       return {};
     }
-    std::suspend_always await_transform(RoutineHandle h) {
+    coro::suspend_always await_transform(RoutineHandle h) {
       wait = RoutineWait::Handle;
       awaited = h;
       return {};
     }
-    std::suspend_always await_transform(Routine&& r) {
+    coro::suspend_always await_transform(Routine&& r) {
       wait = RoutineWait::Routine;
       child = r.Release();
       return {};
     }
-    std::suspend_always await_transform(std::shared_ptr<AsyncOperation> op) {
+    coro::suspend_always await_transform(std::shared_ptr<AsyncOperation> op) {
       wait = RoutineWait::Operation;
       operation = std::move(op);
       return {};
     }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   Routine(Routine&& other) noexcept : _handle(std::exchange(other._handle, {})) {}

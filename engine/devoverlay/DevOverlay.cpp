@@ -11,17 +11,24 @@
 namespace eng {
 
 std::unique_ptr<DevOverlay> DevOverlay::Create(SdlDevice& device, BuildPanel build) {
+#ifdef __EMSCRIPTEN__
+  // The page's ImGui is built for GLES 3 (WebGL 2).
+  const char* shaderVersion = "#version 300 es";
+#else
+  // Debian's ImGui draws through desktop GL only.
   if (device.IsGles()) {
     Log::Info("~~~developer console: not available on a GLES context");
     return nullptr;
   }
+  const char* shaderVersion = "#version 330 core";
+#endif
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no imgui.ini next to the game
   ImGui::StyleColorsDark();
   if (!ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(device.NativeWindow()), device.NativeContext()) ||
-      !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+      !ImGui_ImplOpenGL3_Init(shaderVersion)) {
     Log::Error("~~~developer console: ImGui could not start on this window");
     ImGui::DestroyContext();
     return nullptr;

@@ -1,6 +1,8 @@
 #include "engine/log/Log.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <map>
 #include <mutex>
 
@@ -10,6 +12,9 @@ namespace {
 struct LogState {
   std::mutex mutex;
   std::FILE* file = nullptr;
+  std::string path;
+  size_t maxBytes = 0;  // 0: the file grows without bound
+  size_t bytes = 0;     // in the file now
   bool stderrEnabled = true;
   int nextSink = 1;
   std::map<int, Log::Sink> sinks;
@@ -18,6 +23,14 @@ struct LogState {
 LogState& State() {
   static LogState state;
   return state;
+}
+
+// The file becomes the previous one (replacing an older one) and a new one starts. Lock held.
+void RollOver(LogState& s) {
+  std::fclose(s.file);
+  std::rename(s.path.c_str(), (s.path + ".1").c_str());
+  s.file = std::fopen(s.path.c_str(), "w");
+  s.bytes = 0;
 }
 
 }  // namespace
@@ -32,8 +45,14 @@ void Log::Write(LogLevel level, std::string_view line) {
       std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(line.size()), line.data());
     }
     if (s.file != nullptr) {
+      const size_t length = std::strlen(tag) + line.size() + 1;
+      if (s.maxBytes > 0 && s.bytes > 0 && s.bytes + length > s.maxBytes) RollOver(s);
+    }
+    if (s.file != nullptr) {
       std::fprintf(s.file, "%s%.*s\n", tag, static_cast<int>(line.size()), line.data());
-      std::fflush(s.file);
+      s.bytes += std::strlen(tag) + line.size() + 1;
+      // An error may come just before the process dies: it must be on the disk already.
+      if (level == LogLevel::Error) std::fflush(s.file);
     }
     sinks = s.sinks;
   }
@@ -41,11 +60,18 @@ void Log::Write(LogLevel level, std::string_view line) {
   for (auto& [id, sink] : sinks) sink(level, line);
 }
 
-bool Log::OpenFile(const std::string& path) {
+bool Log::OpenFile(const std::string& path, size_t maxBytes) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   if (s.file != nullptr) std::fclose(s.file);
+  s.path = path;
+  s.maxBytes = maxBytes;
   s.file = std::fopen(path.c_str(), "a");
+  if (s.file == nullptr) return false;
+  std::fseek(s.file, 0, SEEK_END);
+  const long size = std::ftell(s.file);
+  s.bytes = size > 0 ? static_cast<size_t>(size) : 0;
+  if (maxBytes > 0 && s.bytes >= maxBytes) RollOver(s);
   return s.file != nullptr;
 }
 

@@ -2,6 +2,7 @@
 // The engine's log: information and error lines, UTF-8, to stderr and (once opened) a log file.
 // Tests and tools may add sinks to capture lines.
 
+#include <cstddef>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -24,8 +25,12 @@ class Log {
   template <typename... Args>
   static void Error(const Args&... args) { Write(LogLevel::Error, Join(args...)); }
 
-  // Appends every later line to `path` (created if missing). Returns false if it cannot open.
-  static bool OpenFile(const std::string& path);
+  // Appends every later line to `path` (created if missing). With `maxBytes`, the file stays
+  // bounded: before a line would take it past maxBytes (or at once, when it is that big already)
+  // it becomes `path` + ".1", replacing the one before, and a new file starts. Error lines reach
+  // the disk at once; information lines when the buffer fills or the file closes. Returns false
+  // if it cannot open.
+  static bool OpenFile(const std::string& path, size_t maxBytes = 0);
   static void CloseFile();
   // Lines still go to sinks when stderr is muted (quiet tools and tests).
   static void SetStderrEnabled(bool enabled);

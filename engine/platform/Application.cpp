@@ -12,12 +12,20 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace eng {
 namespace {
 
 Application* gCurrent = nullptr;
 
 const char* RealGetenv(const char* name) { return std::getenv(name); }
+
+#ifdef __EMSCRIPTEN__
+EM_JS(void, OpenInNewTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+#endif
 
 bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
@@ -59,11 +67,15 @@ const std::string& Application::PersistentDataPath() {
   return _dataPath;
 }
 
-std::string Application::LogFilePath() { return PersistentDataPath() + "/velmora.log"; }
+std::string Application::LogFilePath() { return LogFilePathIn(PersistentDataPath()); }
 
-bool Application::OpenLogFile() {
-  const std::string path = LogFilePath();
-  if (!Log::OpenFile(path)) {
+bool Application::OpenLogFile() { return OpenLogFileIn(PersistentDataPath()); }
+
+std::string Application::LogFilePathIn(const std::string& dataFolder) { return dataFolder + "/velmora.log"; }
+
+bool Application::OpenLogFileIn(const std::string& dataFolder) {
+  const std::string path = LogFilePathIn(dataFolder);
+  if (!Log::OpenFile(path, kLogFileMaxBytes)) {
     Log::Error("Cannot open the log file ", path);
     return false;
   }
@@ -111,6 +123,12 @@ bool Application::OpenUrl(const std::string& url) {
     Log::Info("Open address (headless, not opened): ", url);
     return true;
   }
+#ifdef __EMSCRIPTEN__
+  // In a page: a new tab, which gets no handle back to the game's page (so window.open answers
+  // null whether or not a pop-up blocker let it through).
+  OpenInNewTab(url.c_str());
+  return true;
+#endif
   if (!SpawnDetached(argv)) {
     Log::Error("Cannot start xdg-open for ", url);
     return false;

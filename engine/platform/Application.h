@@ -7,6 +7,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/SystemLanguage.h"
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -37,9 +38,14 @@ class Application {
   // The folder the rules above give, without creating anything.
   static std::string ResolveDataFolder(const std::string& explicitFolder,
                                        const EnvironmentLookup& getenv);
+  // The log file "velmora.log" in the data folder, rolled over to "velmora.log.1" at 1 MB.
+  static constexpr size_t kLogFileMaxBytes = 1 << 20;
   // Opens "velmora.log" in the data folder as the engine's log file.
   bool OpenLogFile();
   std::string LogFilePath();
+  // The same for a data folder of the caller's (programs without an Application).
+  static bool OpenLogFileIn(const std::string& dataFolder);
+  static std::string LogFilePathIn(const std::string& dataFolder);
 
   SystemLanguage GetSystemLanguage() const;
 
@@ -53,7 +59,8 @@ class Application {
 
   // Hands an http, https or mailto address to the desktop's opener (xdg-open) as one argument;
   // no shell is involved. Other schemes and addresses with control characters are refused with
-  // a log line. Headless, the address is only logged unless a launcher was set.
+  // a log line. Headless, the address is only logged unless a launcher was set; in a browser
+  // page it opens in a new tab.
   bool OpenUrl(const std::string& url);
   static bool IsOpenableUrl(const std::string& url);
   void SetLauncher(Launcher launcher) { _launcher = std::move(launcher); }

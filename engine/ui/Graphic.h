@@ -252,7 +252,6 @@ class Text : public Graphic {
   CachedTextLayout _cache;
   const TextLayout* _lastLayout = nullptr;
   TextLayout _empty;
-  Vec2 _lastBox{-1, -1};
 };
 
 // Clips the graphics below it to the shape of the graphic on its own object (stencil): they

@@ -4,7 +4,7 @@
 #include "engine/render/gl/GlRenderer.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/gl/GlApi.h"
 
 #include <algorithm>
 
@@ -45,6 +45,12 @@ int MapButton(uint8_t button) {
 }  // namespace
 
 std::unique_ptr<SdlDevice> SdlDevice::Create(const WindowOptions& options, std::string& error) {
+#ifdef __EMSCRIPTEN__
+  // A page has WebGL 2 only, which is GLES 3.0.
+  WindowOptions web = options;
+  web.gles = true;
+  return Open(web, error);
+#endif
   std::unique_ptr<SdlDevice> d = Open(options, error);
   if (d || options.gles) return d;
   // No desktop GL 3.3 core: the same shaders run on GLES 3.0.
@@ -98,8 +104,13 @@ std::unique_ptr<SdlDevice> SdlDevice::Open(const WindowOptions& options, std::st
     return nullptr;
   }
   d->_context = context;
+#ifdef __EMSCRIPTEN__
+  const bool desktop = false;  // the page's WebGL 2 context is GLES 3.0
+  const int version = 30;
+#else
   const bool desktop = epoxy_is_desktop_gl() != 0;
   const int version = epoxy_gl_version();
+#endif
   if (desktop == options.gles || version < (options.gles ? 30 : 33)) {
     error = Log::Join(kind, ": got ", desktop ? "GL " : "GLES ", version / 10, ".", version % 10);
     return nullptr;
@@ -259,6 +270,8 @@ float SdlDevice::BeginFrame(int targetFrameRate) {
   ++_frameWork.frames;
   _frameWork.totalSeconds += work;
   _frameWork.maxSeconds = std::max(_frameWork.maxSeconds, work);
+#ifndef __EMSCRIPTEN__
+  // In a page the browser calls each frame at the target rate; a wait here would freeze it.
   if (targetFrameRate > 0) {
     const double frame = 1.0 / targetFrameRate;
     // Sleep most of the wait, then spin the last millisecond for an even pace.
@@ -269,6 +282,7 @@ float SdlDevice::BeginFrame(int targetFrameRate) {
       if (left > 0.002) SDL_Delay(Uint32((left - 0.001) * 1000.0));
     }
   }
+#endif
   const float dt = float(double(now - _lastFrame) / freq);
   _lastFrame = now;
   _workStart = now;

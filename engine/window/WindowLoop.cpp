@@ -6,6 +6,10 @@
 #include <charconv>
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace eng {
 
 namespace {
@@ -85,6 +89,24 @@ int RunWindowLoop(SdlDevice& device, const RunOptions& options, const FrameHooks
 int RunEngineWindowed(Engine& engine, SdlDevice& device, const RunOptions& options) {
   const int frames = !options.screenshot.empty() && options.frames <= 0 ? 1 : options.frames;
   if (!options.screenshot.empty()) device.RequestScreenshot(options.screenshot, frames - 1);
+#ifdef __EMSCRIPTEN__
+  // A page must not block: the browser calls one engine frame at a time at the target rate.
+  // This never returns: it unwinds the caller's stack back to the browser (which runs the
+  // destructors of its locals, so what the frames use must not live there), and a quit or the
+  // last of `frames` stops the calls.
+  struct Loop {
+    Engine* engine;
+    int left;
+  };
+  static Loop loop;
+  loop = {&engine, frames > 0 ? frames : -1};
+  emscripten_set_main_loop_arg(
+      [](void* arg) {
+        Loop& l = *static_cast<Loop*>(arg);
+        if (!l.engine->RunFrame() || (l.left > 0 && --l.left == 0)) emscripten_cancel_main_loop();
+      },
+      &loop, options.targetFrameRate, 1);
+#endif
   engine.Run(frames > 0 ? frames : -1);
   if (!options.screenshot.empty() && !device.ScreenshotResult()) {
     if (device.ScreenshotPending()) Log::Error("~~~screenshot: the run ended before its frame");

@@ -44,7 +44,9 @@ int RunWindowLoop(SdlDevice& device, const RunOptions& options, const FrameHooks
 class Engine;
 // The same for an engine driven by this device (with a RenderModule drawing through
 // device.GetRenderer()): runs `options.frames` engine frames (0: until quit) and writes the
-// screenshot of the last one. Returns 0, or 1 if the screenshot failed.
+// screenshot of the last one. Returns 0, or 1 if the screenshot failed. In a browser page it
+// never returns: the frames run from the page's event loop, and the stack of the caller is
+// unwound (its locals destroyed) on the way back to it.
 int RunEngineWindowed(Engine& engine, SdlDevice& device, const RunOptions& options);
 
 }  // namespace eng

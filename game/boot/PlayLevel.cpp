@@ -1,5 +1,8 @@
 #include "game/boot/PlayLevel.h"
 
+#include <memory>
+#include <vector>
+
 #include "game/level/GL_SceneManager.h"
 #include "game/level/LevelTypeSettings.h"
 
@@ -23,13 +26,34 @@ void BuildPlayLevel(const std::string& name, ELevelType type) {
   LevelProgressionHooks& hooks = sceneManager.Hooks();
   if (hooks.clearFloor) hooks.clearFloor();
   progression.SelectLevelType(type);
-  SLevelInfo& info = *progression.CurLevelInfoPtr();
-  info._levelPrefab = PlayLevelPath(name);
-  info._levelType = type;
-  info._isShowCard = false;
-  info._isShowMoneyBox = false;
+  // A record of its own: the one the progression chose belongs to its level list.
+  auto info = std::make_shared<SLevelInfo>(progression.CurLevelInfo());
+  info->_levelPrefab = PlayLevelPath(name);
+  info->_levelType = type;
+  info->_isShowCard = false;
+  info->_isShowMoneyBox = false;
+  progression.CurLevelInfo(info);
   if (hooks.applyLevelTypeSettings) hooks.applyLevelTypeSettings(LevelTypeSettings::For(type));
-  if (hooks.buildFloor) hooks.buildFloor(info);
+  if (hooks.buildFloor) hooks.buildFloor(*info);
+}
+
+bool BuildProgressionLevel(const std::string& name, ELevelType type) {
+  GL_SceneManager& sceneManager = GL_SceneManager::instance();
+  LevelProgression& progression = sceneManager.Progression();
+  const std::string path = PlayLevelPath(name);
+  const std::vector<std::shared_ptr<SLevelInfo>>* levels = &progression.LevelList();
+  if (type != ELevelType::Normal) {
+    auto pack = progression.PlotPackageDic().find(type);
+    if (pack == progression.PlotPackageDic().end()) return false;
+    levels = &pack->second->_levelInfoList;
+  }
+  for (size_t i = 0; i < levels->size(); ++i) {
+    if ((*levels)[i]->_levelPrefab != path) continue;
+    if (!progression.JumpTo(type, static_cast<int32_t>(i))) return false;
+    sceneManager.RefreshLevel();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace velmora

@@ -1,10 +1,12 @@
 #pragma once
-// Plays one named level template outside the level tables: the developer options of the
-// windowed game and the simulator (`--level NAME --type TYPE`).
+// Plays one named level template: outside the level tables, or as the progression plays it (the
+// developer options of the windowed game and the simulator, `--level NAME --type TYPE`,
+// `--progression`).
 //
 //   if (!velmora::ParseLevelType("Mirror", type)) ...;          // usage error
 //   while (!velmora::GameReady()) engine.RunFrame();
 //   velmora::BuildPlayLevel("Mirror01", type);                   // between two frames
+//   velmora::BuildProgressionLevel("Level10", ELevelType::Normal);   // or as the progression does
 
 #include <string>
 
@@ -23,5 +25,14 @@ std::string PlayLevelPath(const std::string& name);
 // between frames once the game is ready (the main menu is up). A missing template falls back
 // to the first level as any level refresh does.
 void BuildPlayLevel(const std::string& name, ELevelType type);
+
+// Builds "Level/Formal/<name>" the way the progression builds it when the player reaches it: the
+// player's place moves to the first position of the Normal sequence (or of the pack of `type`)
+// that plays the template, as the developer console's jump does, and the progression rebuilds
+// the floor: the boss figure on a chapter's last level, the keys and money boxes its row shows,
+// the pack's background, the level type's settings and a new background colour. Call between
+// frames once the game is ready. False (nothing changes) when the tables do not play the template
+// as that type.
+bool BuildProgressionLevel(const std::string& name, ELevelType type);
 
 }  // namespace velmora

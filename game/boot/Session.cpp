@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/FloatChars.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -32,7 +33,7 @@ bool Int(std::string_view word, int& out, int min, int max) {
 
 bool Float(std::string_view word, float& out) {
   const char* end = word.data() + word.size();
-  auto [ptr, ec] = std::from_chars(word.data(), end, out);
+  auto [ptr, ec] = eng::FloatFromChars(word.data(), end, out);
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 

@@ -172,4 +172,16 @@ std::mt19937& GL_Tools::Random() {
 
 void GL_Tools::SeedRandom(std::uint32_t seed) { Random().seed(seed); }
 
+std::uint32_t GL_Tools::RandomBelow(std::uint32_t n) {
+  if (n == 0) return 0;
+  // Draws below 2^32 mod n would make the low results likelier: they are drawn again.
+  const std::uint32_t reject = (0u - n) % n;
+  for (;;) {
+    const auto bits = static_cast<std::uint32_t>(Random()());
+    if (bits >= reject) return bits % n;
+  }
+}
+
+float GL_Tools::RandomUnit() { return static_cast<float>(static_cast<std::uint32_t>(Random()()) >> 8) * (1.0f / 16777216.0f); }
+
 }  // namespace velmora

@@ -71,14 +71,18 @@ class GL_Tools {
   // The shared random source of the helpers above; seed it for a repeatable run.
   static std::mt19937& Random();
   static void SeedRandom(std::uint32_t seed);
+  // Uniform draws from it that are the same on every platform (the standard library's
+  // distributions are not: libstdc++ and libc++ turn the same bits into other numbers).
+  // RandomBelow: a whole number in [0, n), n > 0 (0 for n = 0). RandomUnit: [0, 1).
+  static std::uint32_t RandomBelow(std::uint32_t n);
+  static float RandomUnit();
 };
 
 template <typename T>
 std::vector<T>& GL_Tools::ListRandom(std::vector<T>& list) {
   if (list.size() < 2) return list;
-  std::uniform_int_distribution<size_t> pick(0, list.size() - 1);
   for (size_t p = 0; p < list.size(); ++p) {
-    size_t q = pick(Random());
+    size_t q = RandomBelow(static_cast<std::uint32_t>(list.size()));
     if (q != p) std::swap(list[p], list[q]);
   }
   return list;
@@ -87,8 +91,7 @@ std::vector<T>& GL_Tools::ListRandom(std::vector<T>& list) {
 template <typename T>
 T GL_Tools::RandomList(const std::vector<T>& list) {
   if (list.empty()) return T{};
-  std::uniform_int_distribution<size_t> pick(0, list.size() - 1);
-  return list[pick(Random())];
+  return list[RandomBelow(static_cast<std::uint32_t>(list.size()))];
 }
 
 }  // namespace velmora

@@ -172,6 +172,10 @@ void GL_Game::Awake() {
   }
   GL_Time::instance().Init();
   GL_CoreData& coreData = GL_CoreData::instance();
+  // A new player starts with the global row's coins.
+  CoreDataSettings settings = coreData.Settings();
+  settings.startMoneyNumber = NewPlayerMoneyNumber();
+  coreData.Configure(std::move(settings));
   WireCoreDataHooks(coreData);
   coreData.LoadArchivedData();
   coreData.CheckLoginDayNumber();

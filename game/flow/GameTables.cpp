@@ -3,11 +3,17 @@
 #include <memory>
 
 #include "game/data/tables/DataModuleManager.h"
+#include "game/data/tables/GameDataTable.h"
 #include "game/data/tables/TextSource.h"
 
 namespace velmora {
 
 bool LoadGameTables() { return DataModule::DataModuleManager::instance().LoadAllDataModule().ok(); }
+
+int32_t NewPlayerMoneyNumber() {
+  const DataModule::TableGlobalVariableData* global = DataModule::GameDataTable::GetTableGlobalVariableData(1);
+  return global != nullptr ? global->MoneyNumber : 0;
+}
 
 std::string GameTablesProblem() {
   std::string text = DataModule::DataModuleManager::instance().LoadResult().Message();

@@ -42,6 +42,8 @@ MC_RoadPointBase* GL_Guard_Shout::CurrentPoint() const { return road_walk::Curre
 void GL_Guard_Shout::NextPoint() { road_walk::NextPoint(*this); }
 
 void GL_Guard_Shout::GuardState(EGuardState value) {
+  // Alert is final apart from death: a wait that began before it does not walk the guard on.
+  if (_guardState == EGuardState::Alert && value != EGuardState::Dead) return;
   if (!StoreState(value)) return;
   switch (value) {
     case EGuardState::ReachTarget:

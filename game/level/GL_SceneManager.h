@@ -145,7 +145,8 @@ class GL_SceneManager : public PersistentSingleton<GL_SceneManager> {
   // Effect templates other systems play (root with a GL_Effect).
   std::shared_ptr<eng::Template> _successEffect, _symbolEffect, _doubtEffect, _shoutEffect, _hitEffect,
       _moneyEffect, _electricShockEffect;
-  // Dead walls: the small one is live in Small levels, the big one in all others.
+  // Dead walls (triggers with MC_DeadWall that kill the guards falling into them): the big one is
+  // live in Small levels, the small one in all others.
   eng::Ref<eng::GameObject> _objWallDeadSmall, _objWallDeadBig;
 
   // Look.

@@ -351,6 +351,24 @@ bool LevelProgression::IsGuideFloor() const {
   return _hooks.isSkillLocked && _hooks.isSkillLocked(chapter->_skillType);
 }
 
+bool LevelProgression::JumpTo(ELevelType type, int32_t index) {
+  if (index < 0) return false;
+  if (type == ELevelType::Normal) {
+    if (static_cast<size_t>(index) >= _levelList.size()) return false;
+    _archiveInfo->_curLevelIndex = index;
+    CalculateCurChapterInfo();
+    RefreshSceneUnlockData();
+  } else {
+    SPlotPackageInfo* pack = nullptr;
+    if (auto it = _plotPackageDic.find(type); it != _plotPackageDic.end()) pack = it->second.get();
+    if (pack == nullptr || static_cast<size_t>(index) >= pack->_levelInfoList.size()) return false;
+    pack->_archiveInfo->_curLevelIndex = index;
+    RefreshplotPackageData();
+  }
+  _curLevelType = type;
+  return true;
+}
+
 void LevelProgression::UnlockPlotLevel(ELevelType type) {
   auto it = _plotPackageArchiveInfo->find(type);
   if (it == _plotPackageArchiveInfo->end() || !it->second) return;

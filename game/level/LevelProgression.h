@@ -120,6 +120,11 @@ class LevelProgression {
   // Marks the guide level of the chapter holding a skill's unlock level.
   void CalculateGuide(ESkillType type, int32_t level);
 
+  // The developer tools' jump: the player's place moves to position `index` (0-based) of the
+  // Normal sequence or of the pack of `type`, and that type is selected; the next RefreshLevel
+  // plays it. Positions outside the sequence or pack are ignored (false).
+  bool JumpTo(ELevelType type, int32_t index);
+
   // One unlock ad watched for the pack of `type`.
   void UnlockPlotLevel(ELevelType type);
   // The pack being played; nullptr in a Normal level.
@@ -137,6 +142,9 @@ class LevelProgression {
 
   const SLevelInfo& CurLevelInfo() const { return *_curLevelInfo; }
   const std::shared_ptr<SLevelInfo>& CurLevelInfoPtr() const { return _curLevelInfo; }
+  // Plays a level record of the caller's (the developer tools' level outside the tables) until
+  // the next level choice; the records of the lists stay as the tables made them.
+  void CurLevelInfo(std::shared_ptr<SLevelInfo> info) { if (info) _curLevelInfo = std::move(info); }
   const LevelTableData& Tables() const { return _tables; }
   const SLevelUnlockInfo& ArchiveInfo() const { return *_archiveInfo; }
   const ::velmora::PlotPackageDic& PlotPackageArchiveInfo() const { return *_plotPackageArchiveInfo; }

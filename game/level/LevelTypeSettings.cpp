@@ -7,7 +7,7 @@ LevelTypeSettings LevelTypeSettings::For(ELevelType type) {
   s._levelType = type;
   s._showSpaceMan = type == ELevelType::Space;
   s._secondCharacterActive = type == ELevelType::Mirror;
-  s._smallDeadWall = type == ELevelType::Small;
+  s._smallDeadWall = type != ELevelType::Small;
   if (type == ELevelType::Small) s._cameraOffset = kSmallCameraOffset;
   s._dark = type == ELevelType::Dark;
   return s;

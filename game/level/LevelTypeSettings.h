@@ -16,7 +16,9 @@ struct LevelTypeSettings {
   ELevelType _levelType = ELevelType::Normal;
   bool _showSpaceMan = false;        // the character wears the space suit (Space)
   bool _secondCharacterActive = false;  // the mirrored second character plays along (Mirror)
-  bool _smallDeadWall = false;       // the small dead wall is live and the big one off (Small)
+  // The small dead wall is live and the big one off; Small levels, whose floors are the largest,
+  // use the big one instead.
+  bool _smallDeadWall = true;
   eng::Vec3 _cameraOffset{0.0f, 0.0f, 0.0f};  // from the normal camera position
   bool _dark = false;  // dark ambient colours, night light and spot light on, day light off (Dark)
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <utility>
@@ -13,9 +14,11 @@
 #include "engine/core/Template.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/data/save/ArchivedData_Character.h"
 #include "game/guards/GL_GuardBase.h"
 #include "game/guards/GL_Guard_Patrol.h"
+#include "game/guards/GL_Guard_Sleep.h"
 #include "game/level/GL_FloorData.h"
 #include "game/props/GL_PropBase.h"
 
@@ -43,14 +46,111 @@ bool BelowTopEdge(const eng::Vec3& p) { return kCameraHeight - p.y >= kTopEdgeSl
 
 bool IsExitTriggerName(const std::string& name) { return name == "Forward" || name == "Right" || name == "Left"; }
 
+// An active object of a template with the path that names it from the root.
+struct Named {
+  const eng::GameObject* object;
+  std::string path;
+};
+
 // What one walk over a template's active objects found.
 struct TemplateScan {
   LevelKinds used;
   std::vector<const eng::GameObject*> exits;  // objects with GL_EndGame, hierarchy order
   int guardManagers = 0;
   int propManagers = 0;
+  std::vector<Named> sleepers;  // roots of sleep guards
+  std::vector<Named> bodies;    // objects with a Rigidbody
   std::vector<std::string> problems;
 };
+
+// A segment with a radius around it (a sphere when both ends meet), in world space.
+struct Capsule {
+  eng::Vec3 a, b;
+  float radius;
+};
+
+float DistanceToSegment(const eng::Vec3& p, const eng::Vec3& a, const eng::Vec3& b) {
+  const eng::Vec3 ab = b - a;
+  const float len2 = glm::dot(ab, ab);
+  const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  return glm::length(p - (a + t * ab));
+}
+
+float MaxScale(const eng::Transform& t) {
+  const eng::Vec3 s = glm::abs(t.lossyScale());
+  return std::max({s.x, s.y, s.z});
+}
+
+// How far a solid collider's surface is from point p (0 or less: p is inside); mesh colliders
+// and triggers do not count (nothing).
+std::optional<float> DistanceFrom(const eng::Collider& collider, const eng::Vec3& p) {
+  if (collider.isTrigger()) return std::nullopt;
+  const eng::Transform& t = *collider.transform();
+  if (const auto* box = dynamic_cast<const eng::BoxCollider*>(&collider)) {
+    const eng::Vec3 half = box->size() * 0.5f;
+    const eng::Vec3 local = glm::clamp(t.InverseTransformPoint(p) - box->center(), -half, half);
+    return glm::length(p - t.TransformPoint(box->center() + local));
+  }
+  if (const auto* sphere = dynamic_cast<const eng::SphereCollider*>(&collider))
+    return glm::length(p - t.TransformPoint(sphere->center())) - sphere->radius() * MaxScale(t);
+  if (const auto* capsule = dynamic_cast<const eng::CapsuleCollider*>(&collider)) {
+    eng::Vec3 axis(0.0f);
+    axis[std::clamp(capsule->direction(), 0, 2)] = std::max(0.0f, capsule->height() / 2.0f - capsule->radius());
+    const Capsule c{t.TransformPoint(capsule->center() - axis), t.TransformPoint(capsule->center() + axis),
+                    capsule->radius() * MaxScale(t)};
+    return DistanceToSegment(p, c.a, c.b) - c.radius;
+  }
+  return std::nullopt;
+}
+
+// The solid colliders that make up a body: on its object and below it, down to another body.
+void BodyColliders(const eng::GameObject& object, bool top, std::vector<const eng::Collider*>& out) {
+  if (!object.activeSelf() || (!top && object.GetComponent<eng::Rigidbody>() != nullptr)) return;
+  for (const eng::Component* c : object.components())
+    if (auto* collider = dynamic_cast<const eng::Collider*>(c)) out.push_back(collider);
+  for (const eng::Transform* child : object.transform()->children()) BodyColliders(*child->gameObject(), false, out);
+}
+
+bool Below(const eng::GameObject& object, const eng::GameObject& root) {
+  for (const eng::Transform* t = object.transform(); t != nullptr; t = t->parent())
+    if (t->gameObject() == &root) return true;
+  return false;
+}
+
+// Bodies and the figures' spawn places that start inside a sleep guard's wake-up trigger. The
+// trigger reports them in the first physics step: in a level that goes straight into play (a
+// pack level, its retry, the developer console's jump) that wakes the guard and the level is
+// lost before the player moves.
+void CheckSleepers(const GL_FloorData& floor, const TemplateScan& scan, std::vector<std::string>& problems) {
+  // The figure's capsule: 2 high, radius 0.4, standing on its spawn point.
+  std::vector<std::pair<std::string, Capsule>> figures;
+  for (const auto& [spawn, name] : {std::pair{floor.SpwanPos.Get(), "SpwanPos"}, std::pair{floor.SpwanPos2.Get(), "SpwanPos2"}})
+    if (spawn) figures.push_back({name, {spawn->position() + eng::Vec3(0, 0.4f, 0), spawn->position() + eng::Vec3(0, 1.6f, 0), 0.4f}});
+  for (const Named& sleeper : scan.sleepers) {
+    const eng::SphereCollider* trigger = sleeper.object->GetComponent<eng::SphereCollider>();
+    if (trigger == nullptr || !trigger->isTrigger() || !trigger->enabled()) continue;
+    const eng::Transform& t = *sleeper.object->transform();
+    const eng::Vec3 centre = t.TransformPoint(trigger->center());
+    const float radius = trigger->radius() * MaxScale(t);
+    const std::string tail = " starts inside the wake-up trigger of sleep guard '" + sleeper.path +
+                             "': a level that goes straight into play (a pack level, its retry, the console's jump) is lost in its first frame";
+    for (const Named& body : scan.bodies) {
+      if (Below(*body.object, *sleeper.object)) continue;  // the guard's own body
+      std::vector<const eng::Collider*> colliders;
+      BodyColliders(*body.object, true, colliders);
+      for (const eng::Collider* collider : colliders) {
+        std::optional<float> d = DistanceFrom(*collider, centre);
+        if (d && *d < radius) {
+          problems.push_back("body '" + body.path + "'" + tail);
+          break;
+        }
+      }
+    }
+    for (const auto& [name, figure] : figures)
+      if (DistanceToSegment(centre, figure.a, figure.b) - figure.radius < radius)
+        problems.push_back("the figure on " + std::string(name) + tail);
+  }
+}
 
 // Walks the active objects in hierarchy order; `path` names the object from the root.
 void Scan(const eng::GameObject& object, const std::string& path, bool belowGuardManager, bool belowPropManager,
@@ -66,6 +166,8 @@ void Scan(const eng::GameObject& object, const std::string& path, bool belowGuar
       belowPropManager = true;
     }
     if (dynamic_cast<const GL_EndGame*>(c)) scan.exits.push_back(&object);
+    if (dynamic_cast<const GL_Guard_Sleep*>(c)) scan.sleepers.push_back({&object, path});
+    if (dynamic_cast<const eng::Rigidbody*>(c)) scan.bodies.push_back({&object, path});
   }
   for (const eng::Component* c : object.components()) {
     const std::string& type = c->type().name();
@@ -141,6 +243,7 @@ void CheckTemplate(const eng::Template& tmpl, const std::set<ELevelType>& types,
     problems.push_back(std::to_string(scan.guardManagers) + " GL_GuardManager objects: only the first one runs");
   if (scan.propManagers > 1)
     problems.push_back(std::to_string(scan.propManagers) + " GL_PropManager objects: only the first one runs");
+  CheckSleepers(*floor, scan, problems);
 }
 
 void CheckCoverage(const char* what, const std::set<std::string>& registered, const std::set<std::string>& used,

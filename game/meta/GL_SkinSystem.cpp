@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <random>
 
 #include "engine/log/Log.h"
 #include "game/core/ValueRanges.h"
@@ -224,8 +223,7 @@ void GL_SkinSystem::GetDropSkinInfo() {
   std::vector<SSkinInfo*> candidates;
   auto row = _tables.skinDrops.find(_archiveInfo->_SkinDropIndex);
   if (row != _tables.skinDrops.end()) {
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    float r = unit(GL_Tools::Random());
+    float r = GL_Tools::RandomUnit();
     lockedOf(r <= row->second.Chance ? row->second.DropSkinIDList1 : row->second.DropSkinIDList2, candidates, false);
   }
   if (candidates.empty()) {

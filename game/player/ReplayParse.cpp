@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/platform/FloatChars.h"
 #include "engine/platform/RegularFile.h"
 
 // The reading half of replays: text to commands, apart from the player so the reader can be
@@ -27,7 +28,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 bool Number(std::string_view word, float& out) {
   const char* end = word.data() + word.size();
-  auto [ptr, ec] = std::from_chars(word.data(), end, out);
+  auto [ptr, ec] = eng::FloatFromChars(word.data(), end, out);
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 

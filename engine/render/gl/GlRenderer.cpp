@@ -2,7 +2,7 @@
 
 #include "engine/log/Log.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/GlApi.h"
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 

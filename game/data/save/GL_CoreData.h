@@ -49,6 +49,7 @@ class GL_CoreData : public Singleton<GL_CoreData> {
   GL_CoreData();
 
   void Configure(CoreDataSettings settings);
+  const CoreDataSettings& Settings() const { return _settings; }
   CoreDataHooks& Hooks() { return _hooks; }
 
   void LoadArchivedData();

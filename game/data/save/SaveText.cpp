@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/platform/FloatChars.h"
 #include "game/data/save/SaveCodec.h"
 
 namespace velmora {
@@ -117,7 +118,7 @@ class Setter {
   bool Set(F& m, std::string_view rest) {
     if (!Leaf(rest)) return false;
     F v{};
-    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+    auto [end, ec] = eng::FloatFromChars(value.data(), value.data() + value.size(), v);
     if (value.empty() || ec != std::errc() || end != value.data() + value.size()) {
       return Fail("\"" + std::string(value) + "\" is not a number");
     }
@@ -208,13 +209,13 @@ class Setter {
 
 std::string FormatFloat(float v) {
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  auto [end, ec] = eng::FloatToChars(buf, buf + sizeof buf, v);
   return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
 std::string FormatDouble(double v) {
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  auto [end, ec] = eng::FloatToChars(buf, buf + sizeof buf, v);
   return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 

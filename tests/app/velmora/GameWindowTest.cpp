@@ -115,7 +115,7 @@ TEST_F(GameWindow, AMouseDragStartsTheLevelAndSteersTheFigure) {
     Mouse(SDL_MOUSEMOTION, 270, 760 - 12 * i);
     Frames(1);
   }
-  Frames(40);
+  Frames(10);  // a quarter of a second more at full speed: short of the exit
   EXPECT_EQ(GL_Game::instance().GameState(), EGameState::Playing);
   const eng::Vec3 moved = GL_Character::instance().transform()->position();
   EXPECT_GT(moved.z - start.z, 1.0f) << "from z " << start.z << " to " << moved.z;

@@ -144,6 +144,35 @@ TEST(GL_Tools, RandomListDrawsEveryElementAndNothingFromAnEmptyList) {
   EXPECT_EQ(seen, (std::set<int>{1, 2, 3}));
 }
 
+// The draws are the game's own arithmetic on the generator's bits, so a seed gives the same
+// numbers with every standard library (the web build's libc++ as well as libstdc++).
+TEST(GL_Tools, SeededDrawsAreTheSameNumbersEverywhere) {
+  GL_Tools::SeedRandom(1);
+  std::vector<std::uint32_t> below;
+  for (int i = 0; i < 6; ++i) below.push_back(GL_Tools::RandomBelow(10));
+  EXPECT_EQ(below, (std::vector<std::uint32_t>{5, 9, 4, 8, 3, 3}));
+  GL_Tools::SeedRandom(1);
+  EXPECT_EQ(GL_Tools::RandomUnit(), 0x1.ab07dp-2f);
+}
+
+TEST(GL_Tools, RandomBelowStaysInItsRange) {
+  GL_Tools::SeedRandom(3);
+  for (std::uint32_t n : {1u, 2u, 3u, 1000u, 0x80000001u, 0xffffffffu}) {
+    for (int i = 0; i < 200; ++i) ASSERT_LT(GL_Tools::RandomBelow(n), n) << n;
+  }
+  EXPECT_EQ(GL_Tools::RandomBelow(0), 0u);
+  float lo = 1, hi = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const float u = GL_Tools::RandomUnit();
+    ASSERT_GE(u, 0.0f);
+    ASSERT_LT(u, 1.0f);
+    lo = std::min(lo, u);
+    hi = std::max(hi, u);
+  }
+  EXPECT_LT(lo, 0.01f);
+  EXPECT_GT(hi, 0.99f);
+}
+
 // ---- First-run language
 
 struct LanguageCase {

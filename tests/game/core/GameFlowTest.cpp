@@ -89,8 +89,9 @@ class RecordingSdk : public OffDeviceSdk {
   std::string ipInfo;
   std::string GetIpInfo() override { return ipInfo; }
   // Structured events in short: "init", "start <playtype>:<playid>", "end <playtype>:<playid>
-  // <result>", else the event name.
-  std::vector<std::string> firebase;
+  // <result>", else the event name; the money flows and unlocks also in full in `flows`: "money
+  // <addorreduce> <mchange> <moneyleft> <reason>", "unlock <unlocktype> <unlockid> <unlockname>".
+  std::vector<std::string> firebase, flows;
   void FirebaseLogEvent(const std::string& name, const std::string& json) override {
     const nlohmann::json doc = nlohmann::json::parse(json);
     auto play = [&] { return std::to_string(doc.at("playtype").get<int>()) + ":" + std::to_string(doc.at("playid").get<int>()); };
@@ -98,6 +99,13 @@ class RecordingSdk : public OffDeviceSdk {
     else if (name == "velmora_game_start") firebase.push_back("start " + play());
     else if (name == "velmora_game_end") firebase.push_back("end " + play() + " " + doc.at("result").get<std::string>());
     else firebase.push_back(name);
+    if (name == "velmora_game_moneyflow")
+      flows.push_back("money " + std::to_string(doc.at("addorreduce").get<int>()) + " " +
+                      std::to_string(doc.at("mchange").get<int>()) + " " + std::to_string(doc.at("moneyleft").get<int>()) +
+                      " " + doc.at("reason").get<std::string>());
+    if (name == "velmora_game_unlock")
+      flows.push_back("unlock " + std::to_string(doc.at("unlocktype").get<int>()) + " " +
+                      doc.at("unlockid").get<std::string>() + " " + doc.at("unlockname").get<std::string>());
   }
 };
 
@@ -456,6 +464,16 @@ TEST_F(GameFlow, InitStartsEverySystemEntersTheMenuAndStartsTheMusic) {
   }
 }
 
+TEST_F(GameFlow, ANewPlayerStartsWithTheGlobalRowsCoins) {
+  // The shipped global row gives 100 coins; guide1 pays 50.
+  GL_Game& game = Reach(S::GamePassing);
+  EXPECT_EQ(NewPlayerMoneyNumber(), 100);
+  EXPECT_EQ(GL_CoreData::instance().MoneyNumber(), 100);
+  EXPECT_EQ(GL_SceneManager::instance().CurrLevelMoneyNumber(), 50);
+  game.GamePass();
+  EXPECT_EQ(GL_CoreData::instance().MoneyNumber(), 150);
+}
+
 TEST_F(GameFlow, StartUpStopsWithoutTheTables) {
   if (!UseTableFolder((dir / "no-tables").string())) {
     GTEST_SKIP() << "the tables were loaded earlier in this process";
@@ -774,6 +792,19 @@ TEST_F(GameFlow, LevelStartAndEndReports) {
   step("next", [&] { game.SelectLevelTypeToPlay(K); }, {"start " + kill});
   // The back button: the end is reported for the pack level being left, not the menu's.
   step("back", [&] { game.SetGameState(S::GameMain); }, {"end " + kill + " fail"});
+}
+
+TEST_F(GameFlow, AMoneyBoxAndAPackUnlockAreReportedInFull) {
+  Reach(S::GameMain);
+  GL_SceneManager& levels = GL_SceneManager::instance();
+  const int32_t price = levels.Progression().Tables().moneyBoxPrice;
+  ASSERT_GT(price, 0);
+  levels.AddMoneyBoxPrice();
+  levels.UnlockPlotLevel(ELevelType::Dark);
+  EXPECT_EQ(sdk->flows,
+            (std::vector<std::string>{"money 1 " + std::to_string(price) + " " + std::to_string(100 + price) + " moneyBox",
+                                      "unlock 2 " + std::to_string(static_cast<int>(ELevelType::Dark)) + " " +
+                                          levels.Progression().PlotNameEnglish(ELevelType::Dark)}));
 }
 
 TEST_F(GameFlow, RewardsAndAnalyticsReachTheSystemsTheyAreWiredTo) {

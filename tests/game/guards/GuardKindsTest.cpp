@@ -56,6 +56,26 @@ TEST_F(Shout, AlertReleasesTheRegisteredGuards) {
   EXPECT_EQ(shout->GuardState(), EGuardState::Alert);  // never left
 }
 
+// Alert is final apart from death: the wait at a waitTime point that was running when the guard
+// saw the character ends without walking it on.
+TEST_F(Shout, AWaitRunningWhenItTurnsAlertDoesNotWalkItOn) {
+  GL_Guard_Shout* shout = AddShout(Vec3(0), Point("W", Vec3(0), "MC_RoadPoint_WaitTime", R"(, "_waitTime": 1)") + "," +
+                                                Point("A", Vec3(0, 0, -6), "MC_RoadPoint_Normal"));
+  manager->Init();
+  Frames(5);
+  ASSERT_EQ(shout->GuardState(), EGuardState::Stand);
+  AddCharacter(Vec3(0, 0, 4));
+  Frames(1);
+  ASSERT_EQ(shout->GuardState(), EGuardState::Alert);
+  character->SetPosition(Vec3(0, 0, 40));  // gone out of its sight
+  const Vec3 at = shout->Body()->position();
+  Frames(80);  // two seconds: the wait is long over
+  EXPECT_EQ(shout->GuardState(), EGuardState::Alert);
+  EXPECT_LT(glm::length(shout->Body()->position() - at), 0.05f);
+  shout->ShootDead(Vec3(0, 1, 4));
+  EXPECT_EQ(shout->GuardState(), EGuardState::Dead);
+}
+
 TEST_F(Shout, WithNoRegisteredGuardsStillTurnsAlertAndShouts) {
   SceneEffects();
   GL_Guard_Shout* shout = AddShout(Vec3(0));

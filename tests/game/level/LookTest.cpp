@@ -174,10 +174,10 @@ TEST_F(Colours, LevelTypesSetAmbientLightsCameraAndPackBackground) {
     bool packBackground;
   };
   const Case cases[] = {
-      {ELevelType::Normal, false, false, Vec3(0, 18, -13), false},
-      {ELevelType::Dark, true, false, Vec3(0, 18, -13), true},
-      {ELevelType::Small, false, true, Vec3(0, 66, -41), true},
-      {ELevelType::Normal, false, false, Vec3(0, 18, -13), false},
+      {ELevelType::Normal, false, true, Vec3(0, 18, -13), false},
+      {ELevelType::Dark, true, true, Vec3(0, 18, -13), true},
+      {ELevelType::Small, false, false, Vec3(0, 66, -41), true},
+      {ELevelType::Normal, false, true, Vec3(0, 18, -13), false},
   };
   eng::LogCapture log;  // the pack backgrounds have no image files
   for (const Case& c : cases) {

@@ -298,13 +298,13 @@ TEST_F(Progression, LevelTypeSettings) {
     bool spaceMan, second, smallWall, dark;
     eng::Vec3 camera;
   } cases[] = {
-      {ELevelType::Normal, false, false, false, false, {0, 0, 0}},
-      {ELevelType::Space, true, false, false, false, {0, 0, 0}},
-      {ELevelType::Mirror, false, true, false, false, {0, 0, 0}},
-      {ELevelType::Small, false, false, true, false, {0, 48, -28}},
-      {ELevelType::Dark, false, false, false, true, {0, 0, 0}},
-      {ELevelType::Football, false, false, false, false, {0, 0, 0}},
-      {ELevelType::Kill, false, false, false, false, {0, 0, 0}},
+      {ELevelType::Normal, false, false, true, false, {0, 0, 0}},
+      {ELevelType::Space, true, false, true, false, {0, 0, 0}},
+      {ELevelType::Mirror, false, true, true, false, {0, 0, 0}},
+      {ELevelType::Small, false, false, false, false, {0, 48, -28}},
+      {ELevelType::Dark, false, false, true, true, {0, 0, 0}},
+      {ELevelType::Football, false, false, true, false, {0, 0, 0}},
+      {ELevelType::Kill, false, false, true, false, {0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type));
@@ -333,6 +333,38 @@ TEST_F(Progression, RefreshLevelChoosesThenBuildsTheFloor) {
   p.RefreshLevel();
   EXPECT_EQ(order, (std::vector<std::string>{"clear", "no bg", "type 0", "build Level/Formal/L2", "clear",
                                              "bg Image/Icon/PlotBG/BG8", "type 8", "build Level/Formal/P801"}));
+}
+
+TEST_F(Progression, AJumpMovesThePlaceInTheSequenceOrThePackAndIsSaved) {
+  tables.chapters.clear();
+  Chapters({{10, 8}});  // levels 1-10, the boss of skin 8 on the last
+  Skin(8);
+  Pack({ELevelType::Dark, {601, 602, 603}});
+  auto& p = Start(0);
+  const struct {
+    ELevelType type;
+    int index;
+    bool ok;
+    const char* prefab;  // chosen by the next level choice
+  } rows[] = {
+      {ELevelType::Normal, 9, true, "Level/Formal/L10"},  {ELevelType::Dark, 2, true, "Level/Formal/P603"},
+      {ELevelType::Normal, 12, false, "Level/Formal/P603"}, {ELevelType::Dark, 3, false, "Level/Formal/P603"},
+      {ELevelType::Normal, -1, false, "Level/Formal/P603"}, {ELevelType::Kill, 0, false, "Level/Formal/P603"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(row.type) << " " << row.index);
+    EXPECT_EQ(p.JumpTo(row.type, row.index), row.ok);
+    if (row.ok) {
+      EXPECT_EQ(p.CurLevelType(), row.type);
+    }
+    p.RefreshLevelInfo();
+    EXPECT_EQ(p.CurLevelInfo()._levelPrefab, row.prefab);
+  }
+  // The Normal jump reached the chapter's boss level; both places are in the save record.
+  p.SelectLevelType(ELevelType::Normal);
+  EXPECT_TRUE(p.IsBossFloor());
+  EXPECT_EQ(Saved()._curLevelIndex, 9);
+  EXPECT_EQ(core.ArchivedData()._plotPackageArchiveInfoDic->at(ELevelType::Dark)->_curLevelIndex, 2);
 }
 
 TEST_F(Progression, LevelMissingFromTheLevelTableKeepsTheBarePath) {

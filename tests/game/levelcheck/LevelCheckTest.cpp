@@ -105,6 +105,15 @@ struct TemplateCase {
   const char* expected;  // a fragment of the one problem expected; nullptr: no problem
 };
 
+// kGood with a sleep guard at `sleeper` and a pot (a 0.8 box with a body) placed by `pot`.
+std::string WithSleeper(const std::string& sleeper, const std::string& pot) {
+  std::string json = Replace(kGood, R"({"template": "Prefab/Guard/Stand", "name": "Stand1"})",
+                             R"({"template": "Prefab/Guard/Stand", "name": "Stand1"}, {"template": "Prefab/Guard/Sleep", "name": "Sleeper", )" +
+                                 sleeper + "}");
+  return Replace(json, R"({"template": "Prefab/Prop/Coin", "name": "Coin1"})",
+                 R"({"template": "Prefab/Prop/Coin", "name": "Coin1"}, {"template": "Prefab/Prop/Decorate", "name": "Pot", )" + pot + "}");
+}
+
 // Boxes with colliders, all at one spot, for the floor `count` of them.
 std::string Boxes(int count) {
   std::string boxes;
@@ -114,6 +123,8 @@ std::string Boxes(int count) {
 
 TEST_F(LevelCheck, EachBrokenTemplateIsNamedWithWhatIsWrong) {
   const std::string trigger = R"("layer": "EndGame", "components": [{"type": "BoxCollider", "isTrigger": true}])";
+  const std::string wakeZone = " starts inside the wake-up trigger of sleep guard 'Guards/Sleeper'";
+  const std::string potInZone = "body 'Props/Pot'" + wakeZone, spawnInZone = "the figure on SpwanPos" + wakeZone;
   const TemplateCase cases[] = {
       {"Good", ELevelType::Normal, kGood, nullptr},
       {"GoodMirror", ELevelType::Mirror, Mirror(kGood, true), nullptr},
@@ -142,6 +153,16 @@ TEST_F(LevelCheck, EachBrokenTemplateIsNamedWithWhatIsWrong) {
        Replace(kGood, R"({"template": "Prefab/Guard/Stand", "name": "Stand1"})",
                R"({"name": "Inner", "components": [{"type": "GL_GuardManager"}]})"),
        "2 GL_GuardManager objects: only the first one runs"},
+      // A sleeper's wake-up trigger reaches 2 from a point 1 above its feet (the stand guard's body
+      // is 3 away).
+      {"SleeperClear", ELevelType::Normal, WithSleeper(R"("position": [0, 0, 3])", R"("position": [2.7, 0, 3])"), nullptr},
+      {"PotInWakeZone", ELevelType::Normal, WithSleeper(R"("position": [0, 0, 3])", R"("position": [2.2, 0, 3])"),
+       potInZone.c_str()},
+      {"LongPotInWakeZone", ELevelType::Normal,
+       WithSleeper(R"("position": [0, 0, 3])", R"("position": [3.4, 0, 3], "scale": [4, 1, 1])"),
+       potInZone.c_str()},
+      {"SpawnInWakeZone", ELevelType::Normal, WithSleeper(R"("position": [0, 0, -6.2])", R"("position": [3, 0, 3])"),
+       spawnInZone.c_str()},
       {"BadJson", ELevelType::Normal, kGood.substr(0, 60), "does not load"},
       {"UnknownPrefab", ELevelType::Normal, Replace(kGood, "Prefab/Prop/Coin", "Prefab/Prop/Coyn"), "does not load"},
       {"ManyBoxes", ELevelType::Normal, Replace(kGood, R"({"name": "Spawn", )", Boxes(900) + R"({"name": "Spawn", )"),

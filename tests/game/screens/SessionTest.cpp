@@ -150,7 +150,7 @@ TEST_F(SessionRun, FailedChecksAndWaitsStopWithExit4AndTheActualValue) {
       {"expect state Playing", "is GameMain"},
       {"expect form GameRevive", "is not shown"},
       {"expect no-form Main", "is shown"},
-      {"expect coins 999", "is 0"},
+      {"expect coins 999", "is 100"},
       {"expect keys 2", "is 0"},
       {"expect level 4", "is 1"},
       {"expect skill gun unlocked", "is locked"},
