@@ -1,10 +1,13 @@
 #include "game/data/save/SaveWriter.h"
 
+#ifdef __linux__
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
+#include <system_error>
 #include <utility>
 
 namespace velmora {
@@ -16,9 +19,17 @@ SaveWriter::SaveWriter(GL_FileReadWirte file)
         return false;
       }) {}
 
-SaveWriter::SaveWriter(WriteFn write) : _write(std::move(write)), _thread([this] { Run(); }) {}
+SaveWriter::SaveWriter(WriteFn write) : _write(std::move(write)) {
+  try {
+    _thread = std::thread([this] { Run(); });
+    _threaded = true;
+  } catch (const std::system_error&) {
+    _threaded = false;  // no threads here: each Submit writes at once
+  }
+}
 
 SaveWriter::~SaveWriter() {
+  if (!_threaded) return;
   Flush();
   {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -29,6 +40,19 @@ SaveWriter::~SaveWriter() {
 }
 
 void SaveWriter::Submit(std::vector<uint8_t> bytes) {
+  if (!_threaded) {
+    ++_started;
+    std::string error;
+    if (_write(bytes, error)) {
+      ++_outcome.written;
+      _outcome.failed = false;
+      _outcome.error.clear();
+    } else {
+      _outcome.failed = true;
+      _outcome.error = std::move(error);
+    }
+    return;
+  }
   _deferred = std::move(bytes);  // replaces older bytes of the owner's not handed over
   HandOver(false);
 }
@@ -70,9 +94,11 @@ uint64_t SaveWriter::WritesStarted() const {
 void SaveWriter::Run() {
   // Below the main thread: on a busy core the frame goes first, and the disk's wait is the
   // writer's alone.
+#ifdef __linux__
   sched_param batch{};
   ::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &batch);
   ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+#endif
   std::unique_lock<std::mutex> lock(_mutex);
   for (;;) {
     _wake.wait(lock, [this] { return _stop || _waiting; });

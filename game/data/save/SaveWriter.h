@@ -6,6 +6,8 @@
 // write runs replace any that still wait, so at most one write runs and one waits. Flush()
 // returns once everything handed over is on disk (or failed): at exit and on pause.
 //
+// Where the platform has no threads (the web build's page), it writes in Submit instead.
+//
 // Submit, TakeOutcome and Flush belong to the owner's thread. Submit and TakeOutcome never wait
 // for the writer: when it holds the hand-over lock (it runs below the main thread and may be kept
 // off the processor while holding it), the bytes stay with the owner and go over at its next
@@ -68,6 +70,7 @@ class SaveWriter {
   uint64_t _started = 0;
   Outcome _outcome;
   std::thread _thread;
+  bool _threaded = false;  // false: no thread could start; Submit writes
 };
 
 }  // namespace velmora
