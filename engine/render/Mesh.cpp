@@ -1,6 +1,7 @@
 #include "engine/render/Mesh.h"
 
 #include "engine/log/Log.h"
+#include "engine/platform/FloatChars.h"
 #include "engine/platform/RegularFile.h"
 
 #include <charconv>
@@ -451,7 +452,7 @@ class FastMeshReader {
       return true;
     }
     double v = 0;
-    auto r = std::from_chars(first, last, v);
+    auto r = FloatFromChars(first, last, v);
     if (r.ec != std::errc() || r.ptr != last) return false;
     out = static_cast<float>(v);
     return true;
