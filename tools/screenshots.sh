@@ -3,8 +3,10 @@
 #   <out>/<TYPE>-<NAME>-menu.png  the level behind the main menu
 #   <out>/<TYPE>-<NAME>-play.png  a few seconds into play (guards walking, nobody steering)
 #
-#   tools/screenshots.sh [-o DIR] [-t TYPE] [-s SECONDS] [-x EXTRA_ASSETS] [--shapes] NAME...
+#   tools/screenshots.sh [-o DIR] [-t TYPE] [-s SECONDS] [-z WxH] [-x EXTRA_ASSETS] [--shapes] NAME...
 #     -o DIR      output folder (default: screenshots/ in the current folder)
+#     -z WxH      window size (default 540x960); another size is added to the file names
+#                 (<TYPE>-<NAME>-play-444x960.png), so both sizes can share a folder
 #     -t TYPE     level type for the names that follow: Normal (default), Space, ..., Small
 #     -s SECONDS  how long into play the second picture is taken (default 3)
 #     -x DIR      assets searched before the build's own (a level designer's assets/ folder)
@@ -19,16 +21,19 @@ bin=${VELMORA_BIN:-$root/build/bin/velmora}
 out=screenshots
 type=Normal
 seconds=3
+width=540
+height=960
 extra=()
 shapes=()
 names=()
 types=()
-usage() { sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 while [[ $# -gt 0 ]]; do
   case "$1" in
     -o) [[ $# -ge 2 ]] || usage; out=$2; shift 2 ;;
     -t) [[ $# -ge 2 ]] || usage; type=$2; shift 2 ;;
     -s) [[ $# -ge 2 && $2 =~ ^[0-9]+$ ]] || usage; seconds=$2; shift 2 ;;
+    -z) [[ $# -ge 2 && $2 =~ ^([0-9]+)x([0-9]+)$ ]] || usage; width=${BASH_REMATCH[1]}; height=${BASH_REMATCH[2]}; shift 2 ;;
     -x) [[ $# -ge 2 ]] || usage; extra=(--extra-assets "$2"); shift 2 ;;
     --shapes) shapes=(--shapes); shift ;;
     -h|--help) usage ;;
@@ -55,8 +60,10 @@ for i in "${!names[@]}"; do
   t=${types[$i]}
   for shot in menu play; do
     data=$(mktemp -d)
-    png="$out/$t-$name-$shot.png"
-    args=(--data-dir "$data" --width 540 --height 960 --level "$name" --type "$t" "${extra[@]}" "${shapes[@]}")
+    size=""
+    [[ $width == 540 && $height == 960 ]] || size="-${width}x${height}"
+    png="$out/$t-$name-$shot$size.png"
+    args=(--data-dir "$data" --width "$width" --height "$height" --level "$name" --type "$t" "${extra[@]}" "${shapes[@]}")
     if [[ $shot == menu ]]; then args+=(--frames "$menu_frames"); else args+=(--play --frames "$play_frames"); fi
     if xvfb-run -a -s "-screen 0 1080x1920x24" "$bin" "${args[@]}" --screenshot "$png" >"$data/out.txt" 2>&1; then
       echo "$png"

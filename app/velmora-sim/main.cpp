@@ -11,23 +11,22 @@
 // filling). A new player held at the age gate (the SDK asks for it and the country has an age form)
 // prints "age gate <Form> frame <N>" and, a second later, "boot waits in AgeVerification with
 // <Form>" (exit 3). Exit 2 on a usage error.
-//   velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR] [--data-dir DIR]
-//                    [--max-frames N] [--timing] [--trace N] [--progression] [--saves-in-frame]
-// boots the same way, makes "Level/Formal/NAME" the current level of type TYPE (Normal), builds
-// its floor (with --progression as the progression does when the player reaches that level: the
-// boss on a chapter's last level, keys and money boxes, the pack's background; the level must be
-// in the tables as that type), plays the replay through the touch input and prints the state
-// lines, then "result win|lose|timeout frames <N>" (exit 0). A missing level, a bad replay or a
-// missing --extra-assets folder: exit 2; a start-up that stops (as for boot): "play failed: ..."
-// on stderr, exit 1.
+//   velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR]... [--data-dir DIR]
+//                    [--max-frames N] [--trace N] [--timing] [--progression] [--saves-in-frame]
+// boots the same way, makes "Level/Formal/NAME" the current level of type TYPE (without --type:
+// the type the template names in its GL_FloorData `_levelType`, else Normal), builds its floor
+// (with --progression as the progression does when the player reaches that level: the boss on a
+// chapter's last level, keys and money boxes, the pack's background; the level must be in the
+// tables as that type), plays the replay through the touch input and prints the state lines, then
+// "result win|lose|timeout frames <N>" (exit 0). A missing level, a bad replay or a missing
+// --extra-assets folder: exit 2; a start-up that stops (as for boot): "play failed: ..." on
+// stderr, exit 1. Each --extra-assets DIR is searched before assets/, the first given first.
+// --trace N prints every N played frames the figures and the guards (PlayTrace.h).
 // --timing adds, before the result, "play time <us> us frames <N> objects <M>": the time of the
 // played frames alone (not the boot) and the objects of the level's template, then
 // "frame max <us> us", the longest of those frames, and "save max <us> us", the longest a
 // frame spent saving (with --saves-in-frame the saves are written in the frame, as a game
-// without the writer thread would: to measure what the writer thread saves). --trace N prints,
-// every N played frames, "trace frame <F> fig X Z [fig2 X Z] guard X Z YAW STATE...": the figures'
-// and each guard body's world x and z, the guard's heading (degrees from +z towards +x) and
-// state number, for tuning a level's timing.
+// without the writer thread would: to measure what the writer thread saves).
 //   velmora-sim session --replay FILE [--data-dir DIR] [--sdk off|desktop] [--max-frames N]
 // boots from the first scene and plays a session script (docs/replays.md) across menus and
 // levels through the real touch path, printing "frame <N> state <Name>" at each state change and
@@ -40,15 +39,16 @@
 // "soak failed: ..." (exit 1) when the heap grew after the warm-up (Soak.h).
 //   velmora-sim check-levels [--extra-assets DIR]...
 // checks every level template under Level/Formal/ of the assets (and of each DIR, searched
-// first, in the order given) against the level contract and the shipped level tables, prints
+// first, in the order given) against the level contract and the shipped level tables (a
+// template only a DIR holds needs no table row and is checked as the type it names), prints
 // one line per problem ("assets/Level/Formal/Level02.json: ...") and "check-levels ok <N>
 // templates" (exit 0) or "check-levels: <N> problems" (exit 1). The data tables' own problems
 // (a table that does not load, or lacks rows the game needs) are problems too. A DIR that is no
 // folder: an error on stderr, exit 2.
+//   velmora-sim overview --level NAME ... --out FILE.png: the level from above (Overview.h).
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -70,11 +70,11 @@
 #include "game/boot/GameBoot.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/boot/PlayLevel.h"
+#include "app/velmora-sim/Overview.h"
+#include "app/velmora-sim/PlayTrace.h"
 #include "game/boot/Session.h"
 #include "game/levelcheck/LevelCheck.h"
 #include "game/flow/GL_Game.h"
-#include "game/guards/GL_GuardBase.h"
-#include "game/player/GL_Character.h"
 #include "game/player/Replay.h"
 #include "game/skills/GL_SkillSystem.h"
 #include "game/ui/forms/UI_AgeForm.h"
@@ -99,20 +99,27 @@ bool WaitingForTheBar(eng::Engine& engine) {
 
 int Usage() {
   std::cerr << "usage: velmora-sim boot [--data-dir DIR] [--sdk off|desktop] [--timing]\n"
-               "       velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR]\n"
-               "                        [--data-dir DIR] [--max-frames N] [--timing] [--trace N] [--progression]\n"
+               "       velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR]...\n"
+               "                        [--data-dir DIR] [--max-frames N] [--trace N] [--timing] [--progression]\n"
                "                        [--saves-in-frame]\n"
                "       velmora-sim session --replay FILE [--data-dir DIR] [--sdk off|desktop] [--max-frames N]\n"
                "       velmora-sim soak [--frames N] [--levels NAME,NAME...] [--seed S] [--data-dir DIR]\n"
-               "       velmora-sim check-levels [--extra-assets DIR]...\n";
+               "       velmora-sim check-levels [--extra-assets DIR]...\n"
+               "       velmora-sim overview --level NAME [--type TYPE] [--extra-assets DIR]... --out FILE.png\n"
+               "                            [--scale PX] [--frames N]\n";
   return 2;
+}
+
+// Each folder is searched before assets/, the first given first.
+void AddExtraAssets(eng::Engine& engine, const std::vector<std::string>& extraAssets) {
+  for (auto it = extraAssets.rbegin(); it != extraAssets.rend(); ++it)
+    engine.resources().AddSearchRoot(std::filesystem::absolute(*it).string(), true);
 }
 
 int CheckLevels(const std::vector<std::string>& extraAssets) {
   eng::HeadlessDevice device;
   eng::Engine engine(device);
-  for (auto it = extraAssets.rbegin(); it != extraAssets.rend(); ++it)
-    engine.resources().AddSearchRoot(std::filesystem::absolute(*it).string(), true);
+  AddExtraAssets(engine, extraAssets);
   velmora::InstallGameModules(engine, nullptr, true);
   velmora::RegisterGameComponents();
   const std::vector<velmora::LevelProblem> tableProblems =
@@ -123,10 +130,17 @@ int CheckLevels(const std::vector<std::string>& extraAssets) {
     return 1;
   }
   velmora::LevelCheckInput input{velmora::LevelTableData::FromGameTables(), {}, true};
-  std::set<std::string> names;
-  for (const std::string& root : engine.resources().searchRoots())
-    for (std::string& name : velmora::ListLevelTemplates(root)) names.insert(std::move(name));
+  // The designer's folders come first among the roots; a template only they hold needs no row.
+  std::set<std::string> names, shipped;
+  const std::vector<std::string>& roots = engine.resources().searchRoots();
+  for (size_t i = 0; i < roots.size(); ++i)
+    for (std::string& name : velmora::ListLevelTemplates(roots[i])) {
+      if (i >= extraAssets.size()) shipped.insert(name);
+      names.insert(std::move(name));
+    }
   input.templates.assign(names.begin(), names.end());
+  for (const std::string& name : names)
+    if (!shipped.count(name)) input.untabled.insert(name);
   const std::vector<velmora::LevelProblem> problems = velmora::CheckLevels(input, engine.resources());
   for (const velmora::LevelProblem& p : problems) std::cout << p << "\n";
   if (problems.empty()) {
@@ -239,32 +253,14 @@ int Boot(const velmora::BootConfig& config, bool timing) {
 struct PlayConfig {
   std::string level;
   velmora::ELevelType type = velmora::ELevelType::Normal;
+  bool typeGiven = false;
   std::string replayFile;
-  std::string extraAssets;
+  std::vector<std::string> extraAssets;
   int maxFrames = 4000;
+  int trace = 0;  // print the figures and guards every `trace` frames; 0: never
   bool timing = false;
-  int trace = 0;  // every N played frames a line of positions; 0: none
   bool progression = false;  // build the level as the progression does
 };
-
-// One line of the figures' and guards' positions on the x-z plane and the guards' states.
-void PrintTrace(int frame) {
-  std::ostringstream line;
-  line.setf(std::ios::fixed);
-  line.precision(2);
-  line << "trace frame " << frame;
-  if (const velmora::GL_Character* c = velmora::GL_Character::existing())
-    line << " fig " << c->transform()->position().x << " " << c->transform()->position().z;
-  if (const velmora::GL_Character2* c = velmora::GL_Character2::existing(); c && c->gameObject()->activeInHierarchy())
-    line << " fig2 " << c->transform()->position().x << " " << c->transform()->position().z;
-  for (const velmora::GL_GuardBase* g : eng::Object::FindObjectsOfType<velmora::GL_GuardBase>()) {
-    const eng::Transform* body = g->Body() ? g->Body() : g->transform();
-    const eng::Vec3 forward = body->forward();
-    line << " guard " << body->position().x << " " << body->position().z << " "
-         << std::atan2(forward.x, forward.z) * eng::math::kRad2Deg << " " << static_cast<int>(g->GuardState());
-  }
-  std::cout << line.str() << "\n";
-}
 
 int Play(const velmora::BootConfig& config, const PlayConfig& play) {
   const velmora::ReplayParse parse = velmora::Replay::ReadFile(play.replayFile);
@@ -274,10 +270,9 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
   }
 
   eng::HeadlessDevice device;
+  if (parse.screen) device.SetScreen(*parse.screen);  // a window's recording: its screen
   eng::Engine engine(device);
-  if (!play.extraAssets.empty()) {
-    engine.resources().AddSearchRoot(std::filesystem::absolute(play.extraAssets).string(), true);
-  }
+  AddExtraAssets(engine, play.extraAssets);
   velmora::InstallGameModules(engine, nullptr, true);
   velmora::StartGame(engine, config);  // registers the components a level template names
   const std::string levelPath = velmora::PlayLevelPath(play.level);
@@ -309,13 +304,17 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
     std::cout << "play failed: the game did not reach the main menu" << std::endl;
     return 1;
   }
+  velmora::ELevelType type = play.type;
+  if (!play.typeGiven) velmora::TemplateLevelType(play.level, type);
   if (!play.progression) {
-    velmora::BuildPlayLevel(play.level, play.type);
-  } else if (!velmora::BuildProgressionLevel(play.level, play.type)) {
+    velmora::BuildPlayLevel(play.level, type);
+  } else if (!velmora::BuildProgressionLevel(play.level, type)) {
     velmora::StopGame();
     std::cerr << "play: the level tables do not play \"" << levelPath << "\" as a level of that type\n";
     return 2;
   }
+  // A window's recording started with no fixed-step time owed: the steps fall on its frames.
+  if (parse.screen) engine.ResetFixedAccumulator();
 
   velmora::Replay::View view;
   view.useSkill = [](velmora::ReplayCommand::Skill skill) {
@@ -327,6 +326,7 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
     }
   };
   velmora::Replay replay(parse.commands, view);
+  replay.SetScreenSize(eng::Vec2(device.Screen().width, device.Screen().height));
   const char* result = "timeout";
   int played = 0;
   velmora::GL_CoreData::instance().ResetLongestSave();  // the boot's saves left out
@@ -340,7 +340,10 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
     if (!running) break;
     ++frame;
     reporter.Report(frame);
-    if (play.trace > 0 && played % play.trace == 0) PrintTrace(played);
+    if (play.trace > 0 && (played + 1) % play.trace == 0) {
+      velmora::PrintPlayTrace(std::cout, played + 1);
+      std::cout.flush();  // whole lines between the log lines on stderr
+    }
     const velmora::EGameState state = velmora::GL_Game::instance().GameState();
     const velmora::EGameState last = velmora::GL_Game::instance().LastGameState();
     if (state == velmora::EGameState::SettlementSucceed || last == velmora::EGameState::SettlementSucceed) {
@@ -441,6 +444,7 @@ bool ParseCount(const std::string& text, int& out) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string command = argv[1];
+  if (command == "overview") return velmora::OverviewCommand(argc, argv);
   if (command == "check-levels") {
     std::vector<std::string> extra;
     for (int i = 2; i < argc; ++i) {
@@ -466,11 +470,12 @@ int main(int argc, char** argv) {
       play.level = argv[++i];
     } else if (playing && arg == "--type" && i + 1 < argc) {
       if (!velmora::ParseLevelType(argv[++i], play.type)) return Usage();
+      play.typeGiven = true;
     } else if ((playing || session) && arg == "--replay" && i + 1 < argc) {
       play.replayFile = argv[++i];
     } else if (playing && arg == "--extra-assets" && i + 1 < argc) {
-      play.extraAssets = argv[++i];
-      if (!ExtraFolderExists(play.extraAssets)) return 2;
+      play.extraAssets.push_back(argv[++i]);
+      if (!ExtraFolderExists(play.extraAssets.back())) return 2;
     } else if (playing && arg == "--max-frames" && i + 1 < argc) {
       if (!ParseCount(argv[++i], play.maxFrames)) return Usage();
     } else if (playing && arg == "--progression") {

@@ -58,8 +58,14 @@ void AddPhysicsShapeLines(eng::DebugLines& lines) {
 }
 
 void BuildDevConsole(DevConsoleOptions& options) {
-  ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-  if (!ImGui::Begin("Developer console (F1)", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+  // Docked to the top-right corner, folded to its title bar until its arrow is clicked, and
+  // see-through when unfolded: it hides as little of the level as it can.
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x - 4, viewport->WorkPos.y + 4),
+                          ImGuiCond_Always, ImVec2(1, 0));
+  ImGui::SetNextWindowCollapsed(true, ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowBgAlpha(0.6f);
+  if (!ImGui::Begin("Console (F1)", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove)) {
     ImGui::End();
     return;
   }

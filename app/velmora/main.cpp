@@ -1,17 +1,20 @@
 // The game in a window: boots the real game from its first scene (the loading bar, then the
 // current level behind the main menu). The mouse acts as a finger.
 //   velmora [--data-dir DIR] [--sdk desktop|off] [--console] [--shapes] [--seed N] [--frames N --screenshot FILE] [--width W --height H]
-//           [--hidden] [--gles] [--level NAME [--type TYPE] [--play] [--extra-assets DIR]]
+//           [--hidden] [--gles] [--level NAME [--type TYPE] [--play]] [--extra-assets DIR]...
 // --sdk: the phone SDK's desktop stand-in (the default: settings file, rewarded ads played on
 // screen, events file in the data folder) or none (the off-device defaults).
 // --frames N renders N frames and exits; --screenshot FILE writes the last one as PNG.
 // --seed N fixes the game's random source (the level's background colour, ...) for repeatable shots.
 // F1 shows the developer console (--console: shown from the start; --shapes: collider shapes
-// drawn from the start).
+// drawn from the start). F5 starts and stops recording the finger as a replay (ReplayRecorder.h).
 // Developer options for looking at one level: --level NAME puts "Level/Formal/NAME" of type TYPE
-// (Normal) behind the main menu once the game is up, as `velmora-sim play` does; --play then
-// starts it at once (as the first touch would); --extra-assets DIR is searched before assets/
-// (a level designer's worktree). A missing level is an error (exit 2).
+// (without --type: the type the template names, else Normal) behind the main menu once the menu
+// is up, as the progression builds it when the player reaches it (the player's place moves there,
+// as the console's jump does; a level the tables do not play is built on its own); --play then
+// starts it at once (as the first touch would). Each --extra-assets DIR is searched before
+// assets/, the first given first (a level designer's worktree). A missing level is an error
+// (exit 2).
 // A start-up that stops (a data table or a start-up scene that does not load) ends the run with
 // the reason on stderr and exit 1; a missing --extra-assets folder is an error (exit 2).
 // --timing prints at the end "frame work avg <us> us max <us> us frames <N>": the frames' own
@@ -35,12 +38,15 @@
 #include "engine/render/RenderModule.h"
 #include "engine/window/WindowLoop.h"
 #include "app/velmora/DevConsole.h"
+#include "app/velmora/ReplayRecorder.h"
 #include "engine/devoverlay/DevOverlay.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/Template.h"
 #include "game/boot/GameBoot.h"
 #include "game/boot/PlayLevel.h"
 #include "game/flow/GL_Game.h"
+#include "game/ui/SUIFW/BaseUIForm.h"
+#include "game/ui/SUIFW/UIManager.h"
 #include "game/core/GL_Tools.h"
 #include "game/level/GL_SceneManager.h"
 
@@ -52,7 +58,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: velmora [--data-dir DIR] [--sdk desktop|off] [--console] [--shapes] [--seed N] [--frames N] [--screenshot FILE] [--width W --height H]"
-    " [--hidden] [--gles] [--level NAME [--type TYPE] [--play] [--extra-assets DIR]] [--timing]\n";
+    " [--hidden] [--gles] [--level NAME [--type TYPE] [--play]] [--extra-assets DIR]... [--timing]\n";
 
 // Builds the chosen level at the start of the first frame after the main menu is up (between
 // frames, as the simulator does), and starts playing it when asked.
@@ -63,16 +69,29 @@ class LevelJump final : public eng::EngineModule {
   std::string_view name() const override { return "level-jump"; }
   void OnFrameStart(float) override {
     if (_done || !velmora::GameReady()) return;
+    // The main menu opens a few frames after the game is up: built and started before it, the
+    // level would have the menu opened over its play. Wait for it, for a few seconds at most.
+    if (!MenuShown() && ++_waited < kMenuWaitFrames) return;
     _done = true;
-    velmora::BuildPlayLevel(_level, _type);
+    // As the progression builds it when the player gets there (the boss, the pack's background,
+    // the colours); a level the tables do not play (a designer's) is built on its own.
+    if (!velmora::BuildProgressionLevel(_level, _type)) velmora::BuildPlayLevel(_level, _type);
     if (_play) velmora::GL_Game::instance().SetGameState(velmora::EGameState::Playing);
   }
 
  private:
+  static constexpr int kMenuWaitFrames = 200;
+  static bool MenuShown() {
+    velmora::SUIFW::UIManager* ui = velmora::SUIFW::UIManager::Existing();
+    velmora::SUIFW::BaseUIForm* menu = ui != nullptr ? ui->GetUI("Main") : nullptr;
+    return menu != nullptr && menu->IsShow();
+  }
+
   std::string _level;
   velmora::ELevelType _type;
   bool _play;
   bool _done = false;
+  int _waited = 0;
 };
 
 #ifdef __EMSCRIPTEN__
@@ -138,9 +157,11 @@ int main(int argc, char** argv) {
     std::cerr << "velmora: " << error << "\n";
     return 2;
   }
-  std::string dataDir, level, extraAssets;
+  std::string dataDir, level;
+  std::vector<std::string> extraAssets;
   velmora::BootSdk sdk = velmora::BootSdk::Desktop;
   velmora::ELevelType levelType = velmora::ELevelType::Normal;
+  bool typeGiven = false;
   bool showConsole = false;  // the developer console open from the start (F1 toggles it)
   bool showShapes = false;
   bool play = false;
@@ -179,23 +200,26 @@ int main(int argc, char** argv) {
         std::cerr << "velmora: unknown level type " << rest[i] << "\n" << kUsage;
         return 2;
       }
+      typeGiven = true;
     } else if (rest[i] == "--play") {
       play = true;
     } else if (rest[i] == "--timing") {
       timing = true;
     } else if (rest[i] == "--extra-assets" && hasValue) {
-      extraAssets = rest[++i];
+      extraAssets.push_back(rest[++i]);
     } else {
       std::cerr << "velmora: unknown option " << rest[i] << "\n" << kUsage;
       return 2;
     }
   }
-  std::error_code folderError;
-  if (!extraAssets.empty() && !std::filesystem::is_directory(extraAssets, folderError)) {
-    std::cerr << "velmora: --extra-assets " << extraAssets << ": no such folder\n";
-    return 2;
+  for (const std::string& folder : extraAssets) {
+    std::error_code folderError;
+    if (!std::filesystem::is_directory(folder, folderError)) {
+      std::cerr << "velmora: --extra-assets " << folder << ": no such folder\n";
+      return 2;
+    }
   }
-  if (level.empty() && (play || levelType != velmora::ELevelType::Normal)) {
+  if (level.empty() && (play || typeGiven)) {
     std::cerr << "velmora: --type and --play need --level\n" << kUsage;
     return 2;
   }
@@ -208,7 +232,8 @@ int main(int argc, char** argv) {
   VELMORA_FRAMES_LIFETIME eng::Application app(*device, dataDir);
   app.OpenLogFile();  // velmora.log in the data folder, next to the save
   VELMORA_FRAMES_LIFETIME eng::Engine engine(*device);
-  if (!extraAssets.empty()) engine.resources().AddSearchRoot(std::filesystem::absolute(extraAssets).string(), true);
+  for (auto it = extraAssets.rbegin(); it != extraAssets.rend(); ++it)
+    engine.resources().AddSearchRoot(std::filesystem::absolute(*it).string(), true);
   velmora::InstallGameModules(engine, &device->GetRenderer(), false);
   velmora::BootConfig config;
   config.dataDir = app.PersistentDataPath();
@@ -218,16 +243,20 @@ int main(int argc, char** argv) {
   engine.AddModule(std::make_unique<StartUpWatch>(engine), -1001);
   if (seed) velmora::GL_Tools::SeedRandom(*seed);
   if (!level.empty()) {
-    if (!eng::Resources::Load<eng::Template>(velmora::PlayLevelPath(level))) {
+    velmora::ELevelType templateType = velmora::ELevelType::Normal;
+    if (!velmora::TemplateLevelType(level, templateType)) {
       std::cerr << "velmora: no level \"" << velmora::PlayLevelPath(level) << "\"\n";
       velmora::StopGame();
       return 2;
     }
+    if (!typeGiven) levelType = templateType;
     engine.AddModule(std::make_unique<LevelJump>(level, levelType, play), -1000);
   }
 #ifdef __EMSCRIPTEN__
   engine.AddModule(std::make_unique<PageStates>(), 1000);
 #endif
+  // F5 records the finger as a replay file in the data folder.
+  engine.AddModule(std::make_unique<velmora::ReplayRecorder>(engine, config.dataDir), -900);
   VELMORA_FRAMES_LIFETIME velmora::DevConsoleOptions consoleOptions;
   consoleOptions.showPhysics = showShapes;
   VELMORA_FRAMES_LIFETIME auto console = eng::DevOverlay::Create(*device, [&] { velmora::BuildDevConsole(consoleOptions); });

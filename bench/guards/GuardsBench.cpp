@@ -65,10 +65,10 @@ struct Level {
     RegisterGuardComponents();
     RegisterPoolComponents();
     RegisterLevelComponents();
-    Guards() = GuardHooks{};
-    Guards().character = [this] { return character; };
-    Guards().characterPlaying = [] { return true; };
-    Guards().characterDead = [this] { ++deaths; };
+    GuardHooks::Get() = GuardHooks{};
+    GuardHooks::Get().character = [this] { return character; };
+    GuardHooks::Get().characterPlaying = [] { return true; };
+    GuardHooks::Get().characterDead = [this] { ++deaths; };
 
     eng::GameObject* ground = eng::GameObject::Create("Ground");
     ground->SetLayer(eng::layers::Ground);
@@ -109,7 +109,7 @@ struct Level {
   }
   ~Level() {
     engine.reset();
-    Guards() = GuardHooks{};
+    GuardHooks::Get() = GuardHooks{};
   }
   void ShowCones(bool show) {
     for (auto& g : manager->GuardList())

@@ -20,7 +20,7 @@
 #include "game/player/GL_Import.h"
 #include "game/player/MC_Knife.h"
 #include "game/player/PlayerComponents.h"
-#include "game/player/PlayerLinks.h"
+#include "game/player/PlayerHooks.h"
 #include "game/guards/GL_GuardBase.h"
 #include "bench/support/AllocationCounter.h"
 
@@ -46,12 +46,12 @@ struct World {
     RegisterPoolComponents();
     GL_Import::ForgetFingers();
     root = eng::GameObject::Create("RotateRoot")->transform();
-    Links() = PlayerLinks{};
-    Links().gameState = [] { return EGameState::Playing; };
-    Links().levelType = [this] { return levelType; };
-    Links().rotateRoot = [this] { return root; };
-    Links().skinIsOwnedUnlock = [guardCount] { return guardCount > 0; };
-    Links().guardList = [this](std::vector<GL_GuardBase*>& out) {
+    PlayerHooks::Get() = PlayerHooks{};
+    PlayerHooks::Get().gameState = [] { return EGameState::Playing; };
+    PlayerHooks::Get().levelType = [this] { return levelType; };
+    PlayerHooks::Get().rotateRoot = [this] { return root; };
+    PlayerHooks::Get().skinIsOwnedUnlock = [guardCount] { return guardCount > 0; };
+    PlayerHooks::Get().guardList = [this](std::vector<GL_GuardBase*>& out) {
       for (auto& g : guards) out.push_back(g.Get());
     };
     eng::GameObject* ground = eng::GameObject::Create("M_SA_ground_01", root);
@@ -83,7 +83,7 @@ struct World {
   }
   ~World() {
     engine.reset();
-    Links() = PlayerLinks{};
+    PlayerHooks::Get() = PlayerHooks{};
     GL_Import::ForgetFingers();
   }
   template <typename C>

@@ -18,7 +18,7 @@
 #include "engine/render/RenderModule.h"
 #include "game/pool/GL_PoolComponents.h"
 #include "game/props/GL_PropBase.h"
-#include "game/props/PropSeams.h"
+#include "game/props/PropHooks.h"
 
 namespace {
 
@@ -113,8 +113,8 @@ std::unique_ptr<Level> MakeLevel(int count = -1) {
   character->AddComponent<eng::CapsuleCollider>();
   auto* self = character->AddComponent<BenchCharacter>();
   eng::Ref<BenchCharacter> ref(self);
-  Props() = PropHooks{};
-  Props().mainCharacter = [ref]() -> IPropCharacter* { return ref.Get(); };
+  PropHooks::Get() = PropHooks{};
+  PropHooks::Get().mainCharacter = [ref]() -> IPropCharacter* { return ref.Get(); };
   auto* driver = root->AddComponent<BenchDriver>();
   driver->manager = level->manager;
   driver->character = character->transform();

@@ -16,7 +16,7 @@
 #include "game/data/save/GL_CoreData.h"
 #include "game/skills/GL_ItemSystem.h"
 #include "game/skills/GL_SkillSystem.h"
-#include "game/skills/SkillLinks.h"
+#include "game/skills/SkillHooks.h"
 
 namespace velmora {
 namespace {
@@ -46,7 +46,7 @@ void BM_GunSearchAllHidden(benchmark::State& state) {
                        guard->transform()->position(), false});
   }
   engine.RunFrame();
-  SkillLinks& links = SkillItemLinks();
+  SkillHooks& links = SkillHooks::Get();
   links.gameState = [] { return EGameState::Playing; };
   links.character = [character] { return character; };
   links.guardList = [&targets](std::vector<GunTarget>& out) { out.insert(out.end(), targets.begin(), targets.end()); };
@@ -58,7 +58,7 @@ void BM_GunSearchAllHidden(benchmark::State& state) {
     items.DoUpdate(0.025f);
   }
   if (!items.IsGunning()) state.SkipWithError("a hidden guard was shot");
-  SkillItemLinks() = SkillLinks{};
+  SkillHooks::Get() = SkillHooks{};
 }
 BENCHMARK(BM_GunSearchAllHidden)->Arg(4)->Arg(16)->Arg(64);
 
@@ -79,14 +79,14 @@ void BM_SkillCoolDowns(benchmark::State& state) {
       tables.levels.push_back(info);
     }
   }
-  SkillItemLinks().calculateGuide = [](ESkillType, int32_t) {};
-  SkillItemLinks().useReducer = SkillItemLinks().usePotion = [] {};
+  SkillHooks::Get().calculateGuide = [](ESkillType, int32_t) {};
+  SkillHooks::Get().useReducer = SkillHooks::Get().usePotion = [] {};
   GL_SkillSystem system;
   system.Init(core, tables);
   system.UseSkillReducer();
   system.UseSkillPotion();
   for (auto _ : state) system.DoUpdate(0.025f);
-  SkillItemLinks() = SkillLinks{};
+  SkillHooks::Get() = SkillHooks{};
 }
 BENCHMARK(BM_SkillCoolDowns);
 

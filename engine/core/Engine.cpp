@@ -109,6 +109,7 @@ bool Engine::RunFrame() {
   _inFrame = true;
 
   float frame = _device.BeginFrame(_time.targetFrameRate);
+  if (_frameTimeOverride > 0.0f) frame = _frameTimeOverride;
   if (!(frame >= 0.0f)) frame = 0.0f;
   frame = std::min(frame, _time.maximumDeltaTime);
   _time.frameCount++;

@@ -75,6 +75,14 @@ class Engine {
   // Pause/Resume events come here too). Frames keep running.
   void SetPaused(bool paused);
 
+  // Every later frame takes `seconds` as its frame time instead of the device's measure (the
+  // device still paces the frames); 0 returns to the device's time. With the fixed-step time
+  // owed set back to zero, a run in the window steps exactly as a headless run of the same
+  // frames (a recorded replay plays back the same).
+  void SetFrameTimeOverride(float seconds) { _frameTimeOverride = seconds > 0.0f ? seconds : 0.0f; }
+  float frameTimeOverride() const { return _frameTimeOverride; }
+  void ResetFixedAccumulator() { _fixedAccumulator = 0.0; }
+
   // Internal parts, for the core's own classes.
   ObjectWorld& world() { return *_world; }
   RoutineScheduler& routines() { return *_routines; }
@@ -97,6 +105,7 @@ class Engine {
   std::unique_ptr<SceneManager> _scenes;
   std::vector<ModuleEntry> _modules;
   double _fixedAccumulator = 0.0;
+  float _frameTimeOverride = 0.0f;
   bool _quit = false;
   bool _paused = false;
   bool _inFrame = false;

@@ -20,7 +20,7 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-enum class Key : uint8_t { LeftControl, RightControl, LeftShift, Escape, Space, Return, F1, F2,
+enum class Key : uint8_t { LeftControl, RightControl, LeftShift, Escape, Space, Return, F1, F2, F5,
                            Left, Right, Up, Down, Count };
 
 class InputState {

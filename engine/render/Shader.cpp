@@ -125,12 +125,21 @@ void main() {
 
 // The sight cone: a sector of _SightAngle degrees on the mesh's local XZ plane, radius 0.5,
 // centred on local +x. Slice i of 256 covers the yaw offsets (measured from +x towards -z)
-// [-A/2 + i*A/256, -A/2 + (i+1)*A/256) and is cut at _SightDepthBuffer[i] of the radius
-// (-1: not cut). The buffer arrives packed four floats to a vec4.
+// [-A/2 + i*A/256, -A/2 + (i+1)*A/256) and reaches to the nearer of _SightDepthBuffer[i] and
+// _SightLimit[i] of the radius (-1: no cut). Both buffers arrive packed four floats to a vec4.
+// The fill is _Color; a band _RimPixels wide along the drawn outline (the reach and the two
+// straight sides) is _RimColor; _Alert (0 to 1) blends both towards _AlertColor and
+// _AlertRimColor.
 const char* kSightConeBody = R"(
 uniform vec4 _Color;
+uniform vec4 _RimColor;
+uniform vec4 _AlertColor;
+uniform vec4 _AlertRimColor;
+uniform float _Alert;
+uniform float _RimPixels;
 uniform float _SightAngle;
 uniform vec4 _SightDepthBuffer[64];
+uniform vec4 _SightLimit[64];
 void main() {
   Clip();
   vec2 p = vec2(v_Local.x, -v_Local.z);
@@ -140,9 +149,23 @@ void main() {
   float halfAngle = _SightAngle * 0.5;
   if (_SightAngle <= 0.0 || yaw < -halfAngle || yaw >= halfAngle) discard;
   int i = clamp(int(floor((yaw + halfAngle) / _SightAngle * 256.0)), 0, 255);
-  float cut = _SightDepthBuffer[i / 4][i - (i / 4) * 4];
-  if (cut >= 0.0 && r > cut) discard;
-  o_Color = _Color * v_Color;
+  int q = i / 4;
+  int k = i - q * 4;
+  float cut = _SightDepthBuffer[q][k];
+  float limit = _SightLimit[q][k];
+  float reach = 1.0;
+  if (cut >= 0.0) reach = min(reach, cut);
+  if (limit >= 0.0) reach = min(reach, limit);
+  if (r > reach) discard;
+  // Distances to the outline in pixels: radially to the reach, across to the nearer side.
+  float perPixel = max(fwidth(r), 1e-6);
+  float toReach = (reach - r) / perPixel;
+  float toSide = radians(min(yaw + halfAngle, halfAngle - yaw)) * r / perPixel;
+  float rim = _RimPixels > 0.0 ? 1.0 - smoothstep(_RimPixels - 0.75, _RimPixels + 0.25, min(toReach, toSide)) : 0.0;
+  float alert = clamp(_Alert, 0.0, 1.0);
+  vec4 fill = mix(_Color, _AlertColor, alert);
+  vec4 edge = mix(_RimColor, _AlertRimColor, alert);
+  o_Color = mix(fill, edge, rim) * v_Color;
 }
 )";
 
@@ -211,6 +234,7 @@ struct Registry {
                                               kQueueTransparent, false));
       s->cull = CullMode::Off;
       s->defaults.push_back({"_SightDepthBuffer", Vec4(-1)});
+      s->defaults.push_back({"_SightLimit", Vec4(-1)});
       s->defaults.push_back({"_SightAngle", Vec4(90, 0, 0, 0)});
       add(s);
     }

@@ -23,6 +23,7 @@ bool MapKey(SDL_Scancode code, Key& out) {
     case SDL_SCANCODE_RETURN: out = Key::Return; return true;
     case SDL_SCANCODE_F1: out = Key::F1; return true;
     case SDL_SCANCODE_F2: out = Key::F2; return true;
+    case SDL_SCANCODE_F5: out = Key::F5; return true;
     case SDL_SCANCODE_LEFT: out = Key::Left; return true;
     case SDL_SCANCODE_RIGHT: out = Key::Right; return true;
     case SDL_SCANCODE_UP: out = Key::Up; return true;

@@ -3,6 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Resources.h"
+#include "engine/core/Template.h"
+#include "game/level/GL_FloorData.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/level/LevelTypeSettings.h"
 
@@ -19,6 +22,14 @@ bool ParseLevelType(const std::string& name, ELevelType& out) {
 }
 
 std::string PlayLevelPath(const std::string& name) { return "Level/Formal/" + name; }
+
+bool TemplateLevelType(const std::string& name, ELevelType& out) {
+  const std::shared_ptr<eng::Template> level = eng::Resources::Load<eng::Template>(PlayLevelPath(name));
+  if (!level) return false;
+  const GL_FloorData* floor = level->root().GetComponent<GL_FloorData>();
+  out = floor ? floor->_levelType : ELevelType::Normal;
+  return true;
+}
 
 void BuildPlayLevel(const std::string& name, ELevelType type) {
   GL_SceneManager& sceneManager = GL_SceneManager::instance();

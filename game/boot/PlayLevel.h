@@ -20,6 +20,10 @@ bool ParseLevelType(const std::string& name, ELevelType& out);
 // The resource path of a level template name: "Level/Formal/" + name.
 std::string PlayLevelPath(const std::string& name);
 
+// The type a template names for itself in its root's GL_FloorData `_levelType` (Normal when it
+// names none); false when the template does not load.
+bool TemplateLevelType(const std::string& name, ELevelType& out);
+
 // Makes "Level/Formal/<name>" the current level of the type and rebuilds the floor as a level
 // refresh does (clear, type settings, build), without choosing from the level tables. Call
 // between frames once the game is ready (the main menu is up). A missing template falls back

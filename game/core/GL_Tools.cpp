@@ -5,22 +5,16 @@
 #include <string>
 
 #include "game/core/GL_Time.h"
+#include "game/core/HookCheck.h"
 
 namespace velmora {
 
-namespace {
-
-struct Hooks {
-  std::function<void(ELanguage)> language;
-  GL_Tools::WorldToScreen worldToScreen;
-  GL_Tools::ScreenToUI screenToUI;
-  GL_Tools::AdButtonHooks ads;
-};
-
-Hooks& TheHooks() {
-  static Hooks hooks;
+ToolsHooks& ToolsHooks::Get() {
+  static ToolsHooks hooks;
   return hooks;
 }
+
+namespace {
 
 std::string Lower(std::string_view text) {
   std::string out;
@@ -126,12 +120,8 @@ ELanguage GL_Tools::LanguageFromSystem(std::string_view systemLanguage) {
 
 ELanguage GL_Tools::SetLanguage(std::string_view systemLanguage) {
   ELanguage language = LanguageFromSystem(systemLanguage);
-  if (TheHooks().language) TheHooks().language(language);
+  if (ToolsHooks::Get().language) ToolsHooks::Get().language(language);
   return language;
-}
-
-void GL_Tools::SetLanguageHook(std::function<void(ELanguage)> hook) {
-  TheHooks().language = std::move(hook);
 }
 
 eng::Vec2 GL_Tools::WorldToUIPosition(const eng::Vec3& world, const WorldToScreen& worldToScreen,
@@ -141,19 +131,16 @@ eng::Vec2 GL_Tools::WorldToUIPosition(const eng::Vec3& world, const WorldToScree
 }
 
 eng::Vec2 GL_Tools::WorldToUIPosition(const eng::Vec3& world) {
-  return WorldToUIPosition(world, TheHooks().worldToScreen, TheHooks().screenToUI);
+  return WorldToUIPosition(world, ToolsHooks::Get().worldToScreen, ToolsHooks::Get().screenToUI);
 }
-
-void GL_Tools::SetUIProjection(WorldToScreen worldToScreen, ScreenToUI screenToUI) {
-  TheHooks().worldToScreen = std::move(worldToScreen);
-  TheHooks().screenToUI = std::move(screenToUI);
-}
-
-void GL_Tools::SetAdButtonHooks(AdButtonHooks hooks) { TheHooks().ads = std::move(hooks); }
 
 bool GL_Tools::IsAD_Strimo(std::string_view adsite) {
-  const AdButtonHooks& ads = TheHooks().ads;
-  if (!ads.isAvailable || !ads.isAvailable(adsite)) return false;
+  const AdButtonHooks& ads = ToolsHooks::Get().ads;
+  if (!ads.isAvailable) {
+    ReportUnsetHook("ToolsHooks.ads");
+    return false;
+  }
+  if (!ads.isAvailable(adsite)) return false;
   if (ads.sdkEvent) ads.sdkEvent(adsite, "gt_ad_button_show");
   if (ads.analyticsButtonShow) ads.analyticsButtonShow(adsite);
   return true;

@@ -2,7 +2,7 @@
 // Small stateless helpers shared by many systems: shuffles, a signed angle, a smoothing weight,
 // the day-change test, the first-run language, the world-to-UI point and the ad-button check.
 //
-// Three of them need systems that are wired in at start-up through hooks:
+// Three of them need systems that are wired in at start-up through ToolsHooks:
 // - SetLanguage hands its choice to the language hook (the save record's language setter);
 // - WorldToUIPosition(world) uses the installed projection (main camera, UI root and UI camera);
 // - IsAD_Strimo asks the installed ad hooks. Without hooks no ad is ever ready and nothing is sent.
@@ -16,6 +16,7 @@
 
 #include "engine/math/Math.h"
 #include "game/core/ELanguage.h"
+#include "game/core/ToolsHooks.h"
 
 namespace velmora {
 
@@ -45,25 +46,14 @@ class GL_Tools {
   static ELanguage LanguageFromSystem(std::string_view systemLanguage);
   // First-run choice: maps the device language, hands it to the language hook and returns it.
   static ELanguage SetLanguage(std::string_view systemLanguage);
-  static void SetLanguageHook(std::function<void(ELanguage)> hook);
 
-  // Projection from world to screen pixels (main camera) and from screen pixels to the UI root's
-  // local coordinates (UI camera).
-  using WorldToScreen = std::function<eng::Vec2(const eng::Vec3&)>;
-  using ScreenToUI = std::function<eng::Vec2(const eng::Vec2&)>;
+  using WorldToScreen = ToolsHooks::WorldToScreen;
+  using ScreenToUI = ToolsHooks::ScreenToUI;
   static eng::Vec2 WorldToUIPosition(const eng::Vec3& world, const WorldToScreen& worldToScreen,
                                      const ScreenToUI& screenToUI);
   // Through the installed projection; (0, 0) while none is installed.
   static eng::Vec2 WorldToUIPosition(const eng::Vec3& world);
-  static void SetUIProjection(WorldToScreen worldToScreen, ScreenToUI screenToUI);
 
-  // What the ad-button check talks to.
-  struct AdButtonHooks {
-    std::function<bool(std::string_view site)> isAvailable;  // a rewarded ad is ready for site
-    std::function<void(std::string_view site, std::string_view event)> sdkEvent;
-    std::function<void(std::string_view site)> analyticsButtonShow;
-  };
-  static void SetAdButtonHooks(AdButtonHooks hooks);
   // False when no ad is ready for `adsite` (and nothing is reported); otherwise reports the shown
   // button to the SDK ("gt_ad_button_show") and to analytics, and returns true.
   static bool IsAD_Strimo(std::string_view adsite);

@@ -13,6 +13,8 @@ class IPropGuard {
   virtual void PowerGridDead(eng::Vec3 linePosition) = 0;
   // A waitEvent source fired: walk on towards `source`.
   virtual void TriggerEventToMove(eng::Transform* source) = 0;
+  // Where a prop's drawn link to the guard ends: its body; null once it is dead.
+  virtual eng::Transform* LinkPoint() const = 0;
 };
 
 }  // namespace velmora

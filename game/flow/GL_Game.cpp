@@ -26,6 +26,7 @@
 #include "game/meta/GL_TaskSystem.h"
 #include "game/meta/GL_TrailingSystem.h"
 #include "game/meta/MetaHooks.h"
+#include "game/skills/SkillHooks.h"
 #include "game/flow/MetaWiring.h"
 #include "game/flow/SkillWiring.h"
 #include "game/services/GL_AD_Logic.h"
@@ -135,6 +136,14 @@ void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
   }
   if (!floor.resetCharacterVelocity) floor.resetCharacterVelocity = [] { GL_Character::instance().ResetVelocity(); };
   if (!floor.showSpaceMan) floor.showSpaceMan = [](bool show) { GL_Character::instance().ShowSpaceMan(show); };
+  // The skills mark their guide levels with the level manager, once it has read its tables.
+  SkillHooks& skills = SkillHooks::Get();
+  if (!skills.calculateGuide) {
+    skills.calculateGuide = [](ESkillType type, int32_t unlockLevel) {
+      GL_SceneManager* levels = GL_SceneManager::existing();
+      if (levels != nullptr && levels->IsInitialised()) levels->CalculateGuide(type, unlockLevel);
+    };
+  }
   // Rewards, boss skins, missions, try-out pickups and boss figures come from the meta systems.
   WireMetaToLevel(hooks);
   WireMetaToFloor(floor);
@@ -204,6 +213,7 @@ void GL_Game::Init() {
   GL_SkinSystem::instance().Init();
   GL_RewardSystem::instance().Init();
   GL_SkillSystem::instance().Init();
+  GL_SkillSystem::instance().WireLevelHooks(sceneManager.Hooks());
   WireSkillsAndPlayer();
   GL_TrailingSystem::instance().Init();
   sceneManager.InitRepeatLevel();  // needs the skills' guide levels

@@ -5,6 +5,10 @@
 
 namespace velmora {
 
+// All of the below.
 void WireGameplay();
+// The props' hooks alone: the player's figures, the controller, the coin counter, the trails and
+// the level manager.
+void WireProps();
 
 }  // namespace velmora

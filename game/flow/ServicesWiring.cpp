@@ -1,12 +1,14 @@
 #include "game/flow/ServicesWiring.h"
 
+#include "game/core/ToolsHooks.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/meta/GL_SkinSystem.h"
 #include "game/meta/GL_TrailingSystem.h"
 #include "game/meta/MetaHooks.h"
 #include "game/services/MC_FirebaseEventInterface.h"
-#include "game/skills/SkillLinks.h"
+#include "game/skills/SkillHooks.h"
 #include "game/services/GL_AD_Logic.h"
+#include "game/services/GL_SDK.h"
 #include "game/ui/forms/UI_Diplomats.h"
 
 namespace velmora {
@@ -21,7 +23,23 @@ GL_SceneManager* ReadyLevels() {
 
 }  // namespace
 
+void WireAdButtons() {
+  AdButtonHooks& ads = ToolsHooks::Get().ads;
+  if (!ads.isAvailable) {
+    ads.isAvailable = [](std::string_view site) { return GL_AD_Logic::instance().IsAvailableAD(std::string(site)); };
+  }
+  if (!ads.sdkEvent) {
+    ads.sdkEvent = [](std::string_view site, std::string_view event) {
+      GL_SDK::instance().StrimoEventAD(std::string(site), std::string(event));
+    };
+  }
+  if (!ads.analyticsButtonShow) {
+    ads.analyticsButtonShow = [](std::string_view site) { MC_FirebaseEventInterface::instance().ADButtonShow(site); };
+  }
+}
+
 void WireAdRules() {
+  WireAdButtons();
   AdHooks& h = GL_AD_Logic::instance().Hooks();
   if (!h.unlockBossSkin) h.unlockBossSkin = [](int32_t uid) { GL_SkinSystem::instance().CB_AD_UnlockBossSkin(uid); };
   if (!h.unlockPlotLevel) {
@@ -73,7 +91,7 @@ void WireAnalytics() {
       MC_FirebaseEventInterface::instance().Task(kind, id, name);
     };
   }
-  SkillLinks& skills = SkillItemLinks();
+  SkillHooks& skills = SkillHooks::Get();
   if (!skills.moneyFlow) skills.moneyFlow = moneyFlow;
   if (!skills.skillLevelUp) {
     skills.skillLevelUp = [](std::string_view skill, int32_t level) {

@@ -8,6 +8,10 @@
 
 namespace velmora {
 
+// The shared ad-button check (GL_Tools::IsAD_Strimo) asks the ad rules whether an ad is ready
+// and reports a shown button to the SDK and analytics.
+void WireAdButtons();
+// WireAdButtons, then the ad rules' rewards, UI calls and level queries.
 void WireAdRules();
 // The structured analytics senders of the meta systems and the skills: money flow (every gain
 // and spend), sign-in and mission tasks, skill level-ups. Before their Init.

@@ -1,11 +1,11 @@
 #include "game/flow/SkillWiring.h"
 
 #include "game/player/GL_Character.h"
-#include "game/player/PlayerLinks.h"
+#include "game/player/PlayerHooks.h"
 #include "game/guards/GL_GuardBase.h"
 #include "game/skills/GL_ItemSystem.h"
 #include "game/skills/GL_SkillSystem.h"
-#include "game/skills/SkillLinks.h"
+#include "game/skills/SkillHooks.h"
 
 namespace velmora {
 
@@ -22,12 +22,20 @@ std::function<void()> OnCharacter() {
 
 }  // namespace
 
+void WireSkillsToItems() {
+  SkillHooks& hooks = SkillHooks::Get();
+  if (!hooks.useGun) hooks.useGun = [] { GL_ItemSystem::instance().UseGun(); };
+  if (!hooks.useReducer) hooks.useReducer = [] { GL_ItemSystem::instance().UseReducer(); };
+  if (!hooks.usePotion) hooks.usePotion = [] { GL_ItemSystem::instance().UsePotion(); };
+}
+
 void WireSkillsAndPlayer() {
-  PlayerLinks& player = Links();
+  WireSkillsToItems();
+  PlayerHooks& player = PlayerHooks::Get();
   player.speedUp = [] { return GL_SkillSystem::instance().SpeedUp(); };
   player.reducerScale = [] {
     GL_ItemSystem* items = GL_ItemSystem::existing();
-    return items ? items->_reducerScale : PlayerLinks::kDefaultReducerScale;
+    return items ? items->_reducerScale : PlayerHooks::kDefaultReducerScale;
   };
   player.isPotioning = [] {
     GL_ItemSystem* items = GL_ItemSystem::existing();
@@ -37,27 +45,27 @@ void WireSkillsAndPlayer() {
     if (GL_ItemSystem* items = GL_ItemSystem::existing()) items->ExitPotion();
   };
 
-  SkillLinks& links = SkillItemLinks();
-  if (!links.gameState) links.gameState = [] { return Links().GameState(); };
-  links.showGun = OnCharacter<&GL_Character::ShowGun>();
-  links.characterReduce = OnCharacter<&GL_Character::CharacterReduce>();
-  links.characterReduceResume = OnCharacter<&GL_Character::CharacterReduceResume>();
-  links.characterInvisible = OnCharacter<&GL_Character::CharacterInvisible>();
-  links.characterInvisibleResume = OnCharacter<&GL_Character::CharacterInvisibleResume>();
-  links.character = []() -> eng::Transform* {
+  SkillHooks& hooks = SkillHooks::Get();
+  if (!hooks.gameState) hooks.gameState = [] { return PlayerHooks::Get().GameState(); };
+  hooks.showGun = OnCharacter<&GL_Character::ShowGun>();
+  hooks.characterReduce = OnCharacter<&GL_Character::CharacterReduce>();
+  hooks.characterReduceResume = OnCharacter<&GL_Character::CharacterReduceResume>();
+  hooks.characterInvisible = OnCharacter<&GL_Character::CharacterInvisible>();
+  hooks.characterInvisibleResume = OnCharacter<&GL_Character::CharacterInvisibleResume>();
+  hooks.character = []() -> eng::Transform* {
     GL_Character* c = Character();
     return c ? c->transform() : nullptr;
   };
-  links.guardList = [](std::vector<GunTarget>& out) {
+  hooks.guardList = [](std::vector<GunTarget>& out) {
     std::vector<GL_GuardBase*> guards;
-    Links().GuardList(guards);
+    PlayerHooks::Get().GuardList(guards);
     for (GL_GuardBase* g : guards) {
       if (!g) continue;
       eng::Transform* body = g->Body() ? g->Body() : g->transform();
       out.push_back({g, body->position(), g->GuardState() == EGuardState::Dead});
     }
   };
-  links.shootGuard = [](GL_GuardBase* g) {
+  hooks.shootGuard = [](GL_GuardBase* g) {
     if (GL_Character* c = Character()) c->ShootGuard(g);
   };
 }

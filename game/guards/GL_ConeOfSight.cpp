@@ -1,11 +1,15 @@
 #include "game/guards/GL_ConeOfSight.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Components.h"
 #include "game/guards/GL_GuardBase.h"
 #include "game/guards/GuardHooks.h"
+#include "game/level/GL_FloorData.h"
 
 namespace velmora {
 
@@ -18,7 +22,22 @@ GL_GuardBase* GL_ConeOfSight::Guard() const { return static_cast<GL_GuardBase*>(
 void GL_ConeOfSight::Init(GL_GuardBase* guard) {
   _guard = guard;
   m_aDepthBuffer.assign(BUFFER_SIZE, -1.0f);
+  _drawLimit.fill(-1.0f);
+  _alert = 0.0f;
+  _alertWritten = -1.0f;
   MaterialCloner();
+  CollectFloorBoxes();
+}
+
+void GL_ConeOfSight::CollectFloorBoxes() {
+  _floorColliders.clear();
+  eng::Transform* root = transform();
+  for (eng::Transform* t = transform(); t != nullptr; t = t->parent()) {
+    root = t;
+    if (t->GetComponent<GL_FloorData>() != nullptr) break;
+  }
+  for (eng::BoxCollider* box : root->GetComponentsInChildren<eng::BoxCollider>(true))
+    if (!box->isTrigger() && box->gameObject()->layer() == eng::layers::Ground) _floorColliders.emplace_back(box);
 }
 
 void GL_ConeOfSight::MaterialCloner() {
@@ -31,7 +50,17 @@ void GL_ConeOfSight::MaterialCloner() {
   m_ConeOfSightMat = list.empty() ? nullptr : list.front();
   const float size = 2.0f * _maxDistance;
   renderer->transform()->SetLocalScale(eng::Vec3(size));
-  if (m_ConeOfSightMat) m_ConeOfSightMat->SetFloat("_SightAngle", _sightAngle);
+  if (m_ConeOfSightMat) {
+    m_ConeOfSightMat->SetFloat("_SightAngle", _sightAngle);
+    if (guard_world::LevelType() == ELevelType::Dark) UseDarkColours(*m_ConeOfSightMat);
+  }
+}
+
+void GL_ConeOfSight::UseDarkColours(eng::Material& material) {
+  for (const char* name : {"_Color", "_RimColor", "_AlertColor", "_AlertRimColor"}) {
+    const std::string dark = std::string("_Dark") + (name + 1);
+    if (material.HasProperty(dark)) material.SetColor(name, material.GetColor(dark));
+  }
 }
 
 eng::Vec3 GL_ConeOfSight::GetVector(float angle, float dist) {
@@ -51,7 +80,7 @@ void GL_ConeOfSight::UpdateViewDepthBuffer() {
   eng::Physics::RaycastFan(transform()->position(), guard_world::FloorRotation(), startAngle,
                            -step * eng::math::kDeg2Rad, BUFFER_SIZE, _maxDistance, kScanMask, _fanDistances.data(),
                            _fanColliders.data());
-  bool hidden = false, hiddenRead = false;
+  bool hidden = false, hiddenRead = false, seen = false;
   for (int i = 0; i < BUFFER_SIZE; ++i) {
     eng::Collider* hit = _fanColliders[i];
     if (hit == nullptr || _fanDistances[i] < 0.0f) {
@@ -68,9 +97,44 @@ void GL_ConeOfSight::UpdateViewDepthBuffer() {
         m_aDepthBuffer[i] = -1.0f;
         break;
       }
+      seen = true;
     }
   }
   if (m_ConeOfSightMat) m_ConeOfSightMat->SetFloatArray("_SightDepthBuffer", m_aDepthBuffer);
+  UpdateDrawLimit(transform()->position(), guard_world::FloorRotation(), startAngle, -step * eng::math::kDeg2Rad);
+  UpdateAlert(seen);
+}
+
+void GL_ConeOfSight::UpdateDrawLimit(const eng::Vec3& origin, const eng::Quat& floor, float startAngle,
+                                     float stepAngle) {
+  _floorBoxes.clear();
+  for (const eng::Ref<eng::Collider>& ref : _floorColliders) {
+    auto* box = static_cast<eng::BoxCollider*>(ref.Get());
+    if (box == nullptr || !box->enabled() || !box->gameObject()->activeInHierarchy()) continue;
+    const eng::Mat4 world = box->transform()->localToWorldMatrix() * glm::translate(eng::Mat4(1.0f), box->center()) *
+                            glm::scale(eng::Mat4(1.0f), box->size());
+    _floorBoxes.push_back({glm::inverse(world)});
+  }
+  for (int i = 0; i < BUFFER_SIZE; ++i) {
+    const eng::Vec3 direction = floor * GetVector(startAngle + stepAngle * static_cast<float>(i), 1.0f);
+    const float reach = cone_outline::FloorReach(origin, direction, _maxDistance, _floorBoxes);
+    _drawLimit[i] = reach < _maxDistance ? reach / _maxDistance : -1.0f;
+  }
+  cone_outline::LimitJointLeaks(m_aDepthBuffer, _drawLimit);
+  if (m_ConeOfSightMat) m_ConeOfSightMat->SetFloatArray("_SightLimit", _drawLimit);
+}
+
+void GL_ConeOfSight::UpdateAlert(bool seesCharacter) {
+  const GL_GuardBase* guard = Guard();
+  if (seesCharacter || (guard != nullptr && guard->GuardState() == EGuardState::Alert)) {
+    _alert = 1.0f;
+  } else {
+    _alert = std::max(0.0f, _alert - eng::Time::deltaTime() / kAlertFadeSeconds);
+  }
+  if (m_ConeOfSightMat && _alert != _alertWritten) {
+    m_ConeOfSightMat->SetFloat("_Alert", _alert);
+    _alertWritten = _alert;
+  }
 }
 
 void MC_SpotLight::Update() {

@@ -7,15 +7,23 @@
 // whether a guard sees the character is the guard's own test, which reads `_sightAngle` and
 // `_maxDistance`.
 //
+// The drawing also stops at the edge of the floor the guard stands on and across rays that slip
+// through the joint of two touching blocks ("_SightLimit", see ConeOutline.h), and turns to its
+// alert colours ("_Alert", 0 to 1) while the scan meets a visible character or the guard is
+// Alert, fading back over kAlertFadeSeconds once it no longer does.
+//
 // Also here: MC_SpotLight (a light hanging above the character) and GL_MaterialCloner (private
 // copies of a renderer's materials).
 
 #include <array>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "engine/core/Core.h"
 #include "engine/core/Layers.h"
 #include "engine/render/Material.h"
+#include "game/guards/ConeOutline.h"
 
 namespace eng {
 class Collider;
@@ -31,14 +39,19 @@ class GL_ConeOfSight : public eng::Component {
   static constexpr int BUFFER_SIZE = 256;
   // Layer "Character" and the obstacle layers 9 and 13.
   static constexpr uint32_t kScanMask = (1u << eng::layers::Character) | 0x2200u;
+  static constexpr float kAlertFadeSeconds = 1.0f;
   static void Reflect(eng::Reflector& r);
 
   // Called by the owning guard's Init: stores the guard, allocates the buffer, clones the
   // material. A cone nobody initialises does not scan.
   void Init(GL_GuardBase* guard);
   // Private copies of the first renderer's materials; the first is the cone's. The renderer's
-  // object is scaled to 2 x `_maxDistance` (the mesh has a radius of half a unit).
+  // object is scaled to 2 x `_maxDistance` (the mesh has a radius of half a unit). In a Dark
+  // level the copy takes its dark colours.
   void MaterialCloner();
+  // The cone colours for a dark floor: "_Dark..." of each of "_Color", "_RimColor", "_AlertColor"
+  // and "_AlertRimColor" replaces it where the material has one (a cone that lights the dark).
+  static void UseDarkColours(eng::Material& material);
   // The per-frame scan: entry i is the obstacle distance / `_maxDistance`, or -1 when nothing
   // blocks slice i within range. A slice that meets a character who is invisible (potion) or
   // camouflaged reads -1 and ends the scan: later entries keep last frame's values.
@@ -48,6 +61,9 @@ class GL_ConeOfSight : public eng::Component {
 
   bool IsInitialised() const { return !m_aDepthBuffer.empty(); }
   GL_GuardBase* Guard() const;
+  // What the drawing adds to the scan: the per-slice limit and the alert amount of the last frame.
+  std::span<const float> DrawLimit() const { return _drawLimit; }
+  float AlertAmount() const { return _alert; }
 
   float _sightAngle = 90.0f;   // full opening angle, degrees
   float _maxDistance = 5.0f;   // radius and sight range
@@ -59,8 +75,18 @@ class GL_ConeOfSight : public eng::Component {
 
  private:
   eng::Ref<eng::Component> _guard;
+  // The floor slabs (colliders on layer "Ground") of the floor the cone belongs to.
+  void CollectFloorBoxes();
+  void UpdateDrawLimit(const eng::Vec3& origin, const eng::Quat& floor, float startAngle, float stepAngle);
+  void UpdateAlert(bool seesCharacter);
+
   std::array<float, BUFFER_SIZE> _fanDistances{};
   std::array<eng::Collider*, BUFFER_SIZE> _fanColliders{};
+  std::vector<eng::Ref<eng::Collider>> _floorColliders;
+  std::vector<cone_outline::FloorBox> _floorBoxes;
+  std::array<float, BUFFER_SIZE> _drawLimit{};
+  float _alert = 0.0f;
+  float _alertWritten = -1.0f;
 };
 
 // Hangs 13 units above the character's body along the floor's up, pointing down the floor.

@@ -44,10 +44,14 @@ class GL_GuardBase : public eng::Component, public IPropGuard {
   virtual void OnCollEnter(const eng::Collision& collision);
   virtual void OnCollExit(const eng::Collision& collision);
   virtual void FindChar();
+  // Whether the guard's sight test catches a figure where it stands now (a tool's question:
+  // `velmora-sim play --trace`); guards that never look answer false.
+  virtual bool SeesCharacter() const { return false; }
   // Shot from `pos` (gun, knife): base form sets Dead.
   virtual void ShootDead(eng::Vec3 pos);
   // Touched by a power-grid line at `pos`: dies with a shock, thrown away from the grid 1 s later.
   void PowerGridDead(eng::Vec3 pos) override;
+  eng::Transform* LinkPoint() const override { return IsDead() ? nullptr : _guard.Get(); }
 
   eng::Transform* Body() const { return _guard.Get(); }
   eng::Animator* Anim() const { return _anim.Get(); }

@@ -168,6 +168,14 @@ void GL_Guard_Patrol::SeeCharacter(eng::Transform* character) {
   guard_world::CharacterDead();
 }
 
+bool GL_Guard_Patrol::SeesCharacter() const {
+  const GL_ConeOfSight* cone = _cone.Get();
+  if (cone == nullptr || IsDead()) return false;
+  const float range = cone->_maxDistance + kDistanceMargin;
+  return Sees(guard_world::Character(), cone->_sightAngle, range, cone->_maxDistance) ||
+         Sees(guard_world::Character2(), cone->_sightAngle, range, cone->_maxDistance);
+}
+
 void GL_Guard_Patrol::TriggerEventToMove(eng::Transform* tf) {
   if (IsDead()) return;
   auto* point = dynamic_cast<MC_RoadPoint_WatiEvent*>(CurrentPoint());

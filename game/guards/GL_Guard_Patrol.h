@@ -87,6 +87,7 @@ class GL_Guard_Patrol : public GL_GuardBase {
   void OnCollExit(const eng::Collision& collision) override;
   void FindChar() override;
   void ShootDead(eng::Vec3 pos) override;
+  bool SeesCharacter() const override;
 
   MC_RoadPointBase* CurrentPoint() const;
   GL_ConeOfSight* Cone() const { return _cone.Get(); }

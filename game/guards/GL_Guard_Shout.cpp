@@ -30,6 +30,12 @@ void GL_Guard_Shout::Init() {
   _rig = GetComponentInChildren<eng::Rigidbody>(true);
   _rPointIndex = 0;
   ConnectContactForwarder();
+  _cone = GetComponentInChildren<GL_ConeOfSight>(true);
+  if (GL_ConeOfSight* cone = _cone.Get()) {
+    cone->_sightAngle = _attackAngle;
+    cone->_maxDistance = _attackDis;
+    cone->Init(this);
+  }
   eng::Transform* body = _guard.Get();
   if (body != nullptr && _startPoint) body->SetPositionAndRotation(_startPoint->position(), _startPoint->rotation());
   GuardState(_isStartDead ? EGuardState::Dead : EGuardState::Move);
@@ -62,6 +68,7 @@ void GL_Guard_Shout::GuardState(EGuardState value) {
         rig->SetConstraints(0);
         rig->SetUseGravity(false);
       }
+      if (GL_ConeOfSight* cone = _cone.Get()) cone->gameObject()->SetActive(false);
       break;
     default:
       break;
@@ -107,6 +114,10 @@ void GL_Guard_Shout::DoUpdate(float dt) {
 void GL_Guard_Shout::Patrol() {
   if (!Sees(guard_world::Character(), _attackAngle, _attackDis, _attackDis)) return;
   GuardState(EGuardState::Alert);
+}
+
+bool GL_Guard_Shout::SeesCharacter() const {
+  return !IsDead() && Sees(guard_world::Character(), _attackAngle, _attackDis, _attackDis);
 }
 
 void GL_Guard_Shout::FaceCharacter(eng::Transform* character) {

@@ -1,10 +1,12 @@
 #pragma once
 // The shout guard walks road points like a patrol guard but never kills: seeing the character
 // makes it Alert, releases every guard registered with it (waitEvent points that list it) and
-// keeps it facing the character.
+// keeps it facing the character. A cone of sight below it, if the template has one, only draws
+// what it watches: it takes the guard's `_attackAngle` and `_attackDis` and hides when it dies.
 
 #include <vector>
 
+#include "game/guards/GL_ConeOfSight.h"
 #include "game/guards/GL_Guard_Patrol.h"
 
 namespace velmora {
@@ -22,6 +24,7 @@ class GL_Guard_Shout : public GL_GuardBase, public IRegisterEventTarget {
   void RegisterEventTarget(GL_GuardBase* guard) override;
   void FindChar() override;
   void ShootDead(eng::Vec3 pos) override;
+  bool SeesCharacter() const override;
   void OnCollEnter(const eng::Collision& collision) override;
   void OnCollExit(const eng::Collision& collision) override;
 
@@ -36,6 +39,7 @@ class GL_Guard_Shout : public GL_GuardBase, public IRegisterEventTarget {
   int32_t _rPointIndex = 0;
   std::vector<eng::Ref<GL_GuardBase>> guardList;
   float dtTime = 0.0f;
+  eng::Ref<GL_ConeOfSight> _cone;
 
  private:
   void Patrol();

@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-GuardHooks& Guards() {
+GuardHooks& GuardHooks::Get() {
   static GuardHooks hooks;
   return hooks;
 }
@@ -14,36 +14,36 @@ GuardHooks& Guards() {
 namespace guard_world {
 
 eng::Transform* Character() {
-  if (Guards().character) return Guards().character();
+  if (GuardHooks::Get().character) return GuardHooks::Get().character();
   ReportUnsetHook("GuardHooks.character");
   return nullptr;
 }
 
 eng::Transform* Character2() {
-  if (Guards().character2) return Guards().character2();
+  if (GuardHooks::Get().character2) return GuardHooks::Get().character2();
   ReportUnsetHook("GuardHooks.character2");
   return nullptr;
 }
 
-bool CharacterPlaying() { return Guards().characterPlaying ? Guards().characterPlaying() : false; }
-bool IsCamouflage() { return Guards().isCamouflage ? Guards().isCamouflage() : false; }
-bool IsPotioning() { return Guards().isPotioning ? Guards().isPotioning() : false; }
+bool CharacterPlaying() { return GuardHooks::Get().characterPlaying ? GuardHooks::Get().characterPlaying() : false; }
+bool IsCamouflage() { return GuardHooks::Get().isCamouflage ? GuardHooks::Get().isCamouflage() : false; }
+bool IsPotioning() { return GuardHooks::Get().isPotioning ? GuardHooks::Get().isPotioning() : false; }
 bool CharacterHidden() { return IsPotioning() || IsCamouflage(); }
 
 void CharacterDead() {
-  if (Guards().characterDead) Guards().characterDead();
+  if (GuardHooks::Get().characterDead) GuardHooks::Get().characterDead();
 }
 
 ELevelType LevelType() {
-  if (Guards().levelType) return Guards().levelType();
+  if (GuardHooks::Get().levelType) return GuardHooks::Get().levelType();
   ReportUnsetHook("GuardHooks.levelType");
   return ELevelType::Normal;
 }
 
 eng::Quat FloorRotation() {
   eng::Transform* floor = nullptr;
-  if (Guards().floor) {
-    floor = Guards().floor();
+  if (GuardHooks::Get().floor) {
+    floor = GuardHooks::Get().floor();
   } else {
     ReportUnsetHook("GuardHooks.floor");
   }

@@ -5,7 +5,7 @@
 // four the game always wires (characters, level type, floor) report themselves when unset in
 // debug builds (ReportUnsetHook).
 //
-//   GuardHooks& hooks = Guards();
+//   GuardHooks& hooks = GuardHooks::Get();
 //   hooks.characterDead = [] { GL_Game::instance().CharacterDead(); };
 
 #include <functional>
@@ -37,10 +37,10 @@ struct GuardHooks {
   std::function<ELevelType()> levelType;
   // The current floor's root (none: untilted world). Unset: none.
   std::function<eng::Transform*()> floor;
-};
 
-// The hooks every guard reads (one set per process).
-GuardHooks& Guards();
+  // The one set for the process.
+  static GuardHooks& Get();
+};
 
 // Reads of the hooks and of the current floor, for the guard components.
 namespace guard_world {

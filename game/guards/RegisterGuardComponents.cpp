@@ -4,6 +4,7 @@
 #include "game/guards/GL_Guard_Shout.h"
 #include "game/guards/GL_Guard_Sleep.h"
 #include "game/guards/GL_Guard_Stand.h"
+#include "game/level/LevelItems.h"
 
 namespace velmora {
 
@@ -21,6 +22,8 @@ void RegisterGuardComponents() {
   eng::RegisterComponent<GL_ConeOfSight>(GL_ConeOfSight::kTypeName);
   eng::RegisterComponent<MC_SpotLight>(MC_SpotLight::kTypeName);
   eng::RegisterComponent<GL_MaterialCloner>(GL_MaterialCloner::kTypeName);
+  // The sleeper's mark turns with the camera.
+  eng::RegisterComponent<MC_RotationWithMainCamera>(MC_RotationWithMainCamera::kTypeName);
   eng::RegisterComponent<MC_RoadPoint_Normal>(MC_RoadPoint_Normal::kTypeName);
   eng::RegisterComponent<MC_RoadPoint_Stand>(MC_RoadPoint_Stand::kTypeName);
   eng::RegisterComponent<MC_RoadPoint_WaitTime>(MC_RoadPoint_WaitTime::kTypeName);

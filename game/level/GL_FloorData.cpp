@@ -13,6 +13,7 @@ void GL_FloorData::Reflect(eng::Reflector& r) {
       .field("SpwanPos2", &GL_FloorData::SpwanPos2)
       .field("_groundMeshRendererList", &GL_FloorData::_groundMeshRendererList)
       .field("curGroundIndex", &GL_FloorData::curGroundIndex)
+      .field("_levelType", &GL_FloorData::_levelType)
       .method("HitBoss", &GL_FloorData::HitBoss);
 }
 

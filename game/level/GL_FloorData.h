@@ -80,6 +80,9 @@ class GL_FloorData : public eng::Component {
   eng::Ref<eng::Transform> SpwanPos2;
   std::vector<eng::Ref<eng::MeshRenderer>> _groundMeshRendererList;  // read by a HUD debug tool
   int32_t curGroundIndex = 0;
+  // The pack type the level is made for ("Mirror"), for tools that play or check a template
+  // outside the level tables; the game plays a level as the tables say and ignores it.
+  ELevelType _levelType = ELevelType::Normal;
 
  protected:
   // The boss push.

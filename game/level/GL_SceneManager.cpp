@@ -1,6 +1,9 @@
 #include "game/level/GL_SceneManager.h"
 
 #include <cmath>
+#include <typeindex>
+#include <utility>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/render/Texture.h"
@@ -231,6 +234,9 @@ eng::Color GL_SceneManager::GetCurUIColor() const {
 }
 
 void RegisterLevelComponents() {
+  std::vector<std::pair<std::string, int>> typeNames;
+  for (int32_t i = 0; i < kLevelTypeCount; ++i) typeNames.emplace_back(kLevelTypeNames[i], i);
+  eng::TypeRegistry::Instance().SetEnumNames(std::type_index(typeid(ELevelType)), std::move(typeNames));
   eng::RegisterComponent<GL_SceneManager>(GL_SceneManager::kTypeName);
   eng::RegisterComponent<GL_FloorData>(GL_FloorData::kTypeName);
   eng::RegisterComponent<GL_EndGame>(GL_EndGame::kTypeName);

@@ -1,6 +1,7 @@
 #include "game/levelcheck/LevelCheck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "game/guards/GL_Guard_Patrol.h"
 #include "game/guards/GL_Guard_Sleep.h"
 #include "game/level/GL_FloorData.h"
+#include "game/props/Beams.h"
 #include "game/props/GL_PropBase.h"
 
 namespace velmora {
@@ -218,6 +220,53 @@ int GoodTriggers(const eng::GameObject& exit, std::vector<std::string>& problems
   return good;
 }
 
+// The solid floor slabs and walls (non-trigger boxes on "Ground" and "Wall"), and the posts of
+// every beam and power grid ("PostStart", "PostEnd"), of the active objects.
+void CollectBlocksAndPosts(const eng::GameObject& object, const std::string& path,
+                           std::vector<const eng::BoxCollider*>& blocks,
+                           std::vector<std::pair<std::string, const eng::Transform*>>& posts) {
+  if (!object.activeSelf()) return;
+  if (object.layer() == eng::layers::Ground || object.layer() == eng::layers::Wall)
+    for (const eng::Component* c : object.components())
+      if (auto* box = dynamic_cast<const eng::BoxCollider*>(c); box && !box->isTrigger()) blocks.push_back(box);
+  const bool beam = object.GetComponent<GL_Prop_Infrared>() != nullptr || object.GetComponent<GL_Prop_PowerGrid>() != nullptr;
+  for (const eng::Transform* child : object.transform()->children()) {
+    const eng::GameObject& go = *child->gameObject();
+    const std::string childPath = path.empty() ? go.name() : path + "/" + go.name();
+    if (beam && go.activeSelf() && (go.name() == "PostStart" || go.name() == "PostEnd")) posts.emplace_back(childPath, child);
+    CollectBlocksAndPosts(go, childPath, blocks, posts);
+  }
+}
+
+// A post stands on the floor or inside a wall: each corner of its foot lies over a slab or a wall.
+// One that reaches past both is seen sticking out of the level into the void. Space levels are
+// platforms floating in space, where posts may float beside a bridge too.
+void CheckPosts(const eng::GameObject& root, std::vector<std::string>& problems) {
+  std::vector<const eng::BoxCollider*> blocks;
+  std::vector<std::pair<std::string, const eng::Transform*>> posts;
+  CollectBlocksAndPosts(root, "", blocks, posts);
+  auto covered = [&](const eng::Vec3& point) {
+    for (const eng::BoxCollider* box : blocks) {
+      const eng::Vec3 p = box->transform()->InverseTransformPoint(point) - box->center();
+      const eng::Vec3 half = box->size() * 0.5f + eng::Vec3(1e-3f);
+      if (std::abs(p.x) <= half.x && std::abs(p.z) <= half.z) return true;
+    }
+    return false;
+  };
+  for (const auto& [path, post] : posts) {
+    for (const eng::Vec3 corner : {eng::Vec3(-0.5f, -0.5f, -0.5f), eng::Vec3(0.5f, -0.5f, -0.5f),
+                                   eng::Vec3(-0.5f, -0.5f, 0.5f), eng::Vec3(0.5f, -0.5f, 0.5f)}) {
+      const eng::Vec3 at = post->TransformPoint(corner);
+      if (covered(at)) continue;
+      std::ostringstream what;
+      what << "post '" << path << "' sticks out past the floor and the walls (its foot reaches x " << at.x << ", z "
+           << at.z << "): move the beam so that its posts stand on the floor or inside a wall";
+      problems.push_back(what.str());
+      break;
+    }
+  }
+}
+
 void CheckTemplate(const eng::Template& tmpl, const std::set<ELevelType>& types,
                    TemplateScan& scan) {
   const eng::GameObject& root = tmpl.root();
@@ -243,6 +292,7 @@ void CheckTemplate(const eng::Template& tmpl, const std::set<ELevelType>& types,
     problems.push_back(std::to_string(scan.guardManagers) + " GL_GuardManager objects: only the first one runs");
   if (scan.propManagers > 1)
     problems.push_back(std::to_string(scan.propManagers) + " GL_PropManager objects: only the first one runs");
+  if (!types.count(ELevelType::Space)) CheckPosts(root, problems);
   CheckSleepers(*floor, scan, problems);
 }
 
@@ -329,7 +379,8 @@ std::vector<LevelProblem> CheckLevels(const LevelCheckInput& input, eng::Resourc
   for (const std::string& name : input.templates) {
     const std::string file = TemplateFile(name);
     auto at = played.find(name);
-    if (at == played.end())
+    const bool untabled = at == played.end() && input.untabled.count(name) != 0;
+    if (at == played.end() && !untabled)
       out.push_back({file, "no TableLevelOrder row or pack LevelList plays it (add it to a table or remove it)"});
     std::shared_ptr<eng::Template> tmpl;
     std::vector<std::string> errors;
@@ -345,8 +396,19 @@ std::vector<LevelProblem> CheckLevels(const LevelCheckInput& input, eng::Resourc
       continue;
     }
     for (const std::string& e : errors) out.push_back({file, "loads with an error: " + e});
+    const GL_FloorData* floor = tmpl->root().GetComponent<GL_FloorData>();
+    const ELevelType declared = floor ? floor->_levelType : ELevelType::Normal;
+    std::set<ELevelType> types;
+    if (at != played.end()) types = at->second;
+    else if (untabled) types = {declared};
+    if (at != played.end() && declared != ELevelType::Normal && !at->second.count(declared)) {
+      std::string as;
+      for (ELevelType t : at->second) as += std::string(as.empty() ? "" : ", ") + LevelTypeName(t);
+      out.push_back({file, std::string("names the level type ") + LevelTypeName(declared) +
+                               " (_levelType), but the tables play it as " + as});
+    }
     TemplateScan scan;
-    CheckTemplate(*tmpl, at == played.end() ? std::set<ELevelType>{} : at->second, scan);
+    CheckTemplate(*tmpl, types, scan);
     for (std::string& p : scan.problems) out.push_back({file, std::move(p)});
     propsOf[name] = scan.used.props;
     if (!scan.exits.empty()) {

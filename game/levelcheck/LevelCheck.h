@@ -29,6 +29,9 @@ struct LevelCheckInput {
   LevelTableData tables;
   std::vector<std::string> templates;  // every template name under Level/Formal/ ("Level02")
   bool checkCoverage = true;           // all kinds used by the levels the tables reach
+  // Templates checked on their own (a designer's new levels in an extra folder): no table needs
+  // to play them, and they are held to the level type their GL_FloorData `_levelType` names.
+  std::set<std::string> untabled;
 };
 
 // The kinds the game registers: component type names of every registered guard, road point and

@@ -10,7 +10,7 @@
 #include "game/player/GL_Import.h"
 #include "game/player/MC_Knife.h"
 #include "game/player/MC_Trailing.h"
-#include "game/player/PlayerLinks.h"
+#include "game/player/PlayerHooks.h"
 #include "game/guards/GL_GuardBase.h"
 
 namespace velmora {
@@ -114,7 +114,7 @@ void CharacterCore<Self>::Init() {
       self->_ghostSpaceMan.Build(suit->transform(), suit, self->_MatSpaceManCamouflage);
   }
   if constexpr (!kIsMain) {
-    _moveCoefficient = PlayerLinks::CurLevelType() == ELevelType::Space ? kMoveCoefficientSpace : kMoveCoefficientNormal;
+    _moveCoefficient = PlayerHooks::CurLevelType() == ELevelType::Space ? kMoveCoefficientSpace : kMoveCoefficientNormal;
   }
 }
 
@@ -135,7 +135,7 @@ void CharacterCore<Self>::EnterState(ECharacterState state) {
     case ECharacterState::Spawn:
       if constexpr (kIsMain) {
         _moveCoefficient =
-            PlayerLinks::CurLevelType() == ELevelType::Space ? kMoveCoefficientSpace : kMoveCoefficientNormal;
+            PlayerHooks::CurLevelType() == ELevelType::Space ? kMoveCoefficientSpace : kMoveCoefficientNormal;
       }
       SetCharacterState(ECharacterState::Idle);
       break;
@@ -153,7 +153,7 @@ void CharacterCore<Self>::EnterState(ECharacterState state) {
       break;
     case ECharacterState::Passing: {
       _passAnimTimer = 0.0f;
-      const bool shrunk = this->transform()->localScale().x == Links().ReducerScale();
+      const bool shrunk = this->transform()->localScale().x == PlayerHooks::Get().ReducerScale();
       if (eng::Animator* anim = _anim.Get()) anim->Play(shrunk ? "GamePassSmall_Char" : "GamePass_Char");
       this->Invoke("HitBoss", 0.4f);
       break;
@@ -170,7 +170,7 @@ void CharacterCore<Self>::EnterState(ECharacterState state) {
 template <typename Self>
 void CharacterCore<Self>::KnifeRule() {
   if (MC_Knife* knife = _knife.Get()) {
-    knife->gameObject()->SetActive(Links().SkinIsOwnedUnlock());
+    knife->gameObject()->SetActive(PlayerHooks::Get().SkinIsOwnedUnlock());
     knife->ResetKnife();
   }
 }
@@ -195,13 +195,13 @@ void CharacterCore<Self>::DoUpdate(float dt) {
       break;
     case ECharacterState::Playing:
       UpdateCenterOfMass();
-      if (PlayerLinks::CurLevelType() == ELevelType::Space) {
+      if (PlayerHooks::CurLevelType() == ELevelType::Space) {
         TiltSteer();
       } else {
         DragSteer();
       }
       if (this->transform()->position().y <= kDeathHeight) {
-        if (Links().characterDead) Links().characterDead();
+        if (PlayerHooks::Get().characterDead) PlayerHooks::Get().characterDead();
       }
       if (MC_Knife* knife = _knife.Get(); knife && knife->gameObject()->activeSelf()) knife->DoUpdata();
       break;
@@ -241,7 +241,7 @@ void CharacterCore<Self>::DragSteer() {
   if constexpr (kIsMain) static_cast<GL_Character*>(this)->_spaceDir = dir;
   const float pull = glm::length(LastCenterPos - f.ScreenPosition) / kLeashPixels;
   Vec3 velocity = dir * kSpeedFactor * pull * _moveCoefficient + kPressDown;
-  velocity *= Links().SpeedUp();
+  velocity *= PlayerHooks::Get().SpeedUp();
   body->SetVelocity(velocity);
   if (!isShooting && f.ScreenPosition != LastCenterPos && body->velocity() != Vec3(0.0f)) TurnShow(dir);
 }
@@ -249,7 +249,7 @@ void CharacterCore<Self>::DragSteer() {
 template <typename Self>
 void CharacterCore<Self>::TiltSteer() {
   eng::Rigidbody* body = _rigidbody.Get();
-  eng::Transform* root = PlayerLinks::RotateRoot();
+  eng::Transform* root = PlayerHooks::RotateRoot();
   if (body == nullptr) return;
   const Vec3 euler = root ? root->eulerAngles() : Vec3(0.0f);
   const float ex = SignedDegrees(euler.x);
@@ -275,15 +275,15 @@ void CharacterCore<Self>::TurnShow(const Vec3& dir) {
 
 template <typename Self>
 void CharacterCore<Self>::UpdatePassing(float dt) {
-  if (PlayerLinks::CurLevelType() == ELevelType::Mirror) {
+  if (PlayerHooks::CurLevelType() == ELevelType::Mirror) {
     GL_Character2* second = GL_Character2::Figure();
     if (second == nullptr || second->CharacterState() != ECharacterState::Passing) return;
   }
-  const float limit = _passAnimDur + (PlayerLinks::IsCurChapLastestLevel() ? 1.0f : 0.0f);
+  const float limit = _passAnimDur + (PlayerHooks::IsCurChapLastestLevel() ? 1.0f : 0.0f);
   if (_passAnimTimer < limit) {
     _passAnimTimer += dt;
-  } else if (Links().gamePass) {
-    Links().gamePass();
+  } else if (PlayerHooks::Get().gamePass) {
+    PlayerHooks::Get().gamePass();
   }
 }
 
@@ -301,7 +301,7 @@ void CharacterCore<Self>::UpdateDead() {
 template <typename Self>
 void CharacterCore<Self>::DoLateUpdate(float) {
   ++_lateUpdateCount;
-  eng::Transform* root = PlayerLinks::RotateRoot();
+  eng::Transform* root = PlayerHooks::RotateRoot();
   if (eng::Transform* world = _rootWorld.Get(); world && root) world->SetRotation(root->rotation());
 }
 
@@ -320,7 +320,7 @@ float CharacterCore<Self>::getAngleV2(Vec2 a, Vec2 b) {
 
 template <typename Self>
 void CharacterCore<Self>::OnTriggerEnter(eng::Collider& other) {
-  if (Links().GameState() != EGameState::Playing) return;
+  if (PlayerHooks::Get().GameState() != EGameState::Playing) return;
   eng::GameObject* object = other.gameObject();
   if (object->layer() != eng::layers::EndGame) return;
   const std::string& name = object->name();
@@ -332,7 +332,7 @@ void CharacterCore<Self>::OnTriggerEnter(eng::Collider& other) {
     _endGameDir = EendGameDir::left;
   }
   bool otherPassing = true;
-  if (PlayerLinks::CurLevelType() == ELevelType::Mirror) {
+  if (PlayerHooks::CurLevelType() == ELevelType::Mirror) {
     if constexpr (kIsMain) {
       GL_Character2* second = GL_Character2::Figure();
       otherPassing = second && second->CharacterState() == ECharacterState::Passing;
@@ -341,16 +341,16 @@ void CharacterCore<Self>::OnTriggerEnter(eng::Collider& other) {
       otherPassing = first && first->CharacterState() == ECharacterState::Passing;
     }
   }
-  if (otherPassing && Links().gamePassing) Links().gamePassing();
+  if (otherPassing && PlayerHooks::Get().gamePassing) PlayerHooks::Get().gamePassing();
   _traEndGame = object->transform()->parent();
   GamePass();
 }
 
 template <typename Self>
 void CharacterCore<Self>::OnCollisionEnter(const eng::Collision& collision) {
-  if (Links().GameState() != EGameState::Playing) return;
+  if (PlayerHooks::Get().GameState() != EGameState::Playing) return;
   if (collision.gameObject && collision.gameObject->name() == kGroundName) return;
-  Links().Vibrate(50, 1);
+  PlayerHooks::Get().Vibrate(50, 1);
 }
 
 // --- Exit walk -------------------------------------------------------------------------------
@@ -480,7 +480,7 @@ eng::Routine CharacterCore<Self>::ShootRoutine(eng::Ref<GL_GuardBase> guard) {
   }
   HideGun();
   isShooting = false;
-  if (Links().IsPotioning() && Links().exitPotion) Links().exitPotion();
+  if (PlayerHooks::Get().IsPotioning() && PlayerHooks::Get().exitPotion) PlayerHooks::Get().exitPotion();
   co_await eng::NextFrame{};
 }
 
@@ -503,7 +503,7 @@ void CharacterCore<Self>::HideGun() {
 
 template <typename Self>
 void CharacterCore<Self>::RefreshSkin(const SSkinInfo& skin) {
-  const int32_t colour = Links().SkinColorIndex();
+  const int32_t colour = PlayerHooks::Get().SkinColorIndex();
   std::shared_ptr<eng::Template> model;
   if (colour >= 0 && static_cast<size_t>(colour) < skin._skinSite.size()) {
     model = eng::Resources::Load<eng::Template>(skin._skinSite[static_cast<size_t>(colour)]);
@@ -589,7 +589,7 @@ void CharacterCore<Self>::CharacterInvisibleResume() {
 template <typename Self>
 void CharacterCore<Self>::CharacterReduce() {
   PlayEffectAtSelf(_effectCamouflage, false);
-  const float scale = Links().ReducerScale();
+  const float scale = PlayerHooks::Get().ReducerScale();
   this->transform()->SetLocalScale(Vec3(scale));
   if (eng::Transform* world = _rootWorld.Get(); world && scale != 0.0f) world->SetLocalScale(Vec3(1.0f / scale));
   if constexpr (kIsMain) ForwardToSecond(&CharacterCore<GL_Character2>::CharacterReduce);

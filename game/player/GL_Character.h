@@ -12,7 +12,7 @@
 // the space suit. The second figure's muzzle flash points along the gun's -right axis.
 //
 // Winning and dying are the controller's: the exit reports GamePassing and, after the walk and
-// the pass timer, GamePass; a fall below -10 reports CharacterDead (PlayerLinks).
+// the pass timer, GamePass; a fall below -10 reports CharacterDead (PlayerHooks).
 
 #include <memory>
 #include <type_traits>

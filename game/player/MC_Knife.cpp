@@ -3,7 +3,7 @@
 #include "engine/core/Layers.h"
 #include "game/pool/Gl_EffectManager.h"
 #include "game/player/GL_Character.h"
-#include "game/player/PlayerLinks.h"
+#include "game/player/PlayerHooks.h"
 #include "game/guards/GL_GuardBase.h"
 
 namespace velmora {
@@ -27,12 +27,12 @@ void MC_Knife::Reflect(eng::Reflector& r) {
 void MC_Knife::Init() { _anim = GetComponent<eng::Animator>(); }
 
 void MC_Knife::DoUpdata() {
-  if (Links().GameState() != EGameState::Playing) return;
+  if (PlayerHooks::Get().GameState() != EGameState::Playing) return;
   if (GL_Character* main = GL_Character::Figure(); main && main->isShooting) return;
   if (isAttacking) return;
 
   _guardList.clear();
-  Links().GuardList(_guardScratch);
+  PlayerHooks::Get().GuardList(_guardScratch);
   const eng::Vec3 knifePos = transform()->position();
   const eng::Vec3 knifeForward = transform()->forward();
   for (GL_GuardBase* guard : _guardScratch) {

@@ -2,7 +2,7 @@
 
 #include "game/pool/Gl_EffectManager.h"
 #include "game/player/GL_Character.h"
-#include "game/player/PlayerLinks.h"
+#include "game/player/PlayerHooks.h"
 
 namespace velmora {
 
@@ -104,7 +104,7 @@ void MC_TrailingFootprints::UpdateLook(float speed, float dt) {
     eng::Transform* t = print->transform();
     GL_Character* main = GL_Character::Figure();
     if (main && glm::length(main->_spaceDir) > 1e-6f) t->SetForward(main->_spaceDir);
-    if (eng::Transform* root = PlayerLinks::RotateRoot()) t->SetParent(root, false);
+    if (eng::Transform* root = PlayerHooks::RotateRoot()) t->SetParent(root, false);
     const eng::Vec3 local = t->localPosition();
     t->SetLocalPosition(eng::Vec3(local.x, kPrintHeight, local.z));
   }

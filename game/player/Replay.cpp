@@ -1,6 +1,8 @@
 #include "game/player/Replay.h"
 
 #include <cmath>
+#include <cstdio>
+#include <sstream>
 
 #include "game/player/GL_Character.h"
 
@@ -63,9 +65,8 @@ bool Replay::BeforeFrame(eng::ScriptedInput& script) {
         return true;
       case ReplayCommand::Op::Steer: {
         if (_framesDone >= c.frames) break;
-        const eng::Vec2 centre(kScreenWidth * 0.5f, kScreenHeight * 0.5f);
         if (!_down) {
-          FingerAt(script, centre);
+          FingerAt(script, _centre);
         } else {
           eng::Vec2 anchor = Anchor();
           if (anchor == eng::Vec2(0.0f)) anchor = _pressPosition;  // no anchor yet: as the figure takes it
@@ -84,7 +85,7 @@ bool Replay::BeforeFrame(eng::ScriptedInput& script) {
         const float distance = glm::length(to);
         if (distance <= kArriveDistance) break;
         if (!_down) {
-          FingerAt(script, eng::Vec2(kScreenWidth * 0.5f, kScreenHeight * 0.5f));
+          FingerAt(script, _centre);
         } else {
           eng::Vec2 anchor = Anchor();
           if (anchor == eng::Vec2(0.0f)) anchor = _pressPosition;  // no anchor yet: as the figure takes it
@@ -98,6 +99,67 @@ bool Replay::BeforeFrame(eng::ScriptedInput& script) {
   }
   Lift(script);
   return false;
+}
+
+namespace {
+
+// "270", "270.5", "-3.25": up to two decimals, no trailing zeros.
+std::string Pixel(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(v));
+  std::string s = text;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
+}
+
+const char* SkillName(ReplayCommand::Skill skill) {
+  switch (skill) {
+    case ReplayCommand::Skill::Gun: return "gun";
+    case ReplayCommand::Skill::Reducer: return "reducer";
+    case ReplayCommand::Skill::Potion: return "potion";
+  }
+  return "gun";
+}
+
+}  // namespace
+
+void ReplayWriter::Frame(bool down, eng::Vec2 position) {
+  ++_frames;
+  // What the replay will give: a whole-hundredth pixel.
+  position = eng::Vec2(std::stof(Pixel(position.x)), std::stof(Pixel(position.y)));
+  if (!_runs.empty()) {
+    Run& last = _runs.back();
+    if (!last.skill && last.down == down && (!down || last.position == position)) {
+      ++last.frames;
+      return;
+    }
+  }
+  Run run;
+  run.down = down;
+  run.position = down ? position : eng::Vec2(0.0f);
+  run.frames = 1;
+  _runs.push_back(run);
+}
+
+void ReplayWriter::Skill(ReplayCommand::Skill skill) {
+  Run run;
+  run.skill = true;
+  run.which = skill;
+  _runs.push_back(run);
+}
+
+std::string ReplayWriter::Text(const std::vector<std::string>& comments,
+                               const std::optional<eng::ScreenInfo>& screen) const {
+  std::ostringstream out;
+  for (const std::string& c : comments) out << "# " << c << "\n";
+  if (screen) out << "screen " << screen->width << " " << screen->height << " " << Pixel(screen->dpi) << "\n";
+  for (const Run& run : _runs) {
+    if (run.skill) out << "skill " << SkillName(run.which) << "\n";
+    else if (run.down) out << "hold " << Pixel(run.position.x) << " " << Pixel(run.position.y) << " " << run.frames << "\n";
+    else out << "wait " << run.frames << "\n";
+  }
+  return out.str();
 }
 
 }  // namespace velmora

@@ -11,15 +11,19 @@
 //   goto X Z [N]   full speed towards world point (X, Z) until the main figure is within 0.5
 //                  units of it, or for at most N frames (default 400)
 //   release        lift the finger (one frame)
+//   skill NAME     press the HUD's gun, reducer or potion button before the next frame
+//   screen W H DPI the screen the replay was made on (a window's recording); first, if at all
 // After the last command no finger is down. A UTF-8 byte-order mark at the very start is skipped
 // (editors write one).
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/ScriptedInput.h"
 
 namespace velmora {
@@ -38,6 +42,9 @@ struct ReplayCommand {
 struct ReplayParse {
   std::vector<ReplayCommand> commands;
   std::string error;  // "file:line: what is wrong", empty when the whole file is good
+  // The `screen` line's size and dpi: the player must run on that screen (the drag reads raw
+  // pixels, the Space tilt pixels scaled by dpi). Unset: the reference screen.
+  std::optional<eng::ScreenInfo> screen;
   bool ok() const { return error.empty(); }
 };
 
@@ -82,6 +89,8 @@ class Replay {
   };
 
   explicit Replay(std::vector<ReplayCommand> commands, View view = {});
+  // The screen the fingers are on (its centre is where steer and goto press); default 1080 x 1920.
+  void SetScreenSize(eng::Vec2 size) { _centre = size * 0.5f; }
 
   // Writes this frame's finger into the script (call once before each frame). False once every
   // command has run (the finger is then up).
@@ -99,11 +108,40 @@ class Replay {
 
   std::vector<ReplayCommand> _commands;
   View _view;
+  eng::Vec2 _centre{kScreenWidth * 0.5f, kScreenHeight * 0.5f};
   size_t _index = 0;
   int _framesDone = 0;  // of the current command
   bool _down = false;
   eng::Vec2 _position{0.0f};
   eng::Vec2 _pressPosition{0.0f};
+};
+
+// Writes a played finger, frame by frame, as replay lines: the window's recording (F5). A run
+// of frames with the finger up is one `wait`, a run held at one pixel one `hold`; a skill
+// pressed during a frame is a `skill` line in front of that frame's.
+//
+//   ReplayWriter writer;
+//   writer.Frame(false, {});                 // each frame, as the game saw the finger
+//   writer.Frame(true, {270, 480});
+//   file << writer.Text({"Level31 (Normal)"}, screen);
+class ReplayWriter {
+ public:
+  void Frame(bool down, eng::Vec2 position);
+  void Skill(ReplayCommand::Skill skill);
+  int Frames() const { return _frames; }
+  // The whole file: `comments` as "# " lines, the screen line, then the commands.
+  std::string Text(const std::vector<std::string>& comments, const std::optional<eng::ScreenInfo>& screen) const;
+
+ private:
+  struct Run {
+    bool skill = false;
+    ReplayCommand::Skill which = ReplayCommand::Skill::Gun;
+    bool down = false;
+    eng::Vec2 position{0.0f};
+    int frames = 0;
+  };
+  std::vector<Run> _runs;
+  int _frames = 0;
 };
 
 }  // namespace velmora

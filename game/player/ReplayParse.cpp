@@ -73,6 +73,7 @@ ReplayParse Replay::Parse(std::string_view text, std::string_view fileName) {
     auto fail = [&](const std::string& what) {
       result.error = script.Error(fileName, what);
       result.commands.clear();
+      result.screen.reset();
     };
     ReplayCommand c;
     c.line = lineNumber;
@@ -97,6 +98,20 @@ ReplayParse Replay::Parse(std::string_view text, std::string_view fileName) {
       c.op = ReplayCommand::Op::Release;
       good = args == 0;
       if (!good) fail("\"release\" takes no arguments");
+    } else if (op == "screen") {
+      eng::ScreenInfo screen;
+      good = args == 3 && Count(w[1], screen.width) && Count(w[2], screen.height) && Number(w[3], screen.dpi) &&
+             screen.width > 0 && screen.height > 0 && screen.dpi > 0.0f;
+      if (!good) {
+        fail("expected \"screen W H DPI\"");
+        return result;
+      }
+      if (result.screen || !result.commands.empty()) {
+        fail("\"screen\" must come once, before the other commands");
+        return result;
+      }
+      result.screen = screen;
+      continue;
     } else if (op == "skill") {
       c.op = ReplayCommand::Op::Skill;
       c.frames = 0;

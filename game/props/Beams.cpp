@@ -1,7 +1,7 @@
 #include "game/props/Beams.h"
 
 #include "engine/log/Log.h"
-#include "game/props/PropSeams.h"
+#include "game/props/PropHooks.h"
 
 namespace velmora {
 

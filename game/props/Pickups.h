@@ -11,7 +11,7 @@
 #include "engine/core/Template.h"
 #include "engine/physics/Collider.h"
 #include "game/props/GL_PropBase.h"
-#include "game/props/PropSeams.h"
+#include "game/props/PropHooks.h"
 
 namespace velmora {
 

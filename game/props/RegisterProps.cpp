@@ -1,5 +1,7 @@
 #include "engine/core/Core.h"
 #include "game/props/Beams.h"
+#include "game/props/ElectricArc.h"
+#include "game/props/EventLinks.h"
 #include "game/props/Pickups.h"
 #include "game/props/PropTypes.h"
 #include "game/props/Traps.h"
@@ -14,6 +16,8 @@ void RegisterPropComponents() {
                                 {"HouseTop", 12}, {"BoardTrap", 13}, {"Blower", 14}, {"MoneyBox", 15},
                                 {"TryTrailing", 16}});
   eng::RegisterComponent<GL_PropManager>(GL_PropManager::kTypeName);
+  eng::RegisterComponent<MC_EventLinks>(MC_EventLinks::kTypeName);
+  eng::RegisterComponent<MC_ElectricArc>(MC_ElectricArc::kTypeName);
   eng::RegisterComponent<MC_Switch_Infrare>("MC_Switch_Infrare");
   eng::RegisterComponent<MC_Switch_PowerGrid>("MC_Switch_PowerGrid");
   eng::RegisterComponent<MC_Switch_BoardTrap>("MC_Switch_BoardTrap");

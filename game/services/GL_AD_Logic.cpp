@@ -58,13 +58,6 @@ void GL_AD_Logic::Init() {
   LoadLinks();
   GL_AD_Interface::instance().SetPlayCompletedListener(
       [](const std::string& site) { GL_AD_Logic::instance().CB_AdPlayCompleted(site); });
-  GL_Tools::SetAdButtonHooks({
-      [](std::string_view site) { return GL_AD_Logic::instance().IsAvailableAD(std::string(site)); },
-      [](std::string_view site, std::string_view event) {
-        GL_SDK::instance().StrimoEventAD(std::string(site), std::string(event));
-      },
-      [](std::string_view site) { MC_FirebaseEventInterface::instance().ADButtonShow(site); },
-  });
 }
 
 void GL_AD_Logic::LoadLinks() {

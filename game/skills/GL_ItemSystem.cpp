@@ -5,29 +5,29 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/Physics.h"
 #include "game/data/save/GL_CoreData.h"
-#include "game/level/GL_SceneManager.h"
+#include "game/core/HookCheck.h"
 #include "game/skills/GL_SkillSystem.h"
-#include "game/skills/SkillLinks.h"
+#include "game/skills/SkillHooks.h"
 
 namespace velmora {
 
 namespace {
 
 eng::Transform* CharacterTransform() {
-  const SkillLinks& links = SkillItemLinks();
+  const SkillHooks& links = SkillHooks::Get();
   if (links.character) return links.character();
-  GL_SceneManager* manager = GL_SceneManager::existing();
-  return manager ? manager->_character.Get() : nullptr;
+  ReportUnsetHook("SkillHooks.character");
+  return nullptr;
 }
 
 }  // namespace
 
 // --- Effects -----------------------------------------------------------------------------------
 
-void GL_Item_Gun::DoEnter() { SkillLinks::Call(SkillItemLinks().showGun); }
+void GL_Item_Gun::DoEnter() { SkillHooks::Call(SkillHooks::Get().showGun); }
 
 GL_GuardBase* GL_Item_Gun::FindTarget() const {
-  const SkillLinks& links = SkillItemLinks();
+  const SkillHooks& links = SkillHooks::Get();
   eng::Transform* character = CharacterTransform();
   if (!character || !links.guardList) return nullptr;
   std::vector<GunTarget> guards;
@@ -55,29 +55,29 @@ GL_GuardBase* GL_Item_Gun::FindTarget() const {
 }
 
 bool GL_Item_Gun::DoUpdate(float) {
-  const SkillLinks& links = SkillItemLinks();
+  const SkillHooks& links = SkillHooks::Get();
   if (links.GameState() != EGameState::Playing) return true;
   GL_GuardBase* target = FindTarget();
   if (!target) return true;  // stays drawn; looks again next frame
   if (links.shootGuard) links.shootGuard(target);
-  SkillLinks::Call(links.refreshItemNumberText);
+  SkillHooks::Call(links.refreshItemNumberText);
   GL_SkillSystem::instance().UseSkillGunSuccessed();
   return false;
 }
 
 void GL_Item_Reducer::DoEnter() {
-  SkillLinks::Call(SkillItemLinks().characterReduce);
+  SkillHooks::Call(SkillHooks::Get().characterReduce);
   _timer = 0.0f;
 }
 
-void GL_Item_Reducer::DoExit() { SkillLinks::Call(SkillItemLinks().characterReduceResume); }
+void GL_Item_Reducer::DoExit() { SkillHooks::Call(SkillHooks::Get().characterReduceResume); }
 
 void GL_Item_Potion::DoEnter() {
-  SkillLinks::Call(SkillItemLinks().characterInvisible);
+  SkillHooks::Call(SkillHooks::Get().characterInvisible);
   _timer = 0.0f;
 }
 
-void GL_Item_Potion::DoExit() { SkillLinks::Call(SkillItemLinks().characterInvisibleResume); }
+void GL_Item_Potion::DoExit() { SkillHooks::Call(SkillHooks::Get().characterInvisibleResume); }
 
 // --- System ------------------------------------------------------------------------------------
 
@@ -128,7 +128,7 @@ void GL_ItemSystem::ClearEffect() {
 
 void GL_ItemSystem::StartEffect(GL_ItemBase* effect) {
   if (!effect || IsRunning(effect)) return;
-  SkillLinks::Call(SkillItemLinks().switchItemList);
+  SkillHooks::Call(SkillHooks::Get().switchItemList);
   effect->DoEnter();
   _effectList.push_back(effect);
 }
@@ -166,8 +166,8 @@ void RegisterSkillComponents() {
   eng::RegisterComponent<GL_NewbieGuide>(GL_NewbieGuide::kTypeName);
 }
 
-SkillLinks& SkillItemLinks() {
-  static SkillLinks links;
+SkillHooks& SkillHooks::Get() {
+  static SkillHooks links;
   return links;
 }
 

@@ -11,7 +11,7 @@
 //   bool hidden = GL_ItemSystem::instance().IsPotioning();
 //
 // Scene singleton, placed in the game scene as "GL_ItemSystem" with its four scene values.
-// Calls outside the items go through SkillItemLinks().
+// Calls outside the items go through SkillHooks::Get().
 
 #include <memory>
 #include <vector>

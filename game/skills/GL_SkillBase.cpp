@@ -6,10 +6,10 @@
 #include "engine/core/Resources.h"
 #include "engine/render/Texture.h"
 #include "game/data/tables/GameDataTable.h"
-#include "game/level/GL_SceneManager.h"
+#include "game/core/HookCheck.h"
 #include "game/skills/GL_ItemSystem.h"
 #include "game/skills/GL_SkillSystem.h"
-#include "game/skills/SkillLinks.h"
+#include "game/skills/SkillHooks.h"
 
 namespace velmora {
 
@@ -33,11 +33,11 @@ void GL_SkillBase::Init1(const DataModule::TableSkillData& skillData, std::share
   }
   if (_unlockLevel <= levelValue) _isUnlock = true;
 
-  const SkillLinks& links = SkillItemLinks();
+  const SkillHooks& links = SkillHooks::Get();
   if (links.calculateGuide) {
     links.calculateGuide(_skillType, _unlockLevel);
-  } else if (GL_SceneManager* manager = GL_SceneManager::existing(); manager && manager->IsInitialised()) {
-    manager->CalculateGuide(_skillType, _unlockLevel);
+  } else {
+    ReportUnsetHook("SkillHooks.calculateGuide");
   }
 }
 
@@ -84,7 +84,7 @@ void GL_SkillBase::CheckUnlockSkill() {
 bool GL_SkillBase::UpgradeSkill(bool isSpend) {
   if (_isMax) return false;
   GL_CoreData& core = System().CoreData();
-  const SkillLinks& links = SkillItemLinks();
+  const SkillHooks& links = SkillHooks::Get();
   if (isSpend) {
     if (core.MoneyNumber() < _cost) return false;
     core.AddMoneyNumber(-_cost, true);
@@ -99,7 +99,7 @@ bool GL_SkillBase::UpgradeSkill(bool isSpend) {
   }
   RefreshInfo();
   core.SaveData();
-  SkillLinks::Call(links.refreshGetItem);
+  SkillHooks::Call(links.refreshGetItem);
   if (links.skillLevelUp) links.skillLevelUp(AnalyticsName(_skillType), _skillLevel);
   return true;
 }
@@ -116,7 +116,7 @@ void GL_SkillBase::DoUpdate(float dt) {
 }
 
 std::string GL_SkillBase::GetString(int32_t id) const {
-  const SkillLinks& links = SkillItemLinks();
+  const SkillHooks& links = SkillHooks::Get();
   if (links.getString) return links.getString(id);
   const DataModule::TableTextData* row = DataModule::GameDataTable::GetTableTextData(id);
   return row ? row->Text(System().CoreData().Language()) : std::string();
@@ -135,11 +135,11 @@ std::string_view GL_SkillBase::AnalyticsName(ESkillType type) {
 
 void GL_Skill_Gun::UseSkill() {
   if (SkillState() != ESkillState::Usable) return;
-  const SkillLinks& links = SkillItemLinks();
+  const SkillHooks& links = SkillHooks::Get();
   if (links.useGun) {
     links.useGun();
   } else {
-    GL_ItemSystem::instance().UseGun();
+    ReportUnsetHook("SkillHooks.useGun");
   }
 }
 
@@ -148,22 +148,22 @@ void GL_Skill_Gun::UseSkillSuccessed() { SkillState(ESkillState::CoolDown); }
 void GL_Skill_Reducer::UseSkill() {
   if (SkillState() != ESkillState::Usable) return;
   SkillState(ESkillState::CoolDown);
-  const SkillLinks& links = SkillItemLinks();
+  const SkillHooks& links = SkillHooks::Get();
   if (links.useReducer) {
     links.useReducer();
   } else {
-    GL_ItemSystem::instance().UseReducer();
+    ReportUnsetHook("SkillHooks.useReducer");
   }
 }
 
 void GL_Skill_Potion::UseSkill() {
   if (SkillState() != ESkillState::Usable) return;
   SkillState(ESkillState::CoolDown);
-  const SkillLinks& links = SkillItemLinks();
+  const SkillHooks& links = SkillHooks::Get();
   if (links.usePotion) {
     links.usePotion();
   } else {
-    GL_ItemSystem::instance().UsePotion();
+    ReportUnsetHook("SkillHooks.usePotion");
   }
 }
 

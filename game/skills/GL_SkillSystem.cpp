@@ -5,7 +5,6 @@
 
 #include "engine/log/Log.h"
 #include "game/data/tables/DataModuleManager.h"
-#include "game/level/GL_SceneManager.h"
 #include "game/level/LevelProgression.h"
 
 namespace velmora {
@@ -22,7 +21,6 @@ SkillTableData SkillTableData::FromGameTables() { return From(DataModule::DataMo
 void GL_SkillSystem::Init() {
   ++_initCount;
   Init(GL_CoreData::instance(), SkillTableData::FromGameTables());
-  if (GL_SceneManager* manager = GL_SceneManager::existing()) WireLevelHooks(manager->Hooks());
 }
 
 bool GL_SkillSystem::Init(GL_CoreData& coreData, const SkillTableData& tables) {
@@ -82,6 +80,7 @@ float GL_SkillSystem::SpeedUp() const { return PassiveFactor(ESkillType::Shoe); 
 float GL_SkillSystem::GoldBonus() const { return PassiveFactor(ESkillType::Briefcase); }
 
 void GL_SkillSystem::UseSkill(ESkillType type) {
+  if (_onSkillButton) _onSkillButton(type);
   if (GL_SkillBase* skill = GetSkill(type)) skill->UseSkill();
 }
 

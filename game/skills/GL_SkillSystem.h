@@ -9,9 +9,10 @@
 //   float f = GL_SkillSystem::instance().SpeedUp();
 //   GL_SkillSystem::instance().UseSkillGun();     // a HUD button
 //
-// Plain singleton. Calls outside the skills go through SkillItemLinks().
+// Plain singleton. Calls outside the skills go through SkillHooks::Get().
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -85,6 +86,10 @@ class GL_SkillSystem : public Singleton<GL_SkillSystem> {
   GL_CoreData& CoreData() const { return *_coreData; }
   // The saved Normal level index (0 without a record).
   int32_t NormalLevelIndex() const;
+
+  // Told of every skill button press (gun, reducer, potion) before the skill runs: the window's
+  // replay recording writes it as a `skill` line.
+  std::function<void(ESkillType)> _onSkillButton;
 
   SkillDic _skillDic;
   std::shared_ptr<SaveList<std::shared_ptr<SSkillArchiveInfo>>> _archiveInfo;

@@ -508,11 +508,14 @@ void GlRenderer::SetMaterialUniforms(Program& p, const Material& m) {
 void GlRenderer::RenderShadowMap(const RenderFrame& f) {
   _shadowOn = false;
   if (!f.directional.enabled || !f.directional.shadows) return;
-  // Fit an orthographic light view around everything opaque in the queue.
+  // Fit an orthographic light view around everything that casts (a large backdrop that casts
+  // nothing would only spread the map's pixels thin).
   bool any = false;
   Vec3 lo(0), hi(0);
   for (const DrawItem& item : f.queue.Items()) {
-    if (item.material->RenderQueue() >= kQueueTransparent) continue;
+    if (item.material->RenderQueue() >= kQueueTransparent || !item.castShadows ||
+        !item.material->GetShader()->castsShadows)
+      continue;
     const Bounds& b = item.mesh->GetBounds();
     for (int c = 0; c < 8; ++c) {
       const Vec3 corner((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y,

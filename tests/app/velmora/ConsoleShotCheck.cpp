@@ -1,6 +1,7 @@
 // Runs the windowed game twice, with the developer console shown and hidden, and compares the
-// screenshots: the console's corner (top-left) must differ, and the rest of the frame must not
-// (the overlay leaves the game's drawing alone, also on the frames after it drew).
+// screenshots: the console, folded to its title bar in the top-right corner, must show there, and
+// the rest of the frame must not change (it covers no more of the level than that bar, and the
+// overlay leaves the game's drawing alone, also on the frames after it drew).
 //   velmora_console_check VELMORA DIR
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sizes differ or are too small: %dx%d, %dx%d\n", w, h, hidden.Width(), hidden.Height());
     return 1;
   }
-  // Rows are stored bottom first; the console sits in the top-left 200 x 200 pixels.
+  // Rows are stored bottom first; the folded console is a bar about 190 x 18 pixels docked 4
+  // pixels from the top-right corner.
   auto differs = [&](int x, int y) {
     const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
     for (int c = 0; c < 3; ++c)
@@ -78,8 +80,8 @@ int main(int argc, char** argv) {
       for (int x = x0; x < x1; ++x, ++total) n += differs(x, y) ? 1 : 0;
     return total > 0 ? double(n) / total : 0.0;
   };
-  const double corner = fraction(10, h - 210, 210, h - 10);
-  const double rest = fraction(0, 0, w, h / 2);
-  std::printf("console corner: %.1f%% of pixels differ; lower half: %.2f%%\n", corner * 100, rest * 100);
-  return corner > 0.5 && rest < 0.01 ? 0 : 1;
+  const double bar = fraction(w - 150, h - 20, w - 10, h - 8);
+  const double rest = fraction(0, 0, w, h - 30);
+  std::printf("console bar: %.1f%% of pixels differ; the frame below it: %.2f%%\n", bar * 100, rest * 100);
+  return bar > 0.5 && rest < 0.005 ? 0 : 1;
 }

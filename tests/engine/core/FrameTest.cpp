@@ -89,6 +89,29 @@ TEST_F(FrameTest, TimeAdvancesByTheDeviceFrame) {
   EXPECT_NEAR(Time::unscaledTime(), 0.125f, 1e-6f);
 }
 
+// A window's frames vary; with the override every frame counts the same time, and with the
+// fixed-step time owed reset the fixed steps fall on the same frames as in a fresh run.
+TEST_F(FrameTest, AFrameTimeOverrideReplacesTheDeviceTime) {
+  engine->AddModule(std::make_unique<Probe>("physics"));
+  device.SetFrameTime(0.031f);
+  Frames(1);  // 0.011 of a step owed
+  engine->SetFrameTimeOverride(0.025f);
+  engine->ResetFixedAccumulator();
+  std::vector<int> steps;
+  for (int i = 0; i < 4; ++i) {
+    Journal::Clear();
+    Frames(1);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.025f);
+    int n = 0;
+    for (const std::string& line : Journal::Lines()) n += line == "physics.FixedStep";
+    steps.push_back(n);
+  }
+  EXPECT_EQ(steps, (std::vector<int>{1, 1, 1, 2}));
+  engine->SetFrameTimeOverride(0.0f);
+  Frames(1);
+  EXPECT_FLOAT_EQ(Time::deltaTime(), 0.031f);
+}
+
 class Toucher : public Component {
  public:
   int enters = 0, exits = 0, triggers = 0;

@@ -179,6 +179,58 @@ TEST_F(WindowTest, SightConeCutsEachSliceAtItsDepth) {
   }
 }
 
+// The second buffer cuts slices as the first does, the nearer cut wins; the outline band takes
+// the rim colour, a few pixels wide whatever the cone's size; the alert amount blends both.
+TEST_F(WindowTest, SightConeLimitRimAndAlert) {
+  constexpr float kAngle = 90;
+  constexpr float kRadius = 4;
+  std::array<float, kSightSlices> depth, limit;
+  for (int i = 0; i < kSightSlices; ++i) {
+    depth[i] = i < 128 ? -1.0f : 0.75f;
+    limit[i] = i < 64 ? 0.5f : i < 128 ? -1.0f : 0.25f;
+  }
+  auto point = [&](int slice, float fraction) {
+    const float yaw = (90 - kAngle / 2 + (slice + 0.5f) * kAngle / kSightSlices) * math::kDeg2Rad;
+    return Vec3(std::sin(yaw), 0, std::cos(yaw)) * (fraction * kRadius) + Vec3(0, 0.01f, 0);
+  };
+  Material ground("Unlit"), cone("SightCone");
+  ground.SetColor(Color(0.2f, 0.2f, 0.2f));
+  cone.SetColor(Color(1, 1, 0, 1));
+  cone.SetColor("_RimColor", Color(1, 0, 0, 1));
+  cone.SetColor("_AlertColor", Color(0, 0, 1, 1));
+  cone.SetColor("_AlertRimColor", Color(0, 1, 0, 1));
+  cone.SetFloat("_RimPixels", 4);
+  cone.SetFloat("_SightAngle", kAngle);
+  cone.SetFloatArray("_SightDepthBuffer", depth);
+  cone.SetFloatArray("_SightLimit", limit);
+  const Rgb yellow{255, 255, 0}, red{255, 0, 0}, grey{51, 51, 51}, blue{0, 0, 255}, green{0, 255, 0};
+  for (const float alert : {0.0f, 1.0f}) {
+    SCOPED_TRACE(alert);
+    cone.SetFloat("_Alert", alert);
+    RenderFrame f = Frame();
+    f.queue.Add(*GetPrimitive(PrimitiveType::Plane), ground, At({0, 0, 0}, {}, Vec3(12)));
+    f.queue.Add(*GetPrimitive(PrimitiveType::Plane), cone, At({0, 0.01f, 0}, {0, 0, 0}, Vec3(2 * kRadius)));
+    Draw(f);
+    const Rgb fill = alert > 0 ? blue : yellow, rim = alert > 0 ? green : red;
+    EXPECT_RGB(WorldPixel(point(32, 0.3f)), fill);   // limited at 0.5
+    EXPECT_RGB(WorldPixel(point(32, 0.7f)), grey);
+    EXPECT_RGB(WorldPixel(point(96, 0.7f)), fill);   // neither cuts
+    EXPECT_RGB(WorldPixel(point(96, 0.995f)), rim);  // just inside the radius: the rim
+    EXPECT_RGB(WorldPixel(point(160, 0.15f)), fill);  // the limit (0.25) is nearer than the depth (0.75)
+    EXPECT_RGB(WorldPixel(point(160, 0.5f)), grey);
+    EXPECT_RGB(WorldPixel(point(160, 0.245f)), rim);
+    EXPECT_RGB(WorldPixel(point(0, 0.8f)), grey);  // slice 0 is limited at 0.5 too
+  }
+  // Without a rim width the outline is the fill colour.
+  cone.SetFloat("_Alert", 0);
+  cone.SetFloat("_RimPixels", 0);
+  RenderFrame f = Frame();
+  f.queue.Add(*GetPrimitive(PrimitiveType::Plane), ground, At({0, 0, 0}, {}, Vec3(12)));
+  f.queue.Add(*GetPrimitive(PrimitiveType::Plane), cone, At({0, 0.01f, 0}, {0, 0, 0}, Vec3(2 * kRadius)));
+  Draw(f);
+  EXPECT_RGB(WorldPixel(point(96, 0.995f)), yellow);
+}
+
 TEST_F(WindowTest, LineIsDrawnAsAWideStrip) {
   RenderFrame f = Frame();
   Material line("Line");

@@ -182,13 +182,13 @@ struct LanguageCase {
 
 class SetLanguageTest : public ::testing::TestWithParam<LanguageCase> {
  protected:
-  void TearDown() override { GL_Tools::SetLanguageHook(nullptr); }
+  void TearDown() override { ToolsHooks::Get().language = nullptr; }
 };
 
 TEST_P(SetLanguageTest, MapsTheDeviceLanguageAndHandsItOn) {
   const auto& c = GetParam();
   ELanguage handed = static_cast<ELanguage>(-1);
-  GL_Tools::SetLanguageHook([&handed](ELanguage l) { handed = l; });
+  ToolsHooks::Get().language = [&handed](ELanguage l) { handed = l; };
   EXPECT_EQ(GL_Tools::SetLanguage(c.system), c.expected) << c.system;
   EXPECT_EQ(handed, c.expected) << c.system;
 }
@@ -223,15 +223,17 @@ TEST(GL_Tools, WorldToUIPositionComposesTheProjections) {
   EXPECT_EQ(GL_Tools::WorldToUIPosition({60, 5, 100}, toScreen, toUI), eng::Vec2(60.0f, 40.0f));
 
   EXPECT_EQ(GL_Tools::WorldToUIPosition({60, 5, 100}), eng::Vec2(0.0f));  // nothing installed
-  GL_Tools::SetUIProjection(toScreen, toUI);
+  ToolsHooks::Get().worldToScreen = toScreen;
+  ToolsHooks::Get().screenToUI = toUI;
   EXPECT_EQ(GL_Tools::WorldToUIPosition({60, 5, 100}), eng::Vec2(60.0f, 40.0f));
-  GL_Tools::SetUIProjection(nullptr, nullptr);
+  ToolsHooks::Get().worldToScreen = nullptr;
+  ToolsHooks::Get().screenToUI = nullptr;
 }
 
 TEST(GL_Tools, IsAD_StrimoReportsOnlyAReadyAd) {
   std::vector<std::string> sent;
   auto recordingHooks = [&sent](bool ready) {
-    GL_Tools::AdButtonHooks hooks;
+    AdButtonHooks hooks;
     hooks.isAvailable = [ready](std::string_view) { return ready; };
     hooks.sdkEvent = [&sent](std::string_view site, std::string_view event) {
       sent.push_back("sdk " + std::string(site) + " " + std::string(event));
@@ -242,18 +244,18 @@ TEST(GL_Tools, IsAD_StrimoReportsOnlyAReadyAd) {
     return hooks;
   };
 
-  GL_Tools::SetAdButtonHooks({});  // no ad system: never ready
+  ToolsHooks::Get().ads = {};  // no ad system: never ready
   EXPECT_FALSE(GL_Tools::IsAD_Strimo("Skip"));
 
-  GL_Tools::SetAdButtonHooks(recordingHooks(false));
+  ToolsHooks::Get().ads = recordingHooks(false);
   EXPECT_FALSE(GL_Tools::IsAD_Strimo("Skip"));
   EXPECT_TRUE(sent.empty());
 
-  GL_Tools::SetAdButtonHooks(recordingHooks(true));
+  ToolsHooks::Get().ads = recordingHooks(true);
   EXPECT_TRUE(GL_Tools::IsAD_Strimo("UnlockTheme"));
   EXPECT_EQ(sent, (std::vector<std::string>{"sdk UnlockTheme gt_ad_button_show",
                                             "analytics UnlockTheme"}));
-  GL_Tools::SetAdButtonHooks({});
+  ToolsHooks::Get().ads = {};
 }
 
 }  // namespace

@@ -38,7 +38,7 @@
 #include "game/player/GL_Import.h"
 #include "game/skills/GL_ItemSystem.h"
 #include "game/skills/GL_SkillSystem.h"
-#include "game/skills/SkillLinks.h"
+#include "game/skills/SkillHooks.h"
 #include "game/skills/GL_SkillBase.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIModule.h"
@@ -1064,15 +1064,15 @@ TEST_F(GameFlow, EffectsEndOnEveryStateThatStartsOrEndsALevel) {
       {S::Playing, S::Pause, false},            {S::Pause, S::Playing, false},
       {S::Playing, S::Revive, false},           {S::Playing, S::GamePassing, false},
   };
-  const SkillLinks saved = SkillItemLinks();
+  const SkillHooks saved = SkillHooks::Get();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(GameStateName(c.from)) + " -> " + GameStateName(c.to));
     TearDown();
     SetUp();
     GL_Game& game = Reach(c.from);
     std::vector<std::string> exits;
-    SkillItemLinks().characterReduceResume = [&] { exits.push_back("reducer"); };
-    SkillItemLinks().characterInvisibleResume = [&] { exits.push_back("potion"); };
+    SkillHooks::Get().characterReduceResume = [&] { exits.push_back("reducer"); };
+    SkillHooks::Get().characterInvisibleResume = [&] { exits.push_back("potion"); };
     GL_ItemSystem& items = GL_ItemSystem::instance();
     items.UseReducer();
     items.UsePotion();
@@ -1089,7 +1089,7 @@ TEST_F(GameFlow, EffectsEndOnEveryStateThatStartsOrEndsALevel) {
       EXPECT_TRUE(items.IsPotioning() && items.IsReducering());
       EXPECT_TRUE(exits.empty());
     }
-    SkillItemLinks() = saved;
+    SkillHooks::Get() = saved;
   }
 }
 

@@ -119,6 +119,55 @@ TEST_F(Cone, HasAPrivateMaterialWithItsAngleAndIsScaledToItsRange) {
   EXPECT_EQ(renderer->sharedMaterial(), cone.m_ConeOfSightMat);
 }
 
+// The drawing stops where the floor under the guard ends (here a slab of the guard's floor that
+// reaches 2 ahead of it), and the limit reaches the material; the scan itself is not cut.
+TEST_F(Cone, TheDrawingStopsAtTheEdgeOfTheGuardsFloor) {
+  eng::GameObject* slab = eng::GameObject::Create("Slab", manager->transform());
+  slab->SetLayer(eng::layers::Ground);
+  slab->transform()->SetPosition(Vec3(0, -0.5f, 0));
+  slab->AddComponent<eng::BoxCollider>()->SetSize(Vec3(20, 1, 4));  // z from -2 to 2
+  GL_ConeOfSight& cone = StandingCone(90, 4);
+  Frames(1);
+  EXPECT_NEAR(cone.DrawLimit()[128], 0.5f, 0.01f);                 // straight ahead: 2 of 4
+  EXPECT_NEAR(cone.DrawLimit()[0], 2.0f * 1.41421356f / 4, 0.02f);  // the left edge, 45 degrees off
+  EXPECT_EQ(cone.m_aDepthBuffer[128], -1.0f);
+  std::span<const float> shader = cone.m_ConeOfSightMat->GetFloatArray("_SightLimit");
+  ASSERT_EQ(shader.size(), 256u);
+  EXPECT_EQ(shader[128], cone.DrawLimit()[128]);
+  // A slab beyond it, touching, lets the cone reach its full range.
+  eng::GameObject* next = eng::GameObject::Create("Next", manager->transform());
+  next->SetLayer(eng::layers::Ground);
+  next->transform()->SetPosition(Vec3(0, -0.5f, 4));
+  next->AddComponent<eng::BoxCollider>()->SetSize(Vec3(20, 1, 4));
+  guard->Cone()->Init(guard);  // the cone takes its floor's slabs when its guard sets it up
+  Frames(1);
+  EXPECT_EQ(cone.DrawLimit()[128], -1.0f);
+}
+
+// Seeing a visible character turns the cone to its alert colours at once; they fade over a
+// second once it no longer does. An invisible character does not alert it.
+TEST_F(Cone, TurnsToItsAlertColoursWhileItSeesTheCharacter) {
+  GL_ConeOfSight& cone = StandingCone(90, 4);
+  Frames(1);
+  EXPECT_EQ(cone.AlertAmount(), 0.0f);
+  potion = true;
+  eng::Transform* figure = AddCharacter(Vec3(0, 0, 2));
+  Frames(1);
+  EXPECT_EQ(cone.AlertAmount(), 0.0f);
+  potion = false;
+  Frames(1);
+  EXPECT_EQ(cone.AlertAmount(), 1.0f);
+  EXPECT_EQ(cone.m_ConeOfSightMat->GetFloat("_Alert"), 1.0f);
+  figure->SetPosition(Vec3(0, 0, -6));  // behind the guard
+  Frames(1);
+  Frames(24);  // half a second at 0.02 s a frame
+  EXPECT_GT(cone.AlertAmount(), 0.3f);
+  EXPECT_LT(cone.AlertAmount(), 0.7f);
+  Frames(30);
+  EXPECT_EQ(cone.AlertAmount(), 0.0f);
+  EXPECT_EQ(cone.m_ConeOfSightMat->GetFloat("_Alert"), 0.0f);
+}
+
 TEST_F(Cone, OfADeadGuardIsHiddenAndNoLongerScans) {
   GL_ConeOfSight& cone = StandingCone(90, 4);
   Frames(1);
@@ -141,7 +190,7 @@ TEST_F(Cone, SpotLightHangsThirteenAboveTheCharacterAlongTheFloorsUp) {
   AddCharacter(Vec3(2, 1, 3));
   eng::GameObject* tilted = eng::GameObject::Create("Floor");
   tilted->transform()->SetRotation(eng::math::FromEuler(Vec3(10, 0, 0)));
-  Guards().floor = [tilted] { return tilted->transform(); };
+  GuardHooks::Get().floor = [tilted] { return tilted->transform(); };
   eng::GameObject* light = eng::GameObject::Create("Spot");
   light->AddComponent<MC_SpotLight>();
   Frames(1);

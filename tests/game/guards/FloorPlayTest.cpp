@@ -64,23 +64,23 @@ class FloorPlay : public LevelFixture {
     RegisterLevelComponents();
     RegisterPoolComponents();
     RegisterGuardComponents();
-    Guards() = GuardHooks{};
-    Guards().characterPlaying = [] { return true; };
-    Guards().characterDead = [this] {
+    GuardHooks::Get() = GuardHooks{};
+    GuardHooks::Get().characterPlaying = [] { return true; };
+    GuardHooks::Get().characterDead = [this] {
       ++deaths;
       driver->dead = true;  // the game leaves Playing: nothing is driven any more
     };
     // The scene manager's figure and floor, as the game's wiring gives them.
-    Guards().character = [this] { return scene ? scene->_character.Get() : nullptr; };
-    Guards().levelType = [this] { return scene && scene->IsInitialised() ? scene->CurLevelType() : ELevelType::Normal; };
-    Guards().floor = [this]() -> eng::Transform* {
+    GuardHooks::Get().character = [this] { return scene ? scene->_character.Get() : nullptr; };
+    GuardHooks::Get().levelType = [this] { return scene && scene->IsInitialised() ? scene->CurLevelType() : ELevelType::Normal; };
+    GuardHooks::Get().floor = [this]() -> eng::Transform* {
       GL_FloorData* data = scene ? scene->CurLevelData() : nullptr;
       return data ? data->transform() : nullptr;
     };
   }
   void TearDown() override {
     engine.reset();
-    Guards() = GuardHooks{};
+    GuardHooks::Get() = GuardHooks{};
     LevelFixture::TearDown();
   }
 

@@ -101,7 +101,7 @@ TEST_F(GuardBase, DeadWallKillsGuardsOnlyAndDeadIsFinal) {
 TEST_F(GuardBase, DeadGuardsFallAlongTheFloorsDown) {
   eng::GameObject* floor = eng::GameObject::Create("Floor");
   floor->transform()->SetRotation(eng::math::FromEuler(Vec3(0, 0, 30)));
-  Guards().floor = [floor] { return floor->transform(); };
+  GuardHooks::Get().floor = [floor] { return floor->transform(); };
   auto* guard = Add<GL_Guard_Patrol>(PatrolJson(""), Vec3(0, 5, 0));
   manager->Init();
   guard->Body()->SetPosition(Vec3(0, 6, 0));
@@ -119,7 +119,7 @@ TEST_F(GuardBase, DeadGuardsFallAlongTheFloorsDown) {
 TEST_F(GuardBase, UnsetHooksDoNotReachTheSceneManager) {
   GL_SceneManager& scene = SceneEffects();
   scene._character = MakeBody(Vec3(0, 0, 3));
-  Guards() = GuardHooks{};
+  GuardHooks::Get() = GuardHooks{};
   EXPECT_EQ(guard_world::Character(), nullptr);
   EXPECT_EQ(guard_world::Character2(), nullptr);
   EXPECT_EQ(guard_world::LevelType(), ELevelType::Normal);
@@ -135,7 +135,7 @@ TEST_F(GuardBase, ShippedTemplatesHaveTheirChildLayout) {
     bool cone;
   };
   for (const Shipped& s : {Shipped{"Prefab/Guard/Patrol", {"Guard", "StartPoint", "RoadPoint"}, true},
-                           Shipped{"Prefab/Guard/Shout", {"Guard", "StartPoint", "RoadPoint"}, false},
+                           Shipped{"Prefab/Guard/Shout", {"Guard", "StartPoint", "RoadPoint"}, true},  // a drawn cone
                            Shipped{"Prefab/Guard/Sleep", {"Guard"}, false},
                            Shipped{"Prefab/Guard/Stand", {"Guard", "StartPoint", "StandPoint"}, true}}) {
     SCOPED_TRACE(s.path);

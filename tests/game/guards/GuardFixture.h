@@ -62,14 +62,14 @@ class GuardFixture : public ::testing::Test {
     RegisterPoolComponents();
     RegisterLevelComponents();
     eng::RegisterComponent<TestEventProp>("TestEventProp");
-    Guards() = GuardHooks{};
-    Guards().character = [this] { return character.Get(); };
-    Guards().character2 = [this] { return character2.Get(); };
-    Guards().characterPlaying = [this] { return playing; };
-    Guards().isPotioning = [this] { return potion; };
-    Guards().isCamouflage = [this] { return camouflage; };
-    Guards().characterDead = [this] { ++deaths; };
-    Guards().levelType = [this] { return levelType; };
+    GuardHooks::Get() = GuardHooks{};
+    GuardHooks::Get().character = [this] { return character.Get(); };
+    GuardHooks::Get().character2 = [this] { return character2.Get(); };
+    GuardHooks::Get().characterPlaying = [this] { return playing; };
+    GuardHooks::Get().isPotioning = [this] { return potion; };
+    GuardHooks::Get().isCamouflage = [this] { return camouflage; };
+    GuardHooks::Get().characterDead = [this] { ++deaths; };
+    GuardHooks::Get().levelType = [this] { return levelType; };
 
     eng::GameObject* ground = eng::GameObject::Create("Ground");
     ground->SetLayer(eng::layers::Ground);
@@ -83,7 +83,7 @@ class GuardFixture : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    Guards() = GuardHooks{};
+    GuardHooks::Get() = GuardHooks{};
   }
 
   // The scene manager's effect templates (hit, symbol, doubt, shout, electric shock).

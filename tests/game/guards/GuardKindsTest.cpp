@@ -143,6 +143,33 @@ TEST_F(Shout, StartDeadAndShotGuardsAreDead) {
   EXPECT_GT(shot->Rig()->velocity().z, 1.0f);
 }
 
+// The shipped shout guard draws what it watches: its cone takes the guard's own angle and range
+// (a level may change them), turns to its alert colours when the guard is Alert and hides when the
+// guard dies; it starts hidden on a guard that starts dead.
+TEST_F(Shout, TheShippedGuardsConeShowsWhatItWatches) {
+  auto* shout = AddShipped<GL_Guard_Shout>("Prefab/Guard/Shout");
+  shout->_attackAngle = 100;
+  shout->_attackDis = 6;
+  auto* sleeping = AddShipped<GL_Guard_Shout>("Prefab/Guard/Shout", Vec3(20, 0, 0));
+  sleeping->_isStartDead = true;
+  manager->Init();
+  GL_ConeOfSight* cone = shout->_cone.Get();
+  ASSERT_NE(cone, nullptr);
+  EXPECT_TRUE(cone->IsInitialised());
+  EXPECT_EQ(cone->_sightAngle, 100.0f);
+  EXPECT_EQ(cone->_maxDistance, 6.0f);
+  EXPECT_FLOAT_EQ(cone->m_ConeOfSightMat->GetFloat("_SightAngle"), 100.0f);
+  ASSERT_NE(sleeping->_cone.Get(), nullptr);
+  EXPECT_FALSE(sleeping->_cone->gameObject()->activeSelf());
+  Frames(1);
+  EXPECT_EQ(cone->AlertAmount(), 0.0f);
+  shout->GuardState(EGuardState::Alert);
+  Frames(1);
+  EXPECT_EQ(cone->AlertAmount(), 1.0f);
+  shout->ShootDead(Vec3(0, 1, -3));
+  EXPECT_FALSE(cone->gameObject()->activeSelf());
+}
+
 class Sleep : public GuardFixture {
  protected:
   GL_Guard_Sleep* AddSleeper() {

@@ -1,6 +1,11 @@
 // The camera fit, background and UI colours, ambient colours and lights per level type, the pack
 // background, the loading bar and the shipped game scene.
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/Camera.h"
 #include "game/meta/MetaComponents.h"
 #include "game/player/PlayerComponents.h"
 #include "game/pool/Gl_EffectManager.h"
@@ -48,6 +53,49 @@ TEST_F(Look, CameraFitsTheScreenAspect) {
   object->transform()->SetPosition(Vec3(1, 2, 3));
   camera->Init();
   EXPECT_EQ(object->transform()->position(), Vec3(1, 2, 3));  // stays where the scene put it
+}
+
+// The shipped scene's camera fit: on the narrowest phone the fitted camera shows the floor about
+// as wide as the 9:16 camera does over the play area (z from -8 to 8), so side walls that a 9:16
+// screen shows stay on a 19.5:9 screen too. Moving only as far back as the narrow end's height
+// gain would leave them 4 to 7 % outside.
+TEST_F(Look, TheShippedCameraFitKeepsTheFloorWidthOnNarrowScreens) {
+  std::ifstream file(std::string(VELMORA_ASSETS_DIR) + "/Scene/Game.json");
+  ASSERT_TRUE(file) << "no Scene/Game.json";
+  const nlohmann::json scene = nlohmann::json::parse(file);
+  const nlohmann::json* cameraObject = nullptr;
+  for (const nlohmann::json& object : scene)
+    if (object.value("name", "") == "Main Camera") cameraObject = &object;
+  ASSERT_NE(cameraObject, nullptr);
+  auto vec = [](const nlohmann::json& v) { return Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>()); };
+  eng::CameraView view;
+  view.rotation = eng::math::FromEuler(vec((*cameraObject)["rotation"]));
+  for (const nlohmann::json& c : (*cameraObject)["components"]) {
+    if (c["type"] == "Camera") view.fieldOfView = c["_fieldOfView"].get<float>();
+    if (c["type"] == "GL_Camera") {
+      ASSERT_TRUE(c.value("_isAdapterCamera", false));
+      view.position = vec(c["_commonPosition1"]);
+    }
+  }
+  GL_Camera* camera = eng::GameObject::Create("Main Camera")->AddComponent<GL_Camera>();
+  for (const nlohmann::json& c : (*cameraObject)["components"]) {
+    if (c["type"] != "GL_Camera") continue;
+    camera->_commonPosition1 = vec(c["_commonPosition1"]);
+    camera->_commonPosition2 = vec(c["_commonPosition2"]);
+  }
+  // Half the floor width on screen at depth z: half the screen over the pixels one unit spans.
+  auto halfWidth = [](const eng::CameraView& v, eng::Vec2 screen, float z) {
+    const float perUnit = v.WorldToScreenPoint(Vec3(1, 0, z), screen).x - v.WorldToScreenPoint(Vec3(0, 0, z), screen).x;
+    return screen.x * 0.5f / perUnit;
+  };
+  const eng::Vec2 wide(1080, 1920), narrow(1242, 2688);
+  eng::CameraView narrowView = view;
+  narrowView.position = camera->FittedPosition(int(narrow.x), int(narrow.y));
+  EXPECT_LT(glm::length(camera->FittedPosition(int(wide.x), int(wide.y)) - view.position), 1e-4f);
+  for (float z = -8.0f; z <= 8.0f; z += 4.0f) {
+    const float w = halfWidth(view, wide, z), n = halfWidth(narrowView, narrow, z);
+    EXPECT_GT(n, w * 0.97f) << "at z " << z << ": 9:16 shows +-" << w << ", 1242:2688 only +-" << n;
+  }
 }
 
 TEST_F(Look, ShakesAndTransitionsRunWhenAsked) {

@@ -52,6 +52,17 @@ std::string Mirror(std::string json, bool secondExit) {
   return json;
 }
 
+// The good level with a floor slab from x0 to x1 (z from -10 to 10) and an infrared beam at the
+// origin: its posts stand at x -2.2 and 2.2, 0.3 wide.
+std::string WithBeam(float x0, float x1) {
+  const std::string slab = R"({"name": "Floor", "layer": "Ground", "position": [)" + std::to_string((x0 + x1) / 2) +
+                           R"(, -0.5, 0], "scale": [)" + std::to_string(x1 - x0) +
+                           R"(, 1, 20], "components": [{"type": "BoxCollider"}]}, )";
+  std::string json = Replace(kGood, R"({"name": "Spawn", )", slab + R"({"name": "Spawn", )");
+  return Replace(json, R"({"template": "Prefab/Prop/Coin", "name": "Coin1"})",
+                 R"({"template": "Prefab/Prop/Coin", "name": "Coin1"}, {"template": "Prefab/Prop/Infrared", "name": "Beam"})");
+}
+
 class LevelCheck : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,8 +82,8 @@ class LevelCheck : public ::testing::Test {
   void Write(const std::string& name, const std::string& json) {
     std::ofstream(dir / "Level/Formal" / (name + ".json")) << json;
   }
-  // Tables playing level id i + 1 = names[i]: Normal ones in the level order, Mirror ones in a
-  // Mirror pack.
+  // Tables playing level id i + 1 = names[i]: Normal ones in the level order, the others in a
+  // pack of the first other type.
   static LevelTableData Tables(const std::vector<std::pair<std::string, ELevelType>>& levels) {
     LevelTableData tables;
     LevelTableData::PlotPackageRow pack;
@@ -81,8 +92,12 @@ class LevelCheck : public ::testing::Test {
     for (size_t i = 0; i < levels.size(); ++i) {
       const int32_t id = static_cast<int32_t>(i + 1);
       tables.levelPrefab[id] = levels[i].first;
-      if (levels[i].second == ELevelType::Mirror) pack.LevelList.push_back(id);
-      else tables.levelOrder.push_back({id, false, false, 10});
+      if (levels[i].second == ELevelType::Normal) {
+        tables.levelOrder.push_back({id, false, false, 10});
+        continue;
+      }
+      if (pack.LevelList.empty()) pack.LevelType = static_cast<int32_t>(levels[i].second);
+      pack.LevelList.push_back(id);
     }
     if (!pack.LevelList.empty()) tables.plotPackages.push_back(pack);
     return tables;
@@ -153,6 +168,15 @@ TEST_F(LevelCheck, EachBrokenTemplateIsNamedWithWhatIsWrong) {
        Replace(kGood, R"({"template": "Prefab/Guard/Stand", "name": "Stand1"})",
                R"({"name": "Inner", "components": [{"type": "GL_GuardManager"}]})"),
        "2 GL_GuardManager objects: only the first one runs"},
+      {"BeamPostsOnTheFloor", ELevelType::Normal, WithBeam(-3, 3), nullptr},
+      {"BeamPostOverTheVoid", ELevelType::Normal, WithBeam(-3, 1.5f),
+       "post 'Props/Beam/PostEnd' sticks out past the floor and the walls (its foot reaches x 2.05"},
+      {"BeamPostInAWall", ELevelType::Normal,
+       Replace(WithBeam(-3, 1.5f), R"({"name": "Spawn", )",
+               R"({"name": "WallEast", "layer": "Wall", "position": [2.25, 0.75, 0], "scale": [0.5, 1.5, 4],
+                   "components": [{"type": "BoxCollider"}]}, {"name": "Spawn", )"),
+       nullptr},
+      {"FloatingPostsInSpace", ELevelType::Space, WithBeam(-3, 1.5f), nullptr},
       // A sleeper's wake-up trigger reaches 2 from a point 1 above its feet (the stand guard's body
       // is 3 away).
       {"SleeperClear", ELevelType::Normal, WithSleeper(R"("position": [0, 0, 3])", R"("position": [2.7, 0, 3])"), nullptr},
@@ -218,6 +242,27 @@ TEST_F(LevelCheck, TablesMustPointAtTemplatesThatHoldWhatTheyShowAndEveryTemplat
             "assets/Json/TableLevelOrder.json: row 1: assets/Level/Formal/A.json shows a key but holds no GL_Prop_RewardKey\n"
             "assets/Json/TableLevelOrder.json: row 1: assets/Level/Formal/A.json shows a money box but holds no "
             "MC_Prop_MoneyBox\n");
+}
+
+// A designer's folder: its new levels need no table row and are checked as the type they name
+// themselves; a level the tables do play must be played as the type it names.
+TEST_F(LevelCheck, UntabledLevelsAreCheckedAsTheTypeTheyName) {
+  const std::string mirrorType = kSpawn + R"(, "_levelType": "Mirror")";
+  Write("New", kGood);
+  Write("NewMirror", Replace(kGood, kSpawn, mirrorType));
+  Write("NewMirrorGood", Replace(Mirror(kGood, true), kSpawn, mirrorType));
+  Write("Tabled", Replace(kGood, kSpawn, mirrorType));
+  Write("Loose", kGood);
+  LevelCheckInput input{Tables({{"Tabled", ELevelType::Normal}}), {"Loose", "New", "NewMirror", "NewMirrorGood", "Tabled"},
+                        false};
+  input.untabled = {"New", "NewMirror", "NewMirrorGood", "Tabled"};
+  EXPECT_EQ(Text(CheckLevels(input, engine->resources())),
+            "assets/Level/Formal/Loose.json: no TableLevelOrder row or pack LevelList plays it (add it to a table or "
+            "remove it)\n"
+            "assets/Level/Formal/NewMirror.json: a Mirror level needs SpwanPos2 (the second character's spawn)\n"
+            "assets/Level/Formal/NewMirror.json: a Mirror level needs two exit triggers (one per character), found 1\n"
+            "assets/Level/Formal/Tabled.json: names the level type Mirror (_levelType), but the tables play it as "
+            "Normal\n");
 }
 
 // Only the last level of a chapter with a boss skin shows the boss (4.5 above and 1.5 before the

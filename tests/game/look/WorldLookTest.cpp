@@ -29,7 +29,7 @@
 #include "game/player/MC_Trailing.h"
 #include "game/player/PlayerComponents.h"
 #include "game/props/GL_PropBase.h"
-#include "game/props/PropSeams.h"
+#include "game/props/PropHooks.h"
 #include "game/props/PropTypes.h"
 #include "tests/engine/window/WindowTestSupport.h"
 
@@ -71,11 +71,11 @@ class WorldLook : public ::testing::Test {
     RegisterPlayerComponents();
     RegisterLevelComponents();  // the level blocks' exit
     eng::RegisterComponent<Walker>("Walker");
-    Props() = PropHooks{};
+    PropHooks::Get() = PropHooks{};
   }
   void TearDown() override {
     engine.reset();
-    Props() = PropHooks{};
+    PropHooks::Get() = PropHooks{};
   }
 
   // The game scene's camera (tilted 55 degrees, field of view 40) and lights, over a floor of the

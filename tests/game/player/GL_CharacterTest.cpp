@@ -142,7 +142,7 @@ TEST_F(CharacterTest, LeashAndSpeed) {
 }
 
 TEST_F(CharacterTest, SpeedUpScalesTheWholeVelocity) {
-  Links().speedUp = [] { return 1.5f; };
+  PlayerHooks::Get().speedUp = [] { return 1.5f; };
   GL_Character* c = Main();
   StartPlaying();
   Touch({500, 500});
@@ -445,9 +445,9 @@ TEST_F(MirrorTest, ArrivingTogetherStaysPlayingButStillWins) {
 }
 
 TEST_F(CharacterTest, GunShotTimings) {
-  Links().isPotioning = [] { return true; };
+  PlayerHooks::Get().isPotioning = [] { return true; };
   int potionEnds = 0;
-  Links().exitPotion = [&potionEnds] { ++potionEnds; };
+  PlayerHooks::Get().exitPotion = [&potionEnds] { ++potionEnds; };
   knifeSkin = true;
   GL_Character* c = Main();
   StartPlaying();

@@ -29,7 +29,7 @@
 #include "game/player/MC_Knife.h"
 #include "game/player/MC_Trailing.h"
 #include "game/player/PlayerComponents.h"
-#include "game/player/PlayerLinks.h"
+#include "game/player/PlayerHooks.h"
 #include "game/guards/GL_GuardBase.h"
 #include "tests/engine/core/FakeDevice.h"
 #include "tests/game/LevelModules.h"
@@ -93,8 +93,8 @@ class PlayerFixture : public ::testing::Test {
     eng::RegisterComponent<TestGuard>("TestGuard");
     GL_Import::ForgetFingers();
 
-    PlayerLinks& links = Links();
-    links = PlayerLinks{};
+    PlayerHooks& links = PlayerHooks::Get();
+    links = PlayerHooks{};
     links.gameState = [this] { return state; };
     links.gamePassing = [this] {
       ++gamePassingCalls;
@@ -119,7 +119,7 @@ class PlayerFixture : public ::testing::Test {
 
   void TearDown() override {
     engine.reset();
-    Links() = PlayerLinks{};
+    PlayerHooks::Get() = PlayerHooks{};
     GL_Import::ForgetFingers();
   }
 

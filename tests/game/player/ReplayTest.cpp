@@ -57,12 +57,74 @@ TEST(ReplayParseTest, BadLinesNameFileAndLine) {
       {"skill", "r.txt:1: expected \"skill gun|reducer|potion\""},
       {"skill laser", "r.txt:1: expected \"skill gun|reducer|potion\""},
       {"skill gun now", "r.txt:1: expected \"skill gun|reducer|potion\""},
+      {"screen 540 960", "r.txt:1: expected \"screen W H DPI\""},
+      {"screen 0 960 96", "r.txt:1: expected \"screen W H DPI\""},
+      {"screen 540 960 -1", "r.txt:1: expected \"screen W H DPI\""},
+      {"wait 1\nscreen 540 960 96", "r.txt:2: \"screen\" must come once, before the other commands"},
+      {"screen 540 960 96\nscreen 540 960 96", "r.txt:2: \"screen\" must come once, before the other commands"},
   };
   for (const Row& row : rows) {
     const ReplayParse p = Replay::Parse(row.text, "r.txt");
     EXPECT_EQ(p.error, row.error) << row.text;
     EXPECT_TRUE(p.commands.empty());
+    EXPECT_FALSE(p.screen.has_value()) << row.text;
   }
+}
+
+TEST(ReplayParseTest, ScreenLineGivesTheRecordingScreen) {
+  const ReplayParse p = Replay::Parse("# recorded\nscreen 540 960 96.5\nwait 2\n", "r.txt");
+  ASSERT_TRUE(p.ok()) << p.error;
+  ASSERT_TRUE(p.screen.has_value());
+  EXPECT_EQ(p.screen->width, 540);
+  EXPECT_EQ(p.screen->height, 960);
+  EXPECT_FLOAT_EQ(p.screen->dpi, 96.5f);
+  ASSERT_EQ(p.commands.size(), 1u);
+  EXPECT_FALSE(Replay::Parse("wait 2", "r").screen.has_value());
+}
+
+// What the window records plays back as the same finger on every frame: up or down, where, and
+// the skill pressed in front of its frame.
+TEST(ReplayWriterTest, ARecordedFingerPlaysBackFrameByFrame) {
+  struct Frame {
+    bool down;
+    Vec2 position;
+    bool gun = false;  // the gun button was pressed during this frame
+  };
+  const std::vector<Frame> played = {
+      {false, {}}, {false, {}}, {true, {270, 480}}, {true, {270, 480}}, {true, {283.333f, 441.5f}},
+      {true, {283.333f, 441.5f}}, {false, {}}, {true, {10, 20}}, {true, {10, 20}, true}, {true, {12, 20}},
+      {false, {}}, {false, {}}};
+  ReplayWriter writer;
+  for (const Frame& f : played) {
+    if (f.gun) writer.Skill(ReplayCommand::Skill::Gun);
+    writer.Frame(f.down, f.position);
+  }
+  EXPECT_EQ(writer.Frames(), static_cast<int>(played.size()));
+  const std::string text = writer.Text({"Level31 (Normal)"}, eng::ScreenInfo{540, 960, 96});
+  EXPECT_EQ(text,
+            "# Level31 (Normal)\nscreen 540 960 96\nwait 2\nhold 270 480 2\nhold 283.33 441.5 2\nwait 1\n"
+            "hold 10 20 1\nskill gun\nhold 10 20 1\nhold 12 20 1\nwait 2\n");
+
+  const ReplayParse parse = Replay::Parse(text, "rec");
+  ASSERT_TRUE(parse.ok()) << parse.error;
+  int pressedAt = -1;
+  int frame = 0;
+  Replay replay(parse.commands, {[] { return Vec2(0); }, [] { return Vec3(0); },
+                                 [&](ReplayCommand::Skill) { pressedAt = frame; }});
+  eng::ScriptedInput script;
+  eng::InputState input;
+  for (; frame < static_cast<int>(played.size()); ++frame) {
+    SCOPED_TRACE(frame);
+    replay.BeforeFrame(script);
+    input.BeginFrame();
+    script.Apply(input);
+    const bool down = !input.Touches().empty() && input.Touches()[0].phase != eng::TouchPhase::Ended;
+    ASSERT_EQ(down, played[frame].down);
+    if (down) {
+      EXPECT_NEAR(glm::length(input.Touches()[0].position - played[frame].position), 0.0f, 0.01f);
+    }
+  }
+  EXPECT_EQ(pressedAt, 8);
 }
 
 // The finger the commands give, frame by frame, against a stand-in figure.

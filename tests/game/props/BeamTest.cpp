@@ -2,7 +2,12 @@
 // guards passing beams; grids killing the character and electrocuting guards, dead grids
 // harmless.
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/render/Components.h"
 #include "game/props/Beams.h"
+#include "game/props/ElectricArc.h"
 #include "tests/game/props/PropFixture.h"
 
 namespace velmora::test {
@@ -180,6 +185,29 @@ TEST_F(Beams, ADeadGridLetsEverythingPass) {
   EXPECT_TRUE(grid->_isOn);
   EXPECT_EQ(deaths, 1);
   EXPECT_EQ(guard->shocks.size(), 1u);
+}
+
+// A live grid's wires crackle: each arc runs from its wire's start to its target in a zigzag off
+// the straight line by at most the jitter, and is redrawn differently a moment later. The arcs
+// hang under the line root, so a dead grid shows none.
+TEST_F(Beams, ALiveGridsWiresCrackle) {
+  GL_Prop_PowerGrid* grid = PowerGrid();
+  auto* arc = grid->_lineRoot->Find("Arc2")->gameObject()->GetComponent<MC_ElectricArc>();
+  ASSERT_NE(arc, nullptr);
+  const auto* line = arc->GetComponent<eng::LineRenderer>();
+  const Vec3 a = grid->_guideLine2->transform()->position(), b = grid->_guideTarget2->position();
+  ASSERT_EQ(line->positionCount(), arc->_segments + 1);
+  EXPECT_TRUE(Near(line->GetPosition(0), a));
+  EXPECT_TRUE(Near(line->GetPosition(arc->_segments), b));
+  auto offLine = [&](Vec3 p) { return glm::length(glm::cross(p - a, glm::normalize(b - a))); };
+  float most = 0.0f;
+  for (int i = 1; i < arc->_segments; ++i) most = std::max(most, offLine(line->GetPosition(i)));
+  EXPECT_GT(most, 0.01f);                       // not a straight beam
+  EXPECT_LE(most, arc->_jitter * 1.4143f + 1e-4f);  // within the jitter on both axes
+  const std::vector<Vec3> before = line->positions();
+  Frames(3);  // past the redraw interval
+  EXPECT_NE(line->positions(), before);
+  EXPECT_TRUE(Near(line->GetPosition(0), a));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "game/guards/GL_Guard_Patrol.h"
+#include "engine/render/Components.h"
+#include "game/props/EventLinks.h"
 #include "game/props/Pickups.h"
 #include "tests/game/props/PropFixture.h"
 
@@ -82,6 +84,30 @@ TEST_F(GuardLink, AGuardTriggerReleasesThePatrolGuardWaitingForItEachTimeItIsEnt
   MoveTo(visitor, Vec3(6, 1, 0));
   Frames(2);
   EXPECT_EQ(guard->_rPointIndex, 1);
+}
+
+// The shipped plate draws a line on the floor to the guard it releases, following the guard as it
+// walks, with the running dash between the two; a dead guard's line goes.
+TEST_F(GuardLink, TheTripwireDrawsALineToTheGuardItReleases) {
+  GL_Guard_Patrol* guard = WaitingGuard(Vec3(6, 0, 0), Vec3(0, 0, 0));
+  ASSERT_NE(guard, nullptr);
+  auto* links = trip->GetComponent<MC_EventLinks>();
+  ASSERT_NE(links, nullptr);
+  Frames(1);
+  const eng::LineRenderer* line = links->Link(0);
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->gameObject()->activeInHierarchy());
+  auto near = [](Vec3 a, Vec3 b) { return glm::length(a - b) < 1e-3f; };
+  const Vec3 plate = trip->transform()->position() + Vec3(0, links->_height, 0);
+  EXPECT_TRUE(near(line->GetPosition(0), plate));
+  const Vec3 body = guard->Body()->position();
+  EXPECT_TRUE(near(line->GetPosition(1), Vec3(body.x, plate.y, body.z)));
+  guard->Body()->SetPosition(Vec3(0, 0, 3));
+  Frames(1);
+  EXPECT_NEAR(line->GetPosition(1).z, guard->Body()->position().z, 1e-3f);
+  guard->ShootDead(Vec3(0, 1, -3));
+  Frames(1);
+  EXPECT_FALSE(line->gameObject()->activeInHierarchy());
 }
 
 }  // namespace

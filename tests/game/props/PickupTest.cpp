@@ -5,6 +5,7 @@
 #include "game/pool/Gl_EffectManager.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/player/GL_Character.h"
+#include "game/flow/GameplayWiring.h"
 #include "game/props/Pickups.h"
 #include "game/player/MC_Trailing.h"
 #include "tests/game/props/PropFixture.h"
@@ -70,11 +71,11 @@ TEST_F(Pickups, ACageShowsTheChapterSkillAndOnTheGuideFloorPausesAndOpensTheGuid
   std::vector<bool> pauses;
   std::vector<std::string> forms;
   Vec3 guideStart(0);
-  Props().curChapterSkillType = [] { return ESkillType::Potion; };
-  Props().isGuideFloor = [] { return true; };
-  Props().gamePause = [&](bool set) { pauses.push_back(set); };
-  Props().showUI = [&](const std::string& name) { forms.push_back(name); };
-  Props().guideItemStartPosition = [&](const Vec3& p) { guideStart = p; };
+  PropHooks::Get().curChapterSkillType = [] { return ESkillType::Potion; };
+  PropHooks::Get().isGuideFloor = [] { return true; };
+  PropHooks::Get().gamePause = [&](bool set) { pauses.push_back(set); };
+  PropHooks::Get().showUI = [&](const std::string& name) { forms.push_back(name); };
+  PropHooks::Get().guideItemStartPosition = [&](const Vec3& p) { guideStart = p; };
   eng::GameObject* prop = Prop("Prefab/Prop/Cage", Vec3(5, 0, 0));
   auto* cage = prop->GetComponent<GL_Prop_Cage>();
   InitProps();
@@ -151,7 +152,7 @@ TEST_F(Coins, AWallOutOfRangeOrTheSecondCharacterKeepTheCoinWhereItIs) {
 
 TEST_F(Pickups, AMoneyBoxPaysOnce) {
   int paid = 0;
-  Props().addMoneyBoxPrice = [&] { ++paid; };
+  PropHooks::Get().addMoneyBoxPrice = [&] { ++paid; };
   eng::GameObject* prop = Prop("Prefab/Prop/MoneyBox", Vec3(0, 2, 0));
   InitProps();
   auto* box = prop->GetComponentInChildren<MC_Prop_MoneyBox>();
@@ -172,9 +173,9 @@ TEST_F(Pickups, AMoneyBoxPaysOnce) {
 
 TEST_F(Pickups, RewardKeyCamouflageAndTryOutAreTakenByEitherCharacter) {
   int cards = 0, keyChanges = 0, tryOuts = 0;
-  Props().addCard = [&] { ++cards; };
-  Props().keyNumberChanged = [&] { ++keyChanges; };
-  Props().tryOutTrailing = [&] { ++tryOuts; };
+  PropHooks::Get().addCard = [&] { ++cards; };
+  PropHooks::Get().keyNumberChanged = [&] { ++keyChanges; };
+  PropHooks::Get().tryOutTrailing = [&] { ++tryOuts; };
   eng::GameObject* key = Prop("Prefab/Prop/RewardKey", Vec3(0, 0, 0));
   eng::GameObject* camouflage = Prop("Prefab/Prop/Camouflage", Vec3(4, 0, 0));
   eng::GameObject* tryOut = Prop("Prefab/Prop/TryTrailing", Vec3(8, 0, 0));
@@ -301,10 +302,11 @@ TEST_F(Pickups, AGuardTriggerFiresEveryTimeACharacterDecorationGuardOrPropEnters
 namespace velmora::test {
 namespace {
 
-// With no character hooks set, the props reach the player's own figures.
-TEST_F(Pickups, ThePlayerFiguresStandBehindTheCharacterSeamByDefault) {
-  Props().mainCharacter = nullptr;
-  Props().secondCharacter = nullptr;
+// The game's wiring points the props' character hooks at the player's own figures; before it,
+// the props see no character.
+TEST_F(Pickups, TheWiringPointsTheCharacterHooksAtThePlayerFigures) {
+  PropHooks::Get().mainCharacter = nullptr;
+  PropHooks::Get().secondCharacter = nullptr;
   eng::GameObject* coinProp = Prop("Prefab/Prop/Coin");
   eng::GameObject* doorProp = Prop("Prefab/Prop/LockingDoor", Vec3(10, 0, 0));
   InitProps();
@@ -313,6 +315,9 @@ TEST_F(Pickups, ThePlayerFiguresStandBehindTheCharacterSeamByDefault) {
   auto* figure = mainBody->AddComponent<GL_Character>();
   eng::GameObject* secondBody = Body("Second", eng::layers::Character, kAway + Vec3(3, 0, 0));
   secondBody->AddComponent<GL_Character2>();
+  EXPECT_EQ(props::MainCharacter(), nullptr);  // no path around an unset hook
+  EXPECT_EQ(props::SecondCharacter(), nullptr);
+  WireProps();
   ASSERT_EQ(props::MainCharacter()->CharacterObject(), mainBody);
   ASSERT_EQ(props::SecondCharacter()->CharacterObject(), secondBody);
   EXPECT_EQ(props::MainCharacter()->CoinRange(), figure->_coinRange);

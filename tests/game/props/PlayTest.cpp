@@ -8,7 +8,7 @@
 #include "game/player/Replay.h"
 #include "game/props/Beams.h"
 #include "game/props/Pickups.h"
-#include "game/props/PropSeams.h"
+#include "game/props/PropHooks.h"
 #include "tests/game/player/PlayerFixture.h"
 
 namespace velmora::test {
@@ -22,11 +22,11 @@ class PropPlay : public PlayerFixture {
     RegisterLevelComponents();
     RegisterPropComponents();
     driver->startOnTouch = true;
-    Props() = PropHooks{};
-    Props().characterDead = [this] { ++deadCalls; };
+    PropHooks::Get() = PropHooks{};
+    PropHooks::Get().characterDead = [this] { ++deadCalls; };
   }
   void TearDown() override {
-    Props() = PropHooks{};
+    PropHooks::Get() = PropHooks{};
     PlayerFixture::TearDown();
   }
   // Builds the level with the figure on its spawn point and plays the replay: "win", "lose" or

@@ -18,7 +18,7 @@
 #include "engine/render/RenderModule.h"
 #include "game/pool/GL_PoolComponents.h"
 #include "game/props/GL_PropBase.h"
-#include "game/props/PropSeams.h"
+#include "game/props/PropHooks.h"
 #include "tests/engine/core/FakeDevice.h"
 #include "tests/game/LevelModules.h"
 
@@ -46,6 +46,7 @@ class TestGuard : public eng::Component, public IPropGuard {
   static void Reflect(eng::Reflector&) {}
   void PowerGridDead(eng::Vec3 linePosition) override { shocks.push_back(linePosition); }
   void TriggerEventToMove(eng::Transform* source) override { events.push_back(source); }
+  eng::Transform* LinkPoint() const override { return nullptr; }  // no body to draw a link to
   std::vector<eng::Vec3> shocks;
   std::vector<eng::Transform*> events;
 };
@@ -73,13 +74,13 @@ class PropFixture : public ::testing::Test {
     eng::RegisterComponent<TestCharacter>("TestCharacter");
     eng::RegisterComponent<TestGuard>("TestGuard");
     eng::RegisterComponent<PropDriver>("PropDriver");
-    Props() = PropHooks{};
-    Props().mainCharacter = [this]() -> IPropCharacter* { return main.Get(); };
-    Props().secondCharacter = [this]() -> IPropCharacter* { return second.Get(); };
-    Props().characterDead = [this] { ++deaths; };
+    PropHooks::Get() = PropHooks{};
+    PropHooks::Get().mainCharacter = [this]() -> IPropCharacter* { return main.Get(); };
+    PropHooks::Get().secondCharacter = [this]() -> IPropCharacter* { return second.Get(); };
+    PropHooks::Get().characterDead = [this] { ++deaths; };
   }
   void TearDown() override {
-    Props() = PropHooks{};
+    PropHooks::Get() = PropHooks{};
     engine.reset();
   }
 

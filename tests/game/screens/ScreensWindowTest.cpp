@@ -1,26 +1,31 @@
-// The game's screens in a real window at 540 x 960, in English, Chinese, Arabic and Russian:
-// every text element that shows draws ink of its colour and its glyphs stay inside its
-// rectangle. Forms join by adding a row to kStages (how to bring the form up, which forms to
-// look at). With VELMORA_SCREENS_SHOTS=DIR the screenshots are kept there (also at a tall
-// phone's and a tablet's shape, in English), for people to look at.
+// The game's screens in a real window at 540 x 960, in English, Chinese, Arabic, Russian and
+// German (the longest texts): every text element that shows draws ink of its colour, its glyphs
+// stay inside its rectangle, no line breaks inside a word and no line is cut off. Forms join by adding a row to Stages() (how to bring the form
+// up, which forms to look at). VELMORA_SCREENS_LANGUAGES=all checks all 14 languages (a longer
+// run, for a change to many texts). With VELMORA_SCREENS_SHOTS=DIR the screenshots are kept
+// there (also at a tall phone's and a tablet's shape, in English), for people to look at.
 
 #include <SDL2/SDL.h>
 #include <stdlib.h>
 
 #include <cmath>
+#include <any>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "engine/window/SdlDevice.h"
 #include "game/boot/GameBoot.h"
 #include "game/data/save/GL_CoreData.h"
@@ -36,14 +41,41 @@ namespace {
 
 eng::SdlDevice* gDevice = nullptr;
 
-// One screen to look at: how to bring it up from the main menu, and the forms whose texts count.
+// One screen to look at: how to bring it up from the main menu, the forms whose texts count and,
+// when only part of a form is in view (a panel over the rest), the element whose texts count.
 struct Stage {
   const char* name;
   std::function<void()> bringUp;
   std::vector<const char*> forms;
+  const char* within = nullptr;
 };
 
 void ShowForm(const char* form) { UI_Diplomats::instance().ShowUI(form); }
+
+// The age forms open with the country's age limit, as the gate opens them.
+void ShowAgeForm(const char* form) { UI_Diplomats::instance().ShowUI(form, std::any(std::string("16"))); }
+
+eng::GameObject* FormChild(const char* form, const char* element) {
+  SUIFW::BaseUIForm* f = SUIFW::UIManager::GetInstance().GetUI(form);
+  eng::Transform* t = f ? f->transform()->Find(element) : nullptr;
+  return t ? t->gameObject() : nullptr;
+}
+
+// An age form with its refusal panel up, as after a birth date under the limit.
+void ShowRefusal(const char* form) {
+  ShowAgeForm(form);
+  if (eng::GameObject* panel = FormChild(form, "Panel/imgBG2")) panel->SetActive(true);
+}
+
+// The consent form with both boxes ticked, so that their ticks show and confirm can be pressed.
+void ShowConsentTicked() {
+  ShowAgeForm("SelectAge4");
+  for (const char* box : {"Panel/ToggleTerms", "Panel/TogglePolicy"}) {
+    if (eng::GameObject* toggle = FormChild("SelectAge4", box)) toggle->GetComponent<eng::ui::Toggle>()->SetIsOn(true);
+  }
+}
+
+const char* const kAgeForms[] = {"SelectAge", "SelectAge2", "SelectAge3", "SelectAge4"};
 
 eng::ui::Rect ScreenRect(const eng::ui::RectTransform& rect) {
   eng::Vec3 c[4];
@@ -53,10 +85,9 @@ eng::ui::Rect ScreenRect(const eng::ui::RectTransform& rect) {
 
 // Turns the mouse wheel over the middle of a form's element through SDL's own event queue.
 void Wheel(const char* form, const char* element, int notches) {
-  SUIFW::BaseUIForm* f = SUIFW::UIManager::GetInstance().GetUI(form);
-  eng::Transform* t = f ? f->transform()->Find(element) : nullptr;
-  if (t == nullptr) return;
-  const eng::ui::Rect r = ScreenRect(*t->gameObject()->GetComponent<eng::ui::RectTransform>());
+  eng::GameObject* target = FormChild(form, element);
+  if (target == nullptr) return;
+  const eng::ui::Rect r = ScreenRect(*target->GetComponent<eng::ui::RectTransform>());
   SDL_Window* window = static_cast<SDL_Window*>(gDevice->NativeWindow());
   const float scale = static_cast<float>(gDevice->DrawableHeight()) / 960.0f;
   SDL_Event move{};
@@ -92,6 +123,13 @@ const std::vector<Stage>& Stages() {
          Wheel("SelectLanguage", "Panel/Scroll View", -30);
        }, {"SelectLanguage"}},
       {"RateUs", [] { ShowForm("RateUs"); }, {"RateUs"}},
+      // The age gate's four forms, and the refusal panel of the birth-date form (the birth-year
+      // form's is the same panel with the same texts).
+      {"SelectAge", [] { ShowAgeForm("SelectAge"); }, {"SelectAge"}},
+      {"SelectAge-refused", [] { ShowRefusal("SelectAge"); }, {"SelectAge"}, "Panel/imgBG2"},
+      {"SelectAge2", [] { ShowAgeForm("SelectAge2"); }, {"SelectAge2"}},
+      {"SelectAge3", [] { ShowAgeForm("SelectAge3"); }, {"SelectAge3"}},
+      {"SelectAge4", [] { ShowConsentTicked(); }, {"SelectAge4"}},
   };
   return stages;
 }
@@ -100,7 +138,23 @@ struct Language {
   ELanguage language;
   const char* code;
 };
-const Language kLanguages[] = {{ELanguage::EN, "EN"}, {ELanguage::CN, "CN"}, {ELanguage::AR, "AR"}, {ELanguage::RU, "RU"}};
+const Language kAllLanguages[] = {{ELanguage::EN, "EN"}, {ELanguage::CN, "CN"}, {ELanguage::HK, "HK"},
+                                  {ELanguage::JA, "JA"}, {ELanguage::KO, "KO"}, {ELanguage::FR, "FR"},
+                                  {ELanguage::DE, "DE"}, {ELanguage::IT, "IT"}, {ELanguage::PT, "PT"},
+                                  {ELanguage::ES, "ES"}, {ELanguage::RU, "RU"}, {ELanguage::ID, "ID"},
+                                  {ELanguage::TR, "TR"}, {ELanguage::AR, "AR"}};
+
+// Latin, Chinese, right-to-left Arabic, Cyrillic, and the two languages whose texts run longest.
+std::vector<Language> CheckedLanguages() {
+  const char* all = std::getenv("VELMORA_SCREENS_LANGUAGES");
+  if (all != nullptr && std::string(all) == "all") return {std::begin(kAllLanguages), std::end(kAllLanguages)};
+  std::vector<Language> out;
+  for (const Language& lang : kAllLanguages) {
+    for (ELanguage wanted : {ELanguage::EN, ELanguage::CN, ELanguage::AR, ELanguage::RU, ELanguage::DE})
+      if (lang.language == wanted) out.push_back(lang);
+  }
+  return out;
+}
 
 float Distance(eng::Color a, eng::Color b) {
   return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
@@ -145,17 +199,24 @@ class ScreensWindow : public ::testing::Test {
   static void Reset() {
     SUIFW::UIManager& ui = SUIFW::UIManager::GetInstance();
     for (const char* popUp : {"Setting", "SelectLanguage", "RateUs"}) ui.CloseUIForms(popUp);
+    for (const char* form : kAgeForms) {
+      if (eng::GameObject* panel = FormChild(form, "Panel/imgBG2")) panel->SetActive(false);
+      ui.CloseUIForms(form);
+    }
     GL_Game::instance().SetGameState(EGameState::GameMain);
     Frames(20);
   }
 
-  // Checks every shown text of `form` on `shot`; the problems found, one a line.
-  static std::string CheckTexts(const char* form, const eng::Texture& shot) {
+  // Checks every shown text of `form` (below its element `within`, when given) on `shot`; the
+  // problems found, one a line.
+  static std::string CheckTexts(const char* form, const char* within, const eng::Texture& shot) {
     std::string problems;
     SUIFW::BaseUIForm* f = SUIFW::UIManager::GetInstance().GetUI(form);
     if (f == nullptr || !f->IsShow()) return std::string(form) + ": not shown\n";
+    eng::GameObject* root = within ? FormChild(form, within) : f->gameObject();
+    if (root == nullptr) return std::string(form) + ": no " + within + "\n";
     int texts = 0;
-    for (eng::ui::Text* text : f->gameObject()->GetComponentsInChildren<eng::ui::Text>()) {
+    for (eng::ui::Text* text : root->GetComponentsInChildren<eng::ui::Text>()) {
       if (!text->isActiveAndEnabled() || text->text().empty() || text->color().a < 0.9f) continue;
       // Scrolled out of its list's view: not shown now.
       auto* rect = text->GetComponent<eng::ui::RectTransform>();
@@ -191,6 +252,16 @@ class ScreensWindow : public ::testing::Test {
                     std::to_string(int(r.width)) + " x " + std::to_string(int(r.height)) + "\n";
       }
       if (UIKit::BreaksInsideAWord(text->layout())) problems += where + ": a line breaks inside a word\n";
+      // Lines that run below a truncating box are not drawn: words lost without a trace.
+      if (text->verticalOverflow == eng::ui::VerticalWrapMode::Truncate) {
+        const auto& lines = text->layout().lines;
+        for (size_t i = 1; i < lines.size(); ++i) {
+          if (lines[i].width > 0 && lines[i].baseline - lines[i].descent < -0.5f) {
+            problems += where + ": lines from " + std::to_string(i + 1) + " on are cut off below the box\n";
+            break;
+          }
+        }
+      }
       if (text->layout().missingGlyphs > 0)
         problems += where + ": " + std::to_string(text->layout().missingGlyphs) + " characters no font draws\n";
       // Ink of the text's colour inside its screen rectangle.
@@ -215,9 +286,9 @@ class ScreensWindow : public ::testing::Test {
 std::filesystem::path ScreensWindow::dir, ScreensWindow::shots;
 std::unique_ptr<eng::Engine> ScreensWindow::engine;
 
-TEST_F(ScreensWindow, EveryTextInksAndStaysInsideItsBoxInFourLanguages) {
+TEST_F(ScreensWindow, EveryTextInksAndStaysInsideItsBox) {
   ASSERT_TRUE(GameReady());
-  for (const Language& lang : kLanguages) {
+  for (const Language& lang : CheckedLanguages()) {
     GL_CoreData::instance().Language(lang.language);
     for (const Stage& stage : Stages()) {
       SCOPED_TRACE(std::string(stage.name) + " " + lang.code);
@@ -225,7 +296,7 @@ TEST_F(ScreensWindow, EveryTextInksAndStaysInsideItsBoxInFourLanguages) {
       stage.bringUp();
       Frames(30);  // show animations, fades, the bus's language event
       const auto shot = Shot(std::string(stage.name) + "-" + lang.code);
-      for (const char* form : stage.forms) EXPECT_EQ(CheckTexts(form, *shot), "");
+      for (const char* form : stage.forms) EXPECT_EQ(CheckTexts(form, stage.within, *shot), "");
     }
   }
 }

@@ -14,6 +14,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIModule.h"
 #include "game/core/GL_Tools.h"
+#include "game/flow/ServicesWiring.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/services/DesktopAdOverlay.h"
 #include "game/services/DesktopSdk.h"
@@ -50,12 +51,13 @@ class AdOverlay : public ::testing::Test {
     GL_CoreData::instance().Configure(settings);
     GL_CoreData::instance().LoadArchivedData();
     t->engine->AddModule<eng::ui::UIModule>(eng::module_order::UI);
+    WireAdButtons();
     GL_AD_Logic::instance().Init();
   }
   void TearDown() override {
     t.reset();
     GL_AD_Interface::instance().SetPlayCompletedListener(nullptr);
-    GL_Tools::SetAdButtonHooks({});
+    ToolsHooks::Get().ads = {};
     GL_AD_Logic::DestroyInstance();
     GL_CoreData::DestroyInstance();
     fs::remove_all(dir);

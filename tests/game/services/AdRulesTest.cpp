@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
 #include "game/core/GL_Tools.h"
+#include "game/flow/ServicesWiring.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/services/GL_AD_Interface.h"
 #include "game/services/GL_AD_Logic.h"
@@ -53,12 +54,13 @@ class AdRules : public ::testing::Test {
     h.cbUnlockTrailing = [note](int32_t id) { note("CB_UnlockTrailing " + std::to_string(id)); };
     h.showUI = [note](const std::string& form) { note("show " + form); };
     h.openUrl = [note](const std::string& url) { return note("open " + url), true; };
+    WireAdButtons();
     GL_AD_Logic::instance().Init();
   }
   void TearDown() override {
     t.reset();
     GL_AD_Interface::instance().SetPlayCompletedListener(nullptr);
-    GL_Tools::SetAdButtonHooks({});
+    ToolsHooks::Get().ads = {};
     GL_AD_Logic::DestroyInstance();
     GL_CoreData::DestroyInstance();
     std::filesystem::remove_all(dir);

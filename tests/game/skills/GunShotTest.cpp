@@ -3,7 +3,7 @@
 
 #include "game/skills/GL_ItemSystem.h"
 #include "game/skills/GL_SkillSystem.h"
-#include "game/skills/SkillLinks.h"
+#include "game/skills/SkillHooks.h"
 #include "game/flow/SkillWiring.h"
 #include "tests/game/player/PlayerFixture.h"
 
@@ -14,7 +14,7 @@ class GunShot : public PlayerFixture {
  protected:
   void SetUp() override {
     PlayerFixture::SetUp();
-    SkillItemLinks() = SkillLinks{};
+    SkillHooks::Get() = SkillHooks{};
     RegisterSkillComponents();
     core.ArchivedData()._levelUnlockInfo = std::make_shared<SLevelUnlockInfo>();
     core.ArchivedData()._levelUnlockInfo->_curLevelIndex = 10;
@@ -40,7 +40,7 @@ class GunShot : public PlayerFixture {
   }
   void TearDown() override {
     GL_SkillSystem::DestroyInstance();
-    SkillItemLinks() = SkillLinks{};
+    SkillHooks::Get() = SkillHooks{};
     PlayerFixture::TearDown();
   }
   // One frame of play: the engine, then the items as the controller drives them.
@@ -67,7 +67,7 @@ TEST_F(GunShot, TheDrawnGunShootsAndTheShotEndsThePotion) {
   skills.UseSkillPotion();
   skills.UseSkillGun();
   EXPECT_TRUE(c->_gunObj->activeSelf());
-  EXPECT_TRUE(Links().IsPotioning());
+  EXPECT_TRUE(PlayerHooks::Get().IsPotioning());
   PlayFrames(10);  // the wall hides the guard
   EXPECT_TRUE(items->IsGunning());
   EXPECT_EQ(gun.SkillState(), ESkillState::Usable);

@@ -7,7 +7,7 @@
 #include "engine/core/Core.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "game/player/PlayerLinks.h"
+#include "game/player/PlayerHooks.h"
 #include "game/skills/GL_ItemSystem.h"
 #include "game/flow/SkillWiring.h"
 #include "tests/engine/core/FakeDevice.h"
@@ -31,9 +31,11 @@ class Items : public SkillFixture {
     ShippedSkills();
     SaveIndex(10);
     Skills();
-    // The skills reach the real item system; the character and the HUD are recorded.
-    SkillLinks& links = SkillItemLinks();
+    // The skills reach the real item system through the wiring; the character and the HUD are
+    // recorded.
+    SkillHooks& links = SkillHooks::Get();
     links.useGun = links.useReducer = links.usePotion = nullptr;
+    WireSkillsToItems();
     links.gameState = [this] { return state; };
     links.switchItemList = [this] { calls.push_back("switchItemList"); };
     links.refreshItemNumberText = [this] { calls.push_back("refreshItemNumberText"); };
@@ -235,7 +237,7 @@ TEST_F(Items, ClearEffectEndsTheLastStartedFirst) {
 
 TEST_F(Items, ThePlayerReadsSpeedShrinkScaleAndPotionThroughTheWiring) {
   WireSkillsAndPlayer();
-  const PlayerLinks& player = Links();
+  const PlayerHooks& player = PlayerHooks::Get();
   GL_SkillSystem& skills = GL_SkillSystem::instance();
   EXPECT_EQ(player.SpeedUp(), 1.0f);  // Shoe locked at index 10
   skills.UnlockSkill(ESkillType::Shoe);
@@ -247,7 +249,7 @@ TEST_F(Items, ThePlayerReadsSpeedShrinkScaleAndPotionThroughTheWiring) {
   EXPECT_TRUE(player.IsPotioning());
   player.exitPotion();  // the end of a gun shot
   EXPECT_FALSE(items->IsPotioning());
-  Links() = PlayerLinks{};
+  PlayerHooks::Get() = PlayerHooks{};
 }
 
 }  // namespace

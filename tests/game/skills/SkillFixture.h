@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/skills/GL_SkillSystem.h"
-#include "game/skills/SkillLinks.h"
+#include "game/skills/SkillHooks.h"
 #include "tests/game/level/LevelFixture.h"
 
 namespace velmora::test {
@@ -19,8 +19,8 @@ class SkillFixture : public LevelFixture {
  protected:
   void SetUp() override {
     LevelFixture::SetUp();
-    SkillItemLinks() = SkillLinks{};
-    SkillLinks& links = SkillItemLinks();
+    SkillHooks::Get() = SkillHooks{};
+    SkillHooks& links = SkillHooks::Get();
     links.moneyFlow = [this](int addOrReduce, int amount, std::string_view reason) {
       calls.push_back("flow " + std::to_string(addOrReduce) + " " + std::to_string(amount) + " " + std::string(reason));
     };
@@ -39,7 +39,7 @@ class SkillFixture : public LevelFixture {
   }
   void TearDown() override {
     GL_SkillSystem::DestroyInstance();
-    SkillItemLinks() = SkillLinks{};
+    SkillHooks::Get() = SkillHooks{};
     LevelFixture::TearDown();
   }
 

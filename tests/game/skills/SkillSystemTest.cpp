@@ -219,7 +219,7 @@ TEST_F(Skills_, CoolDownKeptThroughASaveAndARestart) {
   ShippedSkills();
   SaveIndex(10);
   Skills();
-  SkillItemLinks().gameState = [] { return EGameState::GameMain; };
+  SkillHooks::Get().gameState = [] { return EGameState::GameMain; };
   GL_SkillSystem::instance().UseSkillPotion();
   EXPECT_EQ(calls.back(), "usePotion CoolDown");  // the cool-down starts before the effect
   EXPECT_EQ(Skill(ESkillType::Potion).CoolDown(), 90.0f);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/data/tables/DataModuleManager.h"
@@ -408,6 +410,185 @@ TEST_F(ShippedTables, TextsNamedByTemplatesExist) {
   }
   for (const auto& [id, file] : ids)
     EXPECT_TRUE(texts.Contains(id)) << file << " shows text " << id << ", which does not exist";
+}
+
+// --- How each language writes ---------------------------------------------------------------
+
+// French sets "!", "?", ":" and ";" off from the word before with a no-break space (U+00A0 or
+// the narrow U+202F), so the mark never starts a line of its own. Empty when `text` does, else
+// the first mark that does not.
+std::string FrenchSpacingProblem(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '!' && c != '?' && c != ':' && c != ';') continue;
+    const bool afterNbsp = i >= 2 && text.compare(i - 2, 2, "\xC2\xA0") == 0;
+    const bool afterNarrow = i >= 3 && text.compare(i - 3, 3, "\xE2\x80\xAF") == 0;
+    const bool afterMark = i >= 1 && (text[i - 1] == '!' || text[i - 1] == '?');
+    if (i > 0 && !afterNbsp && !afterNarrow && !afterMark)
+      return std::string("\"") + c + "\" at byte " + std::to_string(i) + " has no no-break space before it";
+  }
+  return "";
+}
+
+// The words of a UTF-8 text: spaces, digits, ASCII and Latin-1 punctuation ("¿", "«", the
+// no-break space), general punctuation ("…", "—") and CJK punctuation end a word.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t cp = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (size_t k = 1; k < length && i + k < text.size(); ++k) cp = (cp << 6) | (text[i + k] & 0x3F);
+    const bool ends = (cp < 0x80 && !std::isalpha(static_cast<int>(cp))) || (cp >= 0xA0 && cp <= 0xBF) ||
+                      (cp >= 0x2000 && cp <= 0x206F) || (cp >= 0x3000 && cp <= 0x303F) ||
+                      (cp >= 0xFF01 && cp <= 0xFF0F);
+    if (ends) {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word.append(text, i, length);
+    }
+    i += length;
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+// Each language addresses the player one way throughout; these are the words of the other way
+// (and, for Japanese and Korean, the pronoun that reads as translated).
+struct Register {
+  velmora::ELanguage language;
+  const char* column;
+  const char* how;
+  std::vector<std::string> avoided;
+  bool inside = false;  // matched inside longer words (no spaces between a word and its particles)
+};
+const std::vector<Register>& Registers() {
+  using velmora::ELanguage;
+  static const std::vector<Register> registers = {
+      {ELanguage::RU, "RU", "formal \"вы\"",
+       {"ты", "Ты", "тебя", "Тебя", "тебе", "Тебе", "тобой", "твой", "Твой", "твоя", "Твоя", "твоё", "Твоё",
+        "твои", "Твои", "твою", "Твою", "твоего", "твоей", "твоих"}},
+      {ELanguage::FR, "FR", "informal \"tu\"", {"vous", "Vous", "votre", "Votre", "vos", "Vos"}},
+      {ELanguage::ES, "ES", "informal \"tú\"", {"usted", "Usted", "ustedes", "Ustedes"}},
+      {ELanguage::ID, "Indonesian", "informal \"-mu\"", {"Anda", "anda"}},
+      {ELanguage::KO, "KO", "no \"당신\"", {"당신"}, true},
+      {ELanguage::JA, "JA", "no \"あなた\"", {"あなた"}, true},
+  };
+  return registers;
+}
+
+// Empty when `text` keeps the register, else the first word of the other one.
+std::string RegisterProblem(const Register& reg, const std::string& text) {
+  if (reg.inside) {
+    for (const std::string& word : reg.avoided)
+      if (text.find(word) != std::string::npos) return "\"" + word + "\" (" + reg.how + ")";
+    return "";
+  }
+  for (const std::string& word : Words(text))
+    for (const std::string& avoided : reg.avoided)
+      if (word == avoided) return "\"" + word + "\" (" + reg.how + ")";
+  return "";
+}
+
+// Characters that differ between the two Chinese scripts, simplified then traditional, each of
+// which belongs to one script only. A simplified text with a traditional one, or the reverse,
+// mixes the variants.
+const std::vector<std::pair<std::string, std::string>>& ChinesePairs() {
+  static const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"关", "關"}, {"门", "門"}, {"设", "設"}, {"语", "語"}, {"择", "擇"}, {"选", "選"}, {"认", "認"},
+      {"确", "確"}, {"隐", "隱"}, {"条", "條"}, {"龄", "齡"}, {"岁", "歲"}, {"戏", "戲"}, {"发", "發"},
+      {"动", "動"}, {"乐", "樂"}, {"开", "開"}, {"级", "級"}, {"过", "過"}, {"币", "幣"}, {"卫", "衛"},
+      {"击", "擊"}, {"枪", "槍"}, {"装", "裝"}, {"弹", "彈"}, {"时", "時"}, {"间", "間"}, {"缩", "縮"},
+      {"务", "務"}, {"让", "讓"}, {"这", "這"}, {"个", "個"}, {"会", "會"}, {"为", "為"}, {"们", "們"},
+      {"请", "請"}, {"输", "輸"}, {"锁", "鎖"}, {"领", "領"}, {"奖", "獎"}, {"宝", "寶"}, {"见", "見"},
+      {"现", "現"}, {"视", "視"}, {"图", "圖"}, {"满", "滿"}, {"适", "適"}, {"欢", "歡"}, {"评", "評"},
+      {"帮", "幫"}, {"镜", "鏡"}, {"尘", "塵"}, {"无", "無"}, {"库", "庫"}, {"说", "說"}, {"体", "體"},
+      {"变", "變"}, {"飞", "飛"}, {"机", "機"}, {"长", "長"}, {"车", "車"}, {"东", "東"}, {"钥", "鑰"},
+  };
+  return pairs;
+}
+
+// Empty when `text` uses one script (simplified when `simplified`), else the first character
+// of the other.
+std::string ChineseScriptProblem(const std::string& text, bool simplified) {
+  for (const auto& [simple, traditional] : ChinesePairs()) {
+    const std::string& wrong = simplified ? traditional : simple;
+    if (text.find(wrong) != std::string::npos)
+      return "\"" + wrong + "\" is " + (simplified ? "traditional" : "simplified");
+  }
+  return "";
+}
+
+TEST(TextWriting, TheRulesFindWhatTheyAreFor) {
+  struct Case {
+    const char* text;
+    bool french, simplified, traditional;  // passes the French spacing, simplified and traditional checks
+  };
+  const Case cases[] = {
+      {"Reviens jouer\xC2\xA0!", true, true, true},
+      {"Reviens jouer !", false, true, true},           // a plain space
+      {"Reviens jouer!", false, true, true},            // none
+      {"Prêt\xE2\x80\xAF?", true, true, true},          // the narrow no-break space
+      {"Quoi\xC2\xA0?!", true, true, true},             // a mark after a mark
+      {"Niveau {0}", true, true, true},
+      {"通过第{0}关", true, true, false},
+      {"通過第{0}關", true, false, true},
+      {"通过第{0}關", true, false, false},              // both scripts in one text
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FrenchSpacingProblem(c.text).empty(), c.french) << c.text;
+    EXPECT_EQ(ChineseScriptProblem(c.text, true).empty(), c.simplified) << c.text;
+    EXPECT_EQ(ChineseScriptProblem(c.text, false).empty(), c.traditional) << c.text;
+  }
+
+  struct RegisterCase {
+    velmora::ELanguage language;
+    const char* text;
+    bool keeps;
+  };
+  using velmora::ELanguage;
+  const RegisterCase registers[] = {
+      {ELanguage::RU, "Сколько вам лет?", true},
+      {ELanguage::RU, "Сколько тебе лет?", false},
+      {ELanguage::RU, "Ты готов?", false},
+      {ELanguage::RU, "Пройдите уровень {0}, чтобы открыть", true},  // "открыть" holds no "ты" word
+      {ELanguage::FR, "Le jeu te plaît\xC2\xA0?", true},
+      {ELanguage::FR, "Le jeu vous plaît\xC2\xA0?", false},
+      {ELanguage::FR, "Vos pièces", false},
+      {ELanguage::FR, "Nouveaux niveaux", true},
+      {ELanguage::ES, "¿Usted juega?", false},
+      {ELanguage::ID, "Suka game ini?", true},
+      {ELanguage::ID, "Apakah Anda suka?", false},
+      {ELanguage::KO, "당신은 보이지 않습니다.", false},
+      {ELanguage::KO, "잠시 동안 경비원에게 보이지 않습니다.", true},
+      {ELanguage::JA, "あなたは何歳ですか？", false},
+      {ELanguage::JA, "何歳ですか？", true},
+  };
+  for (const RegisterCase& c : registers) {
+    for (const Register& reg : Registers())
+      if (reg.language == c.language) {
+        EXPECT_EQ(RegisterProblem(reg, c.text).empty(), c.keeps) << c.text;
+      }
+  }
+}
+
+TEST_F(ShippedTables, TextsFollowHowEachLanguageWrites) {
+  for (const auto& [key, text] : M().TableTextData_Dictionary()) {
+    EXPECT_EQ(FrenchSpacingProblem(text.FR), "") << "text " << key << " FR: \"" << text.FR << "\"";
+    for (const Register& reg : Registers()) {
+      const std::string& column = text.Text(reg.language);
+      EXPECT_EQ(RegisterProblem(reg, column), "") << "text " << key << " " << reg.column << ": \"" << column << "\"";
+    }
+    // A name written the same in every language (a language's own name) keeps its own script.
+    if (text.CN != text.EN) {
+      EXPECT_EQ(ChineseScriptProblem(text.CN, true), "") << "text " << key << " CN: \"" << text.CN << "\"";
+    }
+    if (text.HK != text.EN) {
+      EXPECT_EQ(ChineseScriptProblem(text.HK, false), "") << "text " << key << " HK: \"" << text.HK << "\"";
+    }
+  }
 }
 
 TEST_F(ShippedTables, ReminderTitlesFitACollapsedNotification) {

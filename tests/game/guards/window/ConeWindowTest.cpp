@@ -39,7 +39,7 @@ TEST(GuardConeWindow, ConeLiesOverTheGuardsForwardAndWallsCutIt) {
     engine.AddModule<eng::AnimationModule>(eng::module_order::Animation);
     engine.AddModule(std::make_unique<eng::RenderModule>(&gDevice->GetRenderer()), eng::module_order::Render);
     RegisterGuardComponents();
-    Guards() = GuardHooks{};
+    GuardHooks::Get() = GuardHooks{};
     eng::RenderSettings::SetAmbient({eng::Color(0.3f, 0.3f, 0.3f), eng::Color(0.2f, 0.2f, 0.2f), eng::Color(0, 0, 0)});
 
     eng::GameObject* camObj = eng::GameObject::Create("Main Camera");
@@ -80,7 +80,7 @@ TEST(GuardConeWindow, ConeLiesOverTheGuardsForwardAndWallsCutIt) {
     options.screenshot = path;
     ASSERT_EQ(eng::RunEngineWindowed(engine, *gDevice, options), 0);
     view = camObj->GetComponent<eng::Camera>()->View();
-    Guards() = GuardHooks{};
+    GuardHooks::Get() = GuardHooks{};
   }
   eng::Texture shot;
   std::string error;
@@ -94,7 +94,7 @@ TEST(GuardConeWindow, ConeLiesOverTheGuardsForwardAndWallsCutIt) {
   const eng::Color bare = at({-2, 0, -3});  // plain floor behind the guard
   auto lit = [&](Vec3 world) {
     const eng::Color c = at(world);
-    return c.r - bare.r > 0.08f && c.g - bare.g > 0.05f;
+    return std::abs(c.r - bare.r) + std::abs(c.g - bare.g) + std::abs(c.b - bare.b) > 0.15f;
   };
   EXPECT_TRUE(lit({3.5f, 0.1f, 0.5f})) << "in front";
   EXPECT_TRUE(lit({4.0f, 0.1f, 2.0f})) << "front left, uncut";

@@ -131,7 +131,7 @@ TEST(FigureLineupWindow, TheGameViewShowsTheFigureGearGuardsAndBoss) {
     RegisterPlayerComponents();
     RegisterPoolComponents();
     RegisterGuardComponents();
-    Guards() = GuardHooks{};
+    GuardHooks::Get() = GuardHooks{};
     eng::RenderSettings::SetAmbient({eng::Color(0.6f, 0.65f, 0.75f), eng::Color(0.45f, 0.45f, 0.48f), eng::Color(0.25f, 0.25f, 0.25f)});
     // The game's camera angle (55 degrees down, 40 degrees of view), half as far away.
     eng::GameObject* camObj = eng::GameObject::Create("Main Camera");
@@ -212,7 +212,7 @@ TEST(FigureLineupWindow, TheGameViewShowsTheFigureGearGuardsAndBoss) {
     options.screenshot = path;
     ASSERT_EQ(eng::RunEngineWindowed(engine, *gDevice, options), 0);
     view = camera->View();
-    Guards() = GuardHooks{};
+    GuardHooks::Get() = GuardHooks{};
   }
   eng::Texture shot;
   std::string error;

@@ -1,10 +1,12 @@
 #pragma once
 // What the skills and the in-level items need from systems that live elsewhere (level
-// progression, characters, guards, the HUD, analytics, the game state). The controller fills
-// these in at start-up; an unset link does the simplest honest thing, written next to it.
+// progression, characters, guards, the HUD, analytics, the game state). The wiring in game/flow
+// fills them at start-up; an unset hook does the simplest honest thing, written next to it.
+// Those the game always wires (guide levels, the item effects, the character) report themselves
+// when unset in debug builds (ReportUnsetHook).
 //
-//   SkillLinks& links = SkillItemLinks();
-//   links.shootGuard = [](GL_GuardBase* g) { GL_Character::instance().ShootGuard(g); };
+//   SkillHooks& hooks = SkillHooks::Get();
+//   hooks.shootGuard = [](GL_GuardBase* g) { GL_Character::instance().ShootGuard(g); };
 
 #include <cstdint>
 #include <functional>
@@ -27,10 +29,10 @@ struct GunTarget {
   bool dead = false;
 };
 
-struct SkillLinks {
+struct SkillHooks {
   // --- Skills --------------------------------------------------------------------------------
   // GL_SceneManager.CalculateGuide: marks the guide level of the chapter holding a skill's
-  // unlock level. Unset: the scene manager's, when one exists and is initialised; else nothing.
+  // unlock level. Unset: nothing.
   std::function<void(ESkillType type, int32_t unlockLevel)> calculateGuide;
   // Analytics money flow (0: spend) and skill level-up. Unset: nothing.
   std::function<void(int32_t addOrReduce, int32_t amount, std::string_view reason)> moneyFlow;
@@ -40,7 +42,8 @@ struct SkillLinks {
   // Localised text of an id. Unset: the text table's column of the save's language ("" when
   // the row is missing).
   std::function<std::string(int32_t id)> getString;
-  // The item effects a skill starts. Unset: GL_ItemSystem::instance().
+  // The item effects a skill starts (GL_ItemSystem's UseGun, UseReducer, UsePotion). Unset:
+  // nothing.
   std::function<void()> useGun, useReducer, usePotion;
 
   // --- Items ---------------------------------------------------------------------------------
@@ -51,7 +54,7 @@ struct SkillLinks {
   // GL_Character's looks for the effects. Unset: nothing.
   std::function<void()> showGun, characterReduce, characterReduceResume, characterInvisible,
       characterInvisibleResume;
-  // GL_Character's transform (position and up axis). Unset: GL_SceneManager's `_character`.
+  // GL_Character's transform (position and up axis). Unset: none.
   std::function<eng::Transform*()> character;
   // The current floor's guards, in the guard manager's list order. Unset: none.
   std::function<void(std::vector<GunTarget>& out)> guardList;
@@ -62,9 +65,9 @@ struct SkillLinks {
   static void Call(const std::function<void()>& f) {
     if (f) f();
   }
-};
 
-// The one set of links for the process.
-SkillLinks& SkillItemLinks();
+  // The one set for the process.
+  static SkillHooks& Get();
+};
 
 }  // namespace velmora

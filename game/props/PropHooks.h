@@ -2,8 +2,10 @@
 // What props need from systems outside this folder: the two characters (identity, position,
 // reactions), the guards (electrocution, waitEvent release), the game controller, the UI
 // coordinator, the trail system and the newbie guide. Each is reached through one narrow
-// seam here, so the props do not depend on those systems' headers. Whoever owns a system
-// fills in its hook; an unset hook does the simplest honest thing, written next to it.
+// hook here, so the props do not depend on those systems' headers. The wiring in game/flow fills
+// them at start-up; an unset hook does the simplest honest thing, written next to it. Those the
+// game always wires (characters, coin counter, level progression) report themselves when unset in
+// debug builds (ReportUnsetHook).
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,8 +36,8 @@ class IPropCharacter {
 };
 
 struct PropHooks {
-  // The characters. Unset: the player's figures GL_Character / GL_Character2 (none while they
-  // do not exist: reactions are skipped, coins never fly).
+  // The characters (the player's figures GL_Character / GL_Character2; none while they do not
+  // exist). Unset: none (reactions are skipped, coins never fly).
   std::function<IPropCharacter*()> mainCharacter;
   std::function<IPropCharacter*()> secondCharacter;
   // GL_Game.CharacterDead. Unset: nothing (the "GameOver" line is still written).
@@ -46,21 +48,23 @@ struct PropHooks {
   std::function<void(const std::string& name)> showUI;
   // UI_Diplomats.CB_KeyNumberChanged. Unset: nothing.
   std::function<void()> keyNumberChanged;
-  // UI_Diplomats.RefreshShowMoneyText(isDelay). Unset: the save owner's coin-counter hook.
+  // UI_Diplomats.RefreshShowMoneyText(isDelay) (the save owner's coin-counter hook). Unset:
+  // nothing.
   std::function<void(bool isDelay)> refreshShowMoneyText;
   // GL_TrailingSystem.TryOutTrailing. Unset: nothing.
   std::function<void()> tryOutTrailing;
   // GL_NewbieGuide: the start position of its item animation. Unset: nothing.
   std::function<void(const eng::Vec3& position)> guideItemStartPosition;
-  // Level progression. Unset: the level manager GL_SceneManager, when it is initialised.
+  // Level progression (the level manager GL_SceneManager, when it is initialised). Unset: None
+  // / false / nothing.
   std::function<ESkillType()> curChapterSkillType;
   std::function<bool()> isGuideFloor;
   std::function<void()> addCard;
   std::function<void()> addMoneyBoxPrice;
-};
 
-// The hooks of the props, one set for the process.
-PropHooks& Props();
+  // The one set for the process.
+  static PropHooks& Get();
+};
 
 // The calls the props make, each through its hook or its unset behaviour.
 namespace props {

@@ -1,8 +1,9 @@
 #pragma once
 // What the player needs from systems that live above or beside it (the game controller, skills,
-// items, skins, the ad rules' vibration). The controller fills these in at start-up; an unset
-// link does the simplest honest thing, written next to it. Level type, rotate root, level
-// effects and the boss come from GL_SceneManager directly.
+// items, skins, the ad rules' vibration, the level manager). The wiring in game/flow fills them
+// at start-up; an unset hook does the simplest honest thing, written next to it. Those the game
+// always wires (skins, vibration, level type, rotate root, chapter end, guard list) report
+// themselves when unset in debug builds (ReportUnsetHook).
 
 #include <cstdint>
 #include <functional>
@@ -16,7 +17,7 @@ namespace velmora {
 
 class GL_GuardBase;
 
-struct PlayerLinks {
+struct PlayerHooks {
   // GL_Game.GameState. Unset: None (no contacts count, the knife does nothing).
   std::function<EGameState()> gameState;
   // GL_Game.GamePassing (the state becomes GamePassing). Unset: nothing.
@@ -33,22 +34,22 @@ struct PlayerLinks {
   std::function<bool()> isPotioning;
   std::function<void()> exitPotion;
   // GL_SkinSystem: the current colour index, and whether the current skin's initial unlock
-  // type is OwnedUnlock (the knife skin). Unset: asked of GL_SkinSystem (0 / false before it
-  // has a skin).
+  // type is OwnedUnlock (the knife skin). Unset: 0 / false.
   std::function<int32_t()> skinColorIndex;
   std::function<bool()> skinIsOwnedUnlock;
-  // Vibration. Unset: GL_AD_Logic.Vibrate (the save's vibration switch, then the SDK).
+  // Vibration (GL_AD_Logic.Vibrate: the save's vibration switch, then the SDK). Unset: none.
   std::function<void(int64_t ms, int power)> vibrate;
-  // GL_SceneManager's level type and rotate root (tests and tools without a level manager).
-  // Unset: the scene manager's, or Normal / none when there is none.
+  // GL_SceneManager's level type, rotate root and whether the level is its chapter's last.
+  // Unset: Normal / none / false.
   std::function<ELevelType()> levelType;
   std::function<eng::Transform*()> rotateRoot;
-  // The current floor's guard list. Unset: the current floor's GL_GuardManager list.
+  std::function<bool()> isCurChapLastestLevel;
+  // The current floor's guards, in the guard manager's list order. Unset: none.
   std::function<void(std::vector<GL_GuardBase*>& out)> guardList;
 
   static constexpr float kDefaultReducerScale = 0.5f;
 
-  // Each link through its fallback.
+  // Each hook through its fallback.
   EGameState GameState() const { return gameState ? gameState() : EGameState::None; }
   float SpeedUp() const { return speedUp ? speedUp() : 1.0f; }
   float ReducerScale() const { return reducerScale ? reducerScale() : kDefaultReducerScale; }
@@ -57,13 +58,13 @@ struct PlayerLinks {
   bool SkinIsOwnedUnlock() const;
   void Vibrate(int64_t ms, int power) const;
   void GuardList(std::vector<GL_GuardBase*>& out) const;
-  // GL_SceneManager's answers, or Normal / none / false when it is not initialised.
+  // The level manager's answers through the hooks above.
   static ELevelType CurLevelType();
   static eng::Transform* RotateRoot();
   static bool IsCurChapLastestLevel();
-};
 
-// The one set of links for the process.
-PlayerLinks& Links();
+  // The one set for the process.
+  static PlayerHooks& Get();
+};
 
 }  // namespace velmora
