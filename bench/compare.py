@@ -41,7 +41,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # main as it stood when the speed work (boot, saves off the frame, physics memory) was last
 # merged with it: the landed game without that work, its levels and screens the same.
-DEFAULT_BEFORE = "d162fc1c41b04c506449d3013305839fd57dd518"
+DEFAULT_BEFORE = "3c1aa2b78d6d77e2ee99edd0a166865b11d7b272"
 TARGETS = ["velmora-sim", "velmora", "bench_guards", "bench_props"]
 SAVES_LEVEL = ("Small", "Small03")  # seven saves while Playing
 SCALING = [("bench_guards", "BM_PlayingFrame_PatrolGuards/", "guards"),
