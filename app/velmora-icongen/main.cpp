@@ -16,6 +16,7 @@
 
 #include "app/velmora-icongen/Canvas.h"
 #include "app/velmora-icongen/Output.h"
+#include "app/velmora-icongen/RewardSprites.h"
 #include "app/velmora-icongen/UiSprites.h"
 
 using namespace icongen;
@@ -601,6 +602,7 @@ int main(int argc, char** argv) {
   ParticleTextures();
 
   DrawUiSprites();
+  DrawRewardSprites();
 
   std::printf("velmora-icongen: %d images %s %s\n", Written(), Checking() ? "checked under" : "under", Root().c_str());
   return AllOk() ? 0 : 1;

@@ -366,6 +366,10 @@ void GL_Game::GamePause(bool set) {
     if (_gameState == EGameState::Pause) return;
     _tempState = _gameState;
     SetGameState(EGameState::Pause);
+    // Nothing steers the figures while paused: they stand where they are, rather than slide on
+    // with the speed they had (into a guard's sight on the guide floor).
+    GL_Character::instance().ResetVelocity();
+    Second().ResetVelocity();
   } else {
     // Ending a pause that never began must not jump to a stale saved state.
     if (_gameState != EGameState::Pause) return;

@@ -15,6 +15,7 @@
 #include "game/skills/GL_ItemSystem.h"
 #include "game/skills/GL_SkillSystem.h"
 #include "game/skills/SkillHooks.h"
+#include "game/ui/forms/UI_Diplomats.h"
 
 namespace velmora {
 
@@ -184,6 +185,9 @@ void WireProps() {
       if (GL_SceneManager* levels = ReadyLevels()) levels->AddMoneyBoxPrice();
     };
   }
+  // The cage's guide form and the key counters of the HUD and the chest room.
+  if (!hooks.showUI) hooks.showUI = [](const std::string& name) { UI_Diplomats::instance().ShowUI(name); };
+  if (!hooks.keyNumberChanged) hooks.keyNumberChanged = [] { UI_Diplomats::instance().CB_KeyNumberChanged(); };
 }
 
 namespace {

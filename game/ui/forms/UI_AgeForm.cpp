@@ -13,6 +13,7 @@
 #include "game/ui/SUIFW/UiNodeHelper.h"
 #include "game/ui/forms/UI_Diplomats.h"
 #include "game/services/GL_AD_Logic.h"
+#include "game/ui/widgets/UIKit.h"
 
 namespace velmora {
 
@@ -62,6 +63,8 @@ void UI_AgeForm::InitAgeForm() {
   RigisterButtonObjectEvent("btnPolicy", [](eng::GameObject*) { GL_AD_Logic::instance().Open_GDPR(); });
   Invoke("SetCanvas", 0.02f);
 }
+
+void UI_AgeForm::RefreshUIColor() { UIKit::ApplyAccent(*gameObject()); }
 
 void UI_AgeForm::SetCanvas() {
   if (auto* canvas = GetComponent<eng::ui::Canvas>()) {

@@ -38,6 +38,8 @@ class UI_AgeForm : public SUIFW::BaseUIForm {
   static void Reflect(eng::Reflector& r) { r.method("SetCanvas", &UI_AgeForm::SetCanvas); }
 
   void InitData(const std::any& data) override;
+  // The kit's accent on the form's buttons, titles and links.
+  void RefreshUIColor() override;
   int LimitAge() const { return _limitAge; }
   void SetCanvas();
 

@@ -69,6 +69,8 @@ void UI_Diplomats::ShowAgeLimit(const std::optional<AgeLimitData>& msg) {
 
 void UI_Diplomats::ShowUI(const std::string& name, const std::any& data) { UIManager::GetInstance().ShowUIForms(name, data); }
 
+void UI_Diplomats::ShowTips(const std::string& title, const std::string& text) { ShowUI("Tips", std::any(TipsText{title, text})); }
+
 void UI_Diplomats::CloseUI(const std::string& name) { UIManager::GetInstance().CloseUIForms(name); }
 
 void UI_Diplomats::CloseAllNormalUI() { UIManager::GetInstance().CloseAllUI_NormalForms(); }
@@ -103,11 +105,11 @@ void UI_Diplomats::DoGameState(const EventParamPtr& param) {
       const ELevelType type = _queries.curLevelType ? _queries.curLevelType() : ELevelType::Normal;
       if (trying != -1) {
         ShowUI("GetTrailing");
-      } else if (type != ELevelType::Normal) {
-        ShowUI("PlotSettlementSucceed");
-      } else {
-        ShowUI("SettlementSucceed");
+        if (ShowingBase("GetTrailing") != nullptr) break;
+        // Without the trial screen the level still ends with its result screen.
+        eng::Log::Info("~~~\"GetTrailing\" did not open; the result screen shows instead");
       }
+      ShowUI(type != ELevelType::Normal ? "PlotSettlementSucceed" : "SettlementSucceed");
       break;
     }
     case EGameState::Loading:

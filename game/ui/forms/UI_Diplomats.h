@@ -55,6 +55,8 @@ class UI_Diplomats : public Singleton<UI_Diplomats> {
   void SetGameState(EGameState state);
 
   void ShowUI(const std::string& name, const std::any& data = {});
+  // The message box "Tips" with a title and a message.
+  void ShowTips(const std::string& title, const std::string& text);
   void CloseUI(const std::string& name);
   void CloseAllNormalUI();
 

@@ -4,6 +4,8 @@
 // coordinator calls a form only when the loaded form of that name implements it and is showing.
 // Forms that come later plug in by implementing their interface; nothing changes here.
 
+#include <string>
+
 #include "engine/math/Math.h"
 #include "game/data/save/ArchivedData_Character.h"
 #include "game/core/ESkillType.h"
@@ -91,6 +93,12 @@ class UI_IF_GetTrailingCalls {
  public:
   virtual ~UI_IF_GetTrailingCalls() = default;
   virtual void ClickClose() = 0;
+};
+
+// The data "Tips" opens with: its title and its message.
+struct TipsText {
+  std::string title;
+  std::string text;
 };
 
 class UI_IF_SignInAndTaskCalls {

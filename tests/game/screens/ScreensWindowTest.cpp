@@ -30,9 +30,14 @@
 #include "game/boot/GameBoot.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/flow/GL_Game.h"
+#include "game/level/GL_SceneManager.h"
 #include "game/skills/GL_SkillSystem.h"
+#include "game/ui/SUIFW/EventTriggerListener.h"
+#include "game/ui/SUIFW/LanguageMgr.h"
 #include "game/ui/SUIFW/UIManager.h"
 #include "game/ui/forms/UI_Diplomats.h"
+#include "game/ui/screens/UI_IF_ChestRoom.h"
+#include "game/ui/screens/UI_Item_Chest.h"
 #include "game/ui/widgets/UIKit.h"
 #include "tests/engine/window/WindowTestSupport.h"
 
@@ -51,6 +56,18 @@ struct Stage {
 };
 
 void ShowForm(const char* form) { UI_Diplomats::instance().ShowUI(form); }
+
+// Frames run inside a stage's bring-up: state changes of one frame reach the forms newest first,
+// and some screens come up a while after their state.
+eng::Engine* gEngine = nullptr;
+void Step(int frames) {
+  for (int i = 0; i < frames; ++i) gEngine->RunFrame();
+}
+GL_Game& Game() { return GL_Game::instance(); }
+void Play() {
+  Game().SetGameState(EGameState::Playing);
+  Step(1);
+}
 
 // The age forms open with the country's age limit, as the gate opens them.
 void ShowAgeForm(const char* form) { UI_Diplomats::instance().ShowUI(form, std::any(std::string("16"))); }
@@ -123,6 +140,47 @@ const std::vector<Stage>& Stages() {
          Wheel("SelectLanguage", "Panel/Scroll View", -30);
        }, {"SelectLanguage"}},
       {"RateUs", [] { ShowForm("RateUs"); }, {"RateUs"}},
+      // Caught: the panel comes up a second later.
+      {"GameRevive", [] { Play(); Game().CharacterDead(); Step(45); }, {"GameRevive"}},
+      {"Settlement", [] { Game().StartSettlement(); Step(45); }, {"Settlement"}},
+      // A won level whose skin bar has moved on by its step (the bar starts empty each time).
+      {"SettlementSucceed", [] {
+         GL_CoreData::instance().ArchivedData()._skinArchiveInfo->_SkinProgress = 0;
+         Play();
+         GL_SceneManager::instance().CB_Skip();
+         Step(60);
+       }, {"SettlementSucceed"}},
+      // The first stage of the Space pack won.
+      {"PlotSettlementSucceed", [] {
+         Game().SelectLevelTypeToPlay(ELevelType::Space);
+         Step(1);
+         SPlotPackageArchiveInfo& pack = *GL_SceneManager::instance().GetCurPlotLevelInfo()->_archiveInfo;
+         pack._curLevelIndex = 0;
+         pack._isCashing = false;
+         GL_SceneManager::instance().CB_Skip();
+         Step(60);
+       }, {"PlotSettlementSucceed"}},
+      // Three keys after a win: three chests opened, then the add-keys offer.
+      {"ChestRoom", [] {
+         GL_CoreData::instance().OpenRewardNumber(0);
+         GL_CoreData::instance().CardNumber(3);
+         Play();
+         GL_SceneManager::instance().CB_Skip();
+         Step(1);
+         Game().CheckChestRoom();
+         Step(10);
+         if (auto* room = SUIFW::UIManager::GetInstance().GetUI<UI_IF_ChestRoom>("ChestRoom")) {
+           for (int i : {0, 4, 8}) SUIFW::EventTriggerListener::Get(room->_listChest[size_t(i)]->gameObject())->Click();
+         }
+         Step(20);
+       }, {"ChestRoom"}},
+      // The cage of a guide floor paused the game.
+      {"Guide", [] {
+         Play();
+         Game().GamePause(true);
+         Step(1);
+         ShowForm("Guide");
+       }, {"Guide"}},
       // The age gate's four forms, and the refusal panel of the birth-date form (the birth-year
       // form's is the same panel with the same texts).
       {"SelectAge", [] { ShowAgeForm("SelectAge"); }, {"SelectAge"}},
@@ -130,6 +188,10 @@ const std::vector<Stage>& Stages() {
       {"SelectAge2", [] { ShowAgeForm("SelectAge2"); }, {"SelectAge2"}},
       {"SelectAge3", [] { ShowAgeForm("SelectAge3"); }, {"SelectAge3"}},
       {"SelectAge4", [] { ShowConsentTicked(); }, {"SelectAge4"}},
+      {"Tips", [] {
+         SUIFW::LanguageMgr& texts = SUIFW::LanguageMgr::GetInstance();
+         UI_Diplomats::instance().ShowTips(texts.ShowText(614), texts.ShowText(615));
+       }, {"Tips"}},
   };
   return stages;
 }
@@ -171,6 +233,7 @@ class ScreensWindow : public ::testing::Test {
       std::filesystem::create_directories(shots);
     }
     engine = std::make_unique<eng::Engine>(*gDevice);
+    gEngine = engine.get();
     InstallGameModules(*engine, &gDevice->GetRenderer(), false);
     BootConfig config;
     config.dataDir = (dir / "data").string();
@@ -180,6 +243,7 @@ class ScreensWindow : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     engine.reset();
+    gEngine = nullptr;
     std::filesystem::remove_all(dir);
   }
 
@@ -198,11 +262,12 @@ class ScreensWindow : public ::testing::Test {
   // Back to the menu with no pop-up.
   static void Reset() {
     SUIFW::UIManager& ui = SUIFW::UIManager::GetInstance();
-    for (const char* popUp : {"Setting", "SelectLanguage", "RateUs"}) ui.CloseUIForms(popUp);
+    for (const char* popUp : {"Setting", "SelectLanguage", "RateUs", "Guide", "Tips"}) ui.CloseUIForms(popUp);
     for (const char* form : kAgeForms) {
       if (eng::GameObject* panel = FormChild(form, "Panel/imgBG2")) panel->SetActive(false);
       ui.CloseUIForms(form);
     }
+    Frames(1);  // a closed guide resumes play: that change reaches the forms before the menu's
     GL_Game::instance().SetGameState(EGameState::GameMain);
     Frames(20);
   }
