@@ -12,7 +12,7 @@
 // prints "age gate <Form> frame <N>" and, a second later, "boot waits in AgeVerification with
 // <Form>" (exit 3). Exit 2 on a usage error.
 //   velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR]... [--data-dir DIR]
-//                    [--max-frames N] [--trace N] [--timing] [--progression]
+//                    [--max-frames N] [--trace N] [--timing] [--progression] [--saves-in-frame]
 // boots the same way, makes "Level/Formal/NAME" the current level of type TYPE (without --type:
 // the type the template names in its GL_FloorData `_levelType`, else Normal), builds its floor
 // (with --progression as the progression does when the player reaches that level: the boss on a
@@ -23,7 +23,10 @@
 // stderr, exit 1. Each --extra-assets DIR is searched before assets/, the first given first.
 // --trace N prints every N played frames the figures and the guards (PlayTrace.h).
 // --timing adds, before the result, "play time <us> us frames <N> objects <M>": the time of the
-// played frames alone (not the boot) and the objects of the level's template.
+// played frames alone (not the boot) and the objects of the level's template, then
+// "frame max <us> us", the longest of those frames, and "save max <us> us", the longest a
+// frame spent saving (with --saves-in-frame the saves are written in the frame, as a game
+// without the writer thread would: to measure what the writer thread saves).
 //   velmora-sim session --replay FILE [--data-dir DIR] [--sdk off|desktop] [--max-frames N]
 // boots from the first scene and plays a session script (docs/replays.md) across menus and
 // levels through the real touch path, printing "frame <N> state <Name>" at each state change and
@@ -44,6 +47,7 @@
 // folder: an error on stderr, exit 2.
 //   velmora-sim overview --level NAME ... --out FILE.png: the level from above (Overview.h).
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -64,6 +68,7 @@
 #include "engine/platform/RegularFile.h"
 #include "app/velmora-sim/Soak.h"
 #include "game/boot/GameBoot.h"
+#include "game/data/save/GL_CoreData.h"
 #include "game/boot/PlayLevel.h"
 #include "app/velmora-sim/Overview.h"
 #include "app/velmora-sim/PlayTrace.h"
@@ -96,6 +101,7 @@ int Usage() {
   std::cerr << "usage: velmora-sim boot [--data-dir DIR] [--sdk off|desktop] [--timing]\n"
                "       velmora-sim play --level NAME [--type TYPE] --replay FILE [--extra-assets DIR]...\n"
                "                        [--data-dir DIR] [--max-frames N] [--trace N] [--timing] [--progression]\n"
+               "                        [--saves-in-frame]\n"
                "       velmora-sim session --replay FILE [--data-dir DIR] [--sdk off|desktop] [--max-frames N]\n"
                "       velmora-sim soak [--frames N] [--levels NAME,NAME...] [--seed S] [--data-dir DIR]\n"
                "       velmora-sim check-levels [--extra-assets DIR]...\n"
@@ -323,10 +329,15 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
   replay.SetScreenSize(eng::Vec2(device.Screen().width, device.Screen().height));
   const char* result = "timeout";
   int played = 0;
+  velmora::GL_CoreData::instance().ResetLongestSave();  // the boot's saves left out
   const Clock::time_point playStart = Clock::now();
+  Clock::duration longest{};
   for (; played < play.maxFrames; ++played) {
     replay.BeforeFrame(device.Script());
-    if (!engine.RunFrame()) break;
+    const Clock::time_point frameStart = Clock::now();
+    const bool running = engine.RunFrame();
+    longest = std::max(longest, Clock::now() - frameStart);
+    if (!running) break;
     ++frame;
     reporter.Report(frame);
     if (play.trace > 0 && (played + 1) % play.trace == 0) {
@@ -347,10 +358,12 @@ int Play(const velmora::BootConfig& config, const PlayConfig& play) {
     }
   }
   const Clock::duration playTime = Clock::now() - playStart;
+  const double saveMax = velmora::GL_CoreData::instance().LongestSaveSeconds();  // the exit save left out
   velmora::StopGame();
   if (play.timing)
     std::cout << "play time " << Micros(playTime) << " us frames " << played << " objects "
-              << levelTemplate->objectCount() << "\n";
+              << levelTemplate->objectCount() << " frame max " << Micros(longest) << " us save max " << static_cast<long long>(saveMax * 1e6)
+              << " us\n";
   std::cout << "result " << result << " frames " << played << std::endl;
   return 0;
 }
@@ -491,6 +504,8 @@ int main(int argc, char** argv) {
       if (sdk == "off") config.sdk = velmora::BootSdk::Off;
       else if (sdk == "desktop") config.sdk = velmora::BootSdk::Desktop;
       else return Usage();
+    } else if (playing && arg == "--saves-in-frame") {
+      config.savesInFrame = true;
     } else if (!session && !soaking && arg == "--timing") {
       timing = true;
       play.timing = true;

@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
@@ -227,6 +228,7 @@ int main(int argc, char** argv) {
     std::cerr << "velmora: " << error << "\n";
     return 1;
   }
+  eng::UseSdlAudioOutput();  // the window sounds through SDL_mixer
   VELMORA_FRAMES_LIFETIME eng::Application app(*device, dataDir);
   app.OpenLogFile();  // velmora.log in the data folder, next to the save
   VELMORA_FRAMES_LIFETIME eng::Engine engine(*device);

@@ -2,7 +2,9 @@
 // physics body, a 90-degree 5-unit cone of 256 slices each, 2,560 rays per frame) walking
 // lanes between 200 wall and prop boxes on a 30 x 40 floor, a character standing out of sight.
 // Variants split the frame: cones only (guards not updated), guard logic only (cones hidden),
-// the ten cone scans alone, and the engine frame without guards.
+// the ten cone scans alone, and the engine frame without guards. BM_PlayingFrame_PatrolGuards/N
+// is the same frame with 0 to 10 guards (the frame's cost against the number of guards;
+// bench/compare.py plots it).
 
 #include <benchmark/benchmark.h>
 
@@ -122,6 +124,13 @@ void BM_PlayingFrame_TenPatrolGuards(benchmark::State& state) {
   state.counters["rays/frame"] = 2560;
 }
 BENCHMARK(BM_PlayingFrame_TenPatrolGuards)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayingFrame_PatrolGuards(benchmark::State& state) {
+  Level level(static_cast<int>(state.range(0)));
+  for (auto _ : state) level.engine->RunFrame();
+  state.counters["guards"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_PlayingFrame_PatrolGuards)->DenseRange(0, 10, 2)->Unit(benchmark::kMicrosecond);
 
 void BM_Frame_ConesOnly(benchmark::State& state) {
   Level level(10);

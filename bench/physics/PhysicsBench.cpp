@@ -178,7 +178,7 @@ struct StepWorld {
 void BM_Step_30Bodies_40Triggers(benchmark::State& state) {
   static StepWorld world;
   for (auto _ : state) world.w.Step();
-  state.counters["pairs"] = static_cast<double>(world.w.TouchingPairCount());
+  state.counters["pairs"] = static_cast<double>(world.w.touchingPairCount());
 }
 BENCHMARK(BM_Step_30Bodies_40Triggers)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,8 @@
 // One Playing frame of a level with 40 props: every kind from the prop templates (beams, grids,
 // traps with their plates, doors, pickups, glass, trigger zones), a character walking across
 // the floor through some of them, and the manager's update, as the floor drives it.
+// BM_PlayingFrame_Props/N is the same frame with 0 to 160 props in four columns (the frame's cost
+// against the number of props; bench/compare.py plots it).
 
 #include <benchmark/benchmark.h>
 
@@ -67,8 +69,8 @@ struct Level {
 };
 
 // 40 props on a 12 x 64 floor: the 18 kinds in a repeating order, one every 3 units along z
-// in two columns.
-std::unique_ptr<Level> MakeLevel() {
+// in two columns. With `count` set: that many props in four columns spread over the floor.
+std::unique_ptr<Level> MakeLevel(int count = -1) {
   auto level = std::make_unique<Level>();
   level->engine = std::make_unique<eng::Engine>(*level->device);
   eng::Engine& engine = *level->engine;
@@ -91,10 +93,17 @@ std::unique_ptr<Level> MakeLevel() {
   const char* kinds[] = {"Infrared", "PowerGrid", "BoardTrap", "EjectionBox", "Blower", "RevolvingDoor",
                          "HouseTop", "LockingDoor", "Cage", "Coin", "MoneyBox", "RewardKey",
                          "Camouflage", "TryTrailing", "Decorate", "Glass", "GuardTrigger", "WoodenDoor"};
-  for (int i = 0; i < 40; ++i) {
+  const int props = count < 0 ? 40 : count;
+  const int rows = (props + 3) / 4;
+  for (int i = 0; i < props; ++i) {
     auto tmpl = eng::Resources::Load<eng::Template>(std::string("Prefab/Prop/") + kinds[i % 18]);
     eng::GameObject* prop = eng::Object::Instantiate(*tmpl, root->transform());
-    prop->transform()->SetLocalPosition(eng::Vec3(i % 2 == 0 ? -3.0f : 3.0f, 0, -30.0f + 1.5f * static_cast<float>(i)));
+    if (count < 0) {
+      prop->transform()->SetLocalPosition(eng::Vec3(i % 2 == 0 ? -3.0f : 3.0f, 0, -30.0f + 1.5f * static_cast<float>(i)));
+    } else {
+      const float x = -4.5f + 3.0f * static_cast<float>(i % 4);
+      prop->transform()->SetLocalPosition(eng::Vec3(x, 0, -30.0f + 60.0f * static_cast<float>(i / 4) / static_cast<float>(rows)));
+    }
   }
 
   eng::GameObject* character = eng::GameObject::Create("Character");
@@ -121,6 +130,13 @@ void BM_PlayingFrame_40Props(benchmark::State& state) {
   state.counters["props"] = static_cast<double>(level->manager->_propList.size());
 }
 BENCHMARK(BM_PlayingFrame_40Props)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayingFrame_Props(benchmark::State& state) {
+  auto level = MakeLevel(static_cast<int>(state.range(0)));
+  for (auto _ : state) level->engine->RunFrame();
+  state.counters["props"] = static_cast<double>(level->manager->_propList.size());
+}
+BENCHMARK(BM_PlayingFrame_Props)->Arg(0)->Arg(20)->Arg(40)->Arg(80)->Arg(120)->Arg(160)->Unit(benchmark::kMicrosecond);
 
 // The manager's update alone (the props' own per-frame work).
 void BM_PropManagerUpdate_40Props(benchmark::State& state) {

@@ -1,6 +1,5 @@
 #include "engine/audio/Audio.h"
 
-#include "engine/audio/SdlAudioDevice.h"
 #include "engine/log/Log.h"
 
 #include <algorithm>
@@ -37,9 +36,17 @@ AudioSystem::~AudioSystem() {
   }
 }
 
+namespace {
+AudioSystem::OutputOpener gOutputOpener = nullptr;
+}  // namespace
+
+void AudioSystem::SetOutputOpener(OutputOpener opener) { gOutputOpener = opener; }
+
 std::unique_ptr<AudioDevice> AudioSystem::OpenDevice(bool headless) {
   if (!headless) {
-    if (std::unique_ptr<SdlAudioDevice> sdl = SdlAudioDevice::Open()) return sdl;
+    if (gOutputOpener != nullptr) {
+      if (std::unique_ptr<AudioDevice> device = gOutputOpener()) return device;
+    }
     Log::Info("Audio: silent (no audio output)");
   }
   return std::make_unique<SilentAudioDevice>();

@@ -29,8 +29,13 @@ class AudioSystem {
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
 
-  // The SDL_mixer output, or the silent device when headless or when no output opens.
+  // The program's sounding output (see SetOutputOpener), or the silent device when headless,
+  // when the program has none, or when it does not open.
   static std::unique_ptr<AudioDevice> OpenDevice(bool headless);
+  // Opens a sounding output, or returns nullptr (having logged why). A program that sounds sets
+  // one before the engine starts (UseSdlAudioOutput in SdlAudioDevice.h).
+  using OutputOpener = std::unique_ptr<AudioDevice> (*)();
+  static void SetOutputOpener(OutputOpener opener);
 
   AudioDevice& Device() { return *_device; }
 

@@ -204,14 +204,13 @@ void RegisterAudioClipLoader(Resources& resources) {
           r.ReportError(path, "no audio file (.ogg or .wav) under the resource roots");
           return nullptr;
         }
-        std::string bytes;
+        std::vector<uint8_t> bytes;
         if (!Resources::ReadFile(file, bytes)) {
           r.ReportError(path, file + ": cannot be read");
           return nullptr;
         }
         std::string error;
-        std::shared_ptr<AudioClip> clip =
-            AudioClip::Decode(path, std::vector<uint8_t>(bytes.begin(), bytes.end()), error);
+        std::shared_ptr<AudioClip> clip = AudioClip::Decode(path, std::move(bytes), error);
         if (!clip) r.ReportError(path, file + ": " + error);
         return clip;
       });

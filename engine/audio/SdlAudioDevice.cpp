@@ -1,5 +1,7 @@
 #include "engine/audio/SdlAudioDevice.h"
 
+#include "engine/audio/Audio.h"
+
 #include "engine/log/Log.h"
 
 #include <SDL.h>
@@ -172,6 +174,10 @@ void SdlAudioDevice::SetPaused(bool paused) {
     Mix_Resume(-1);
     Mix_ResumeMusic();
   }
+}
+
+void UseSdlAudioOutput() {
+  AudioSystem::SetOutputOpener([]() -> std::unique_ptr<AudioDevice> { return SdlAudioDevice::Open(); });
 }
 
 }  // namespace eng

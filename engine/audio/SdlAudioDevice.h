@@ -14,6 +14,9 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace eng {
 
+// Makes the SDL_mixer output the one AudioSystem::OpenDevice opens for a run with sound.
+void UseSdlAudioOutput();
+
 class SdlAudioDevice : public AudioDevice {
  public:
   static constexpr int kChannels = 32;

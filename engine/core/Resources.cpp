@@ -68,6 +68,9 @@ std::string Resources::ResolveFile(std::string_view path,
 bool Resources::ReadFile(const std::string& file, std::string& out) {
   return ReadRegularFile(file, kMaxResourceFileBytes, out).ok();
 }
+bool Resources::ReadFile(const std::string& file, std::vector<uint8_t>& out) {
+  return ReadRegularFile(file, kMaxResourceFileBytes, out).ok();
+}
 
 void Resources::ReportError(std::string_view path, std::string_view message) {
   std::string key(path);

@@ -90,6 +90,7 @@ class Resources {
   // Reads a whole regular file (at most 64 MiB); false when missing, unreadable, too large or
   // not a regular file (a named pipe or device is never opened for a blocking read).
   static bool ReadFile(const std::string& file, std::string& out);
+  static bool ReadFile(const std::string& file, std::vector<uint8_t>& out);
 
   // Logs "Resource error: <path>: <message>" once per path and message.
   void ReportError(std::string_view path, std::string_view message);

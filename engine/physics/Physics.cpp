@@ -70,11 +70,11 @@ void PhysicsModule::OnAttach(Engine& engine) {
 void PhysicsModule::OnFrameStart(float) { _world->BeginFrame(); }
 
 void PhysicsModule::FixedStep(float fixedDeltaTime) {
-  if (fixedDeltaTime > 0.0f && fixedDeltaTime != _world->FixedDeltaTime()) _world->SetFixedDeltaTime(fixedDeltaTime);
+  if (fixedDeltaTime > 0.0f && fixedDeltaTime != _world->fixedDeltaTime()) _world->SetFixedDeltaTime(fixedDeltaTime);
   SyncTransforms();
   _world->Step();
   WriteBack();
-  Deliver(_world->StepEvents());
+  Deliver(_world->stepEvents());
 }
 
 void PhysicsModule::SyncTransforms() {
@@ -97,7 +97,7 @@ void PhysicsModule::SyncTransforms() {
     if (b->InWorld()) b->_transform->SetHasChanged(false);
   _syncedFrame = _engine ? _engine->time().frameCount : -1;
   _syncedInFixed = _engine && _engine->time().inFixedTimeStep;
-  _syncedStep = _world->StepCount();
+  _syncedStep = _world->stepCount();
 }
 
 void PhysicsModule::SyncForQuery() {
@@ -105,7 +105,7 @@ void PhysicsModule::SyncForQuery() {
   // code moved; a full pass over every collider is too dear to repeat for each ray.
   int64_t frame = _engine ? _engine->time().frameCount : -1;
   bool inFixed = _engine && _engine->time().inFixedTimeStep;
-  if (frame == _syncedFrame && inFixed == _syncedInFixed && _world->StepCount() == _syncedStep) return;
+  if (frame == _syncedFrame && inFixed == _syncedInFixed && _world->stepCount() == _syncedStep) return;
   SyncTransforms();
 }
 
@@ -161,7 +161,7 @@ void PhysicsModule::SyncCollider(Collider& c, bool force) {
 void PhysicsModule::WriteBack() {
   for (Rigidbody* b : _bodies) {
     if (!b->InWorld()) continue;
-    Pose p = _world->BodyPose(b->_id);
+    Pose p = _world->bodyPose(b->_id);
     Transform* t = b->_transform;
     if (t->position() != p.position || t->rotation() != p.rotation) t->SetPositionAndRotation(p.position, p.rotation);
   }
@@ -251,7 +251,7 @@ void PhysicsModule::Deliver(const std::vector<physics::ContactEvent>& events) {
 namespace {
 
 Collider* ColliderOf(physics::PhysicsWorld& world, physics::ColliderId id) {
-  return world.IsValid(id) ? static_cast<Collider*>(world.ColliderUser(id)) : nullptr;
+  return world.IsValid(id) ? static_cast<Collider*>(world.colliderUser(id)) : nullptr;
 }
 
 PhysicsModule* QueryModule() {
@@ -311,7 +311,17 @@ void Physics::RaycastFan(const Vec3& origin, const Quat& plane, float startAngle
   thread_local std::vector<physics::ColliderId> ids;
   ids.resize(static_cast<size_t>(count));
   scan.CastFan(startAngle, step, count, range, distances, ids.data());
-  for (int i = 0; i < count; ++i) hitColliders[i] = ColliderOf(m->world(), ids[static_cast<size_t>(i)]);
+  // Neighbouring rays mostly meet the same collider: look each one up once per run of rays.
+  physics::ColliderId lastId;
+  Collider* last = ColliderOf(m->world(), lastId);
+  for (int i = 0; i < count; ++i) {
+    const physics::ColliderId id = ids[static_cast<size_t>(i)];
+    if (!(id == lastId)) {
+      lastId = id;
+      last = ColliderOf(m->world(), id);
+    }
+    hitColliders[i] = last;
+  }
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask, bool includeTriggers) {
@@ -339,7 +349,7 @@ std::vector<Collider*> Physics::OverlapBox(const Vec3& center, const Vec3& halfE
 
 Vec3 Physics::gravity() {
   PhysicsModule* m = PhysicsModule::Find();
-  return m ? m->world().Gravity() : Vec3(0.0f, -9.81f, 0.0f);
+  return m ? m->world().gravity() : Vec3(0.0f, -9.81f, 0.0f);
 }
 void Physics::SetGravity(const Vec3& gravity) { PhysicsModule::Get().world().SetGravity(gravity); }
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) { PhysicsModule::Get().world().SetLayerCollision(a, b, !ignore); }

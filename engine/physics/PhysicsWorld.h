@@ -2,7 +2,12 @@
 // The physics world: Bullet's discrete dynamics world behind handles, with the engine's rules on
 // top — layers and their collision matrix, triggers, compound bodies, enter/exit events from
 // comparing touching pairs step by step, forces that span frames, and ray/overlap queries.
-// Knows nothing of game objects; the physics components drive it.
+// Knows nothing of game objects; the physics components drive it. Its inside is split by concern
+// over PhysicsWorld.cpp, PhysicsShapes.cpp, PhysicsContacts.cpp and PhysicsQueries.cpp.
+//
+// Naming, as on the components: a read of a property is named after it in lower camel case
+// (gravity(), velocity(body), colliderPose(collider)); whatever changes or asks something is a
+// verb in upper camel case (SetVelocity, AddForce, Raycast, IsSleeping, AreTouching).
 
 #include "engine/physics/PhysicsTypes.h"
 
@@ -41,9 +46,9 @@ class PhysicsWorld {
 
   // --- Settings -------------------------------------------------------------------------------
   void SetGravity(const Vec3& gravity);
-  Vec3 Gravity() const;
+  Vec3 gravity() const;
   void SetFixedDeltaTime(float dt);
-  float FixedDeltaTime() const;
+  float fixedDeltaTime() const;
   // The collision matrix: whether colliders on layers a and b touch (both ways). All do at start.
   void SetLayerCollision(int a, int b, bool collide);
   bool LayersCollide(int a, int b) const;
@@ -58,7 +63,7 @@ class PhysicsWorld {
   void SetBodyEnabled(BodyId body, bool enabled, std::vector<ContactEvent>* ended = nullptr);
   bool IsBodyEnabled(BodyId body) const;
 
-  const BodyDesc& Desc(BodyId body) const;
+  const BodyDesc& desc(BodyId body) const;
   void SetMass(BodyId body, float mass);
   void SetDrag(BodyId body, float drag);
   void SetAngularDrag(BodyId body, float angularDrag);
@@ -69,23 +74,23 @@ class PhysicsWorld {
   // Local centre of mass, in the body's frame. Reset returns to the colliders' centroid.
   void SetCenterOfMass(BodyId body, const Vec3& local);
   void ResetCenterOfMass(BodyId body);
-  Vec3 CenterOfMass(BodyId body) const;
-  Vec3 WorldCenterOfMass(BodyId body) const;
-  Vec3 InertiaTensor(BodyId body) const;  // diagonal, body axes
+  Vec3 centerOfMass(BodyId body) const;
+  Vec3 worldCenterOfMass(BodyId body) const;
+  Vec3 inertiaTensor(BodyId body) const;  // diagonal, body axes
 
   // Teleports the body (transforms moved by code). Velocities are kept.
   void SetBodyPose(BodyId body, const Pose& pose);
-  Pose BodyPose(BodyId body) const;
+  Pose bodyPose(BodyId body) const;
   // Moves the body during the next step: a kinematic body sweeps there (pushing what it meets),
   // a dynamic body is placed there.
   void MovePosition(BodyId body, const Vec3& position);
   void MoveRotation(BodyId body, const Quat& rotation);
 
-  Vec3 Velocity(BodyId body) const;
+  Vec3 velocity(BodyId body) const;
   void SetVelocity(BodyId body, const Vec3& velocity);
-  Vec3 AngularVelocity(BodyId body) const;  // radians per second, world axes
+  Vec3 angularVelocity(BodyId body) const;  // radians per second, world axes
   void SetAngularVelocity(BodyId body, const Vec3& angularVelocity);
-  Vec3 PointVelocity(BodyId body, const Vec3& worldPoint) const;
+  Vec3 pointVelocity(BodyId body, const Vec3& worldPoint) const;
   void AddForce(BodyId body, const Vec3& force, ForceMode mode = ForceMode::Force);
   void AddTorque(BodyId body, const Vec3& torque, ForceMode mode = ForceMode::Force);
   void AddForceAtPosition(BodyId body, const Vec3& force, const Vec3& worldPoint,
@@ -120,11 +125,11 @@ class PhysicsWorld {
   void AttachCollider(ColliderId collider, BodyId body, const Pose& pose);
   // Pose relative to the owning body, or in world space for a static collider.
   void SetColliderPose(ColliderId collider, const Pose& pose);
-  Pose ColliderPose(ColliderId collider) const;
-  Pose ColliderWorldPose(ColliderId collider) const;
-  BodyId ColliderBody(ColliderId collider) const;
-  const ColliderDesc& ColliderInfo(ColliderId collider) const;
-  void* ColliderUser(ColliderId collider) const;
+  Pose colliderPose(ColliderId collider) const;
+  Pose colliderWorldPose(ColliderId collider) const;
+  BodyId colliderBody(ColliderId collider) const;
+  const ColliderDesc& colliderInfo(ColliderId collider) const;
+  void* colliderUser(ColliderId collider) const;
   void SetColliderUser(ColliderId collider, void* user);
 
   // --- Stepping -------------------------------------------------------------------------------
@@ -132,10 +137,15 @@ class PhysicsWorld {
   // with the previous step's. Same inputs, same results.
   void Step();
   // Enter, stay and exit events of the last step, in pair order.
-  const std::vector<ContactEvent>& StepEvents() const;
-  uint64_t StepCount() const;
+  const std::vector<ContactEvent>& stepEvents() const;
+  uint64_t stepCount() const;
   // Pairs touching after the last step (pairs that ended early are gone already).
-  size_t TouchingPairCount() const;
+  size_t touchingPairCount() const;
+  // Pairs whose bounds overlap (the broadphase's pairs, touching or not). At most pairLimit():
+  // past it new pairs are ignored (logged once), so a pile of bodies cannot exhaust the memory.
+  size_t overlappingPairCount() const;
+  int pairLimit() const;
+  void SetPairLimit(int limit);
   bool AreTouching(ColliderId a, ColliderId b) const;
 
   // --- Queries --------------------------------------------------------------------------------

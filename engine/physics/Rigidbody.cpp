@@ -52,8 +52,8 @@ void Rigidbody::OnEnable() {
 void Rigidbody::OnDisable() {
   if (!_module || !_id.Valid()) return;
   physics::PhysicsWorld& w = _module->world();
-  _velocity = w.Velocity(_id);
-  _angularVelocity = w.AngularVelocity(_id);
+  _velocity = w.velocity(_id);
+  _angularVelocity = w.angularVelocity(_id);
   std::vector<physics::ContactEvent> ended;
   w.SetBodyEnabled(_id, false, &ended);
   _inWorld = false;
@@ -106,24 +106,24 @@ void Rigidbody::SetConstraints(uint32_t constraints) {
   if (_module && _id.Valid()) _module->world().SetConstraints(_id, constraints);
 }
 
-Vec3 Rigidbody::velocity() const { return _module && _id.Valid() ? _module->world().Velocity(_id) : _velocity; }
+Vec3 Rigidbody::velocity() const { return _module && _id.Valid() ? _module->world().velocity(_id) : _velocity; }
 void Rigidbody::SetVelocity(const Vec3& velocity) {
   _velocity = velocity;
   if (_module && _id.Valid()) _module->world().SetVelocity(_id, velocity);
 }
 Vec3 Rigidbody::angularVelocity() const {
-  return _module && _id.Valid() ? _module->world().AngularVelocity(_id) : _angularVelocity;
+  return _module && _id.Valid() ? _module->world().angularVelocity(_id) : _angularVelocity;
 }
 void Rigidbody::SetAngularVelocity(const Vec3& angularVelocity) {
   _angularVelocity = angularVelocity;
   if (_module && _id.Valid()) _module->world().SetAngularVelocity(_id, angularVelocity);
 }
 Vec3 Rigidbody::GetPointVelocity(const Vec3& worldPoint) const {
-  return _module && _id.Valid() ? _module->world().PointVelocity(_id, worldPoint) : _velocity;
+  return _module && _id.Valid() ? _module->world().pointVelocity(_id, worldPoint) : _velocity;
 }
 
 Vec3 Rigidbody::centerOfMass() const {
-  return _module && _id.Valid() ? _module->world().CenterOfMass(_id) : _centerOfMass;
+  return _module && _id.Valid() ? _module->world().centerOfMass(_id) : _centerOfMass;
 }
 void Rigidbody::SetCenterOfMass(const Vec3& local) {
   _autoCenterOfMass = false;
@@ -135,7 +135,7 @@ void Rigidbody::ResetCenterOfMass() {
   if (_module && _id.Valid()) _module->world().ResetCenterOfMass(_id);
 }
 Vec3 Rigidbody::worldCenterOfMass() const {
-  if (_module && _id.Valid()) return _module->world().WorldCenterOfMass(_id);
+  if (_module && _id.Valid()) return _module->world().worldCenterOfMass(_id);
   return transform()->position() + transform()->rotation() * _centerOfMass;
 }
 
@@ -158,10 +158,10 @@ void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, Fo
 }
 
 Vec3 Rigidbody::position() const {
-  return _module && _id.Valid() ? _module->world().BodyPose(_id).position : transform()->position();
+  return _module && _id.Valid() ? _module->world().bodyPose(_id).position : transform()->position();
 }
 Quat Rigidbody::rotation() const {
-  return _module && _id.Valid() ? _module->world().BodyPose(_id).rotation : transform()->rotation();
+  return _module && _id.Valid() ? _module->world().bodyPose(_id).rotation : transform()->rotation();
 }
 void Rigidbody::MovePosition(const Vec3& position) {
   if (InWorld()) _module->world().MovePosition(_id, position);

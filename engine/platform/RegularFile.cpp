@@ -42,24 +42,39 @@ FileRead ReadInto(const std::string& path, size_t maxBytes, Buffer& out) {
     result = {FileReadStatus::TooLarge, "too large (" + std::to_string(st.st_size) + " bytes, at most " +
                                             std::to_string(maxBytes) + ")"};
   } else {
-    // The file may grow while it is read: read at most one byte past the limit to notice.
+    // The size the file states, read straight into place; then whatever it grew by while it was
+    // read, through a small buffer, at most one byte past the limit to notice (a file that kept
+    // its size costs one empty read, not a second buffer).
     out.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
-    for (;;) {
-      if (got == out.size()) {
-        if (out.size() > maxBytes) break;
-        out.resize(std::min(maxBytes + 1, std::max<size_t>(out.size() * 2, 4096)));
-      }
+    bool more = true;
+    while (got < out.size()) {
       const ssize_t n = ::read(fd, reinterpret_cast<char*>(out.data()) + got, out.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        result = {FileReadStatus::Unreadable, std::string("cannot read: ") + std::strerror(errno)};
+        more = false;
+        break;
+      }
+      if (n == 0) {
+        more = false;
+        break;
+      }
+      got += static_cast<size_t>(n);
+    }
+    out.resize(got);
+    char grown[4096];
+    while (more && got <= maxBytes) {
+      const ssize_t n = ::read(fd, grown, std::min(sizeof grown, maxBytes + 1 - got));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         result = {FileReadStatus::Unreadable, std::string("cannot read: ") + std::strerror(errno)};
         break;
       }
       if (n == 0) break;
+      out.insert(out.end(), grown, grown + n);
       got += static_cast<size_t>(n);
     }
-    out.resize(got);
     if (result.ok() && got > maxBytes)
       result = {FileReadStatus::TooLarge, "too large (more than " + std::to_string(maxBytes) + " bytes)"};
   }

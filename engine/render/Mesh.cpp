@@ -1,8 +1,12 @@
 #include "engine/render/Mesh.h"
 
 #include "engine/log/Log.h"
+#include "engine/platform/FloatChars.h"
 #include "engine/platform/RegularFile.h"
 
+#include <charconv>
+#include <cstring>
+#include <string_view>
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -307,10 +311,253 @@ bool ReadTuples(const nlohmann::json& doc, const char* key, std::vector<T>& out,
   return true;
 }
 
+// A direct reader of the plain mesh files the generators write: one object with "name" (a
+// string without escapes), "positions", "normals", "uvs", "colors" (number arrays), "indices"
+// (unsigned integers) and "submeshes" (objects of "start" and "count"), each key once. It gives
+// what the JSON document path gives for such a file, in a fraction of the time (mesh files are
+// most of a start's parsing); anything else — another key, an escape, a number JSON or the
+// fields' types do not allow, a size out of the limits — returns false and the JSON document
+// path reads the file and names its fault.
+class FastMeshReader {
+ public:
+  explicit FastMeshReader(const std::string& text) : _p(text.data()), _end(text.data() + text.size()) {}
+
+  bool Read(Mesh& mesh) {
+    Skip();
+    if (!Take('{')) return false;
+    uint32_t seen = 0;
+    Skip();
+    if (Take('}')) return false;  // no positions
+    for (;;) {
+      std::string_view key;
+      if (!String(key) || !Colon()) return false;
+      int field = FieldOf(key);
+      if (field < 0 || (seen & (1u << field))) return false;
+      seen |= 1u << field;
+      bool ok = false;
+      switch (field) {
+        case 0: {
+          std::string_view name;
+          ok = String(name);
+          mesh.name.assign(name);
+          _hasName = true;
+          break;
+        }
+        case 1: ok = Floats<Vec3, 3>(mesh.positions); break;
+        case 2: ok = Floats<Vec3, 3>(mesh.normals); break;
+        case 3: ok = Floats<Vec2, 2>(mesh.uvs); break;
+        case 4: ok = Floats<Color, 4>(mesh.colors); break;
+        case 5: ok = Indices(mesh.indices); break;
+        case 6: ok = SubMeshes(mesh.submeshes); break;
+      }
+      if (!ok) return false;
+      Skip();
+      if (Take(',')) {
+        Skip();
+        continue;
+      }
+      if (!Take('}')) return false;
+      Skip();
+      // Both paths demand positions and indices.
+      return _p == _end && (seen & 0x2u) && (seen & 0x20u) && !mesh.positions.empty();
+    }
+  }
+  bool HasName() const { return _hasName; }
+
+ private:
+  static int FieldOf(std::string_view key) {
+    static constexpr std::string_view kFields[] = {"name", "positions", "normals", "uvs", "colors", "indices",
+                                                   "submeshes"};
+    for (int i = 0; i < 7; ++i)
+      if (key == kFields[i]) return i;
+    return -1;
+  }
+  void Skip() {
+    while (_p < _end && (*_p == ' ' || *_p == '\n' || *_p == '\r' || *_p == '\t')) ++_p;
+  }
+  bool Take(char c) {
+    if (_p < _end && *_p == c) {
+      ++_p;
+      return true;
+    }
+    return false;
+  }
+  bool Colon() {
+    Skip();
+    if (!Take(':')) return false;
+    Skip();
+    return true;
+  }
+  // A string of plain printable ASCII.
+  bool String(std::string_view& out) {
+    if (!Take('"')) return false;
+    const char* start = _p;
+    while (_p < _end && *_p != '"') {
+      const unsigned char c = static_cast<unsigned char>(*_p);
+      if (c < 0x20 || c >= 0x80 || c == '\\') return false;
+      ++_p;
+    }
+    if (_p == _end) return false;
+    out = std::string_view(start, static_cast<size_t>(_p - start));
+    ++_p;
+    return true;
+  }
+  // One JSON number token; `integer` tells whether it has no fraction or exponent.
+  bool Number(std::string_view& token, bool& integer) {
+    const char* start = _p;
+    if (_p < _end && *_p == '-') ++_p;
+    if (_p == _end) return false;
+    if (*_p == '0') {
+      ++_p;
+    } else if (*_p >= '1' && *_p <= '9') {
+      while (_p < _end && *_p >= '0' && *_p <= '9') ++_p;
+    } else {
+      return false;
+    }
+    integer = true;
+    if (_p < _end && *_p == '.') {
+      integer = false;
+      ++_p;
+      const char* digits = _p;
+      while (_p < _end && *_p >= '0' && *_p <= '9') ++_p;
+      if (_p == digits) return false;
+    }
+    if (_p < _end && (*_p == 'e' || *_p == 'E')) {
+      integer = false;
+      ++_p;
+      if (_p < _end && (*_p == '+' || *_p == '-')) ++_p;
+      const char* digits = _p;
+      while (_p < _end && *_p >= '0' && *_p <= '9') ++_p;
+      if (_p == digits) return false;
+    }
+    token = std::string_view(start, static_cast<size_t>(_p - start));
+    return true;
+  }
+  // A number as the JSON document stores it (an integer, or a double), then made a float.
+  static bool ToFloat(std::string_view token, bool integer, float& out) {
+    const char* first = token.data();
+    const char* last = first + token.size();
+    if (integer) {
+      if (token[0] == '-') {
+        int64_t v = 0;
+        auto r = std::from_chars(first, last, v);
+        if (r.ec != std::errc() || r.ptr != last) return false;
+        out = static_cast<float>(v);
+      } else {
+        uint64_t v = 0;
+        auto r = std::from_chars(first, last, v);
+        if (r.ec != std::errc() || r.ptr != last) return false;
+        out = static_cast<float>(v);
+      }
+      return true;
+    }
+    double v = 0;
+    auto r = FloatFromChars(first, last, v);
+    if (r.ec != std::errc() || r.ptr != last) return false;
+    out = static_cast<float>(v);
+    return true;
+  }
+  static bool ToUnsigned(std::string_view token, bool integer, uint32_t& out) {
+    if (!integer || token[0] == '-') return false;
+    uint64_t v = 0;
+    auto r = std::from_chars(token.data(), token.data() + token.size(), v);
+    if (r.ec != std::errc() || r.ptr != token.data() + token.size() || v > 0xFFFFFFFFu) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+  }
+  template <typename Fn>
+  bool Array(Fn&& each) {
+    if (!Take('[')) return false;
+    Skip();
+    if (Take(']')) return true;
+    for (;;) {
+      if (!each()) return false;
+      Skip();
+      if (Take(']')) return true;
+      if (!Take(',')) return false;
+      Skip();
+    }
+  }
+  template <typename T, int Width>
+  bool Floats(std::vector<T>& out) {
+    _numbers.clear();
+    bool ok = Array([&] {
+      std::string_view token;
+      bool integer = false;
+      float v = 0;
+      if (!Number(token, integer) || !ToFloat(token, integer, v)) return false;
+      _numbers.push_back(v);
+      return true;
+    });
+    if (!ok || _numbers.size() % Width != 0 || _numbers.size() / Width > kMaxVertices) return false;
+    out.resize(_numbers.size() / Width);
+    // The same tuple layout the document path writes through (T is Width floats).
+    for (size_t i = 0; i < _numbers.size(); ++i) reinterpret_cast<float*>(&out[i / Width])[i % Width] = _numbers[i];
+    return true;
+  }
+  bool Indices(std::vector<uint32_t>& out) {
+    out.clear();
+    return Array([&] {
+      std::string_view token;
+      bool integer = false;
+      uint32_t v = 0;
+      if (!Number(token, integer) || !ToUnsigned(token, integer, v) || out.size() >= kMaxIndices) return false;
+      out.push_back(v);
+      return true;
+    });
+  }
+  bool SubMeshes(std::vector<SubMesh>& out) {
+    out.clear();
+    return Array([&] {
+      if (!Take('{') || out.size() >= 64) return false;
+      SubMesh s;
+      bool start = false, count = false;
+      Skip();
+      for (;;) {
+        std::string_view key, token;
+        bool integer = false;
+        uint32_t v = 0;
+        if (!String(key) || !Colon() || !Number(token, integer) || !ToUnsigned(token, integer, v)) return false;
+        if (key == "start" && !start) {
+          s.indexStart = v;
+          start = true;
+        } else if (key == "count" && !count) {
+          s.indexCount = v;
+          count = true;
+        } else {
+          return false;
+        }
+        Skip();
+        if (Take('}')) break;
+        if (!Take(',')) return false;
+        Skip();
+      }
+      if (!start || !count) return false;
+      out.push_back(s);
+      return true;
+    });
+  }
+
+  const char* _p;
+  const char* _end;
+  bool _hasName = false;
+  std::vector<float> _numbers;
+};
+
 }  // namespace
 
 bool ParseMeshJson(const std::string& text, const std::string& source, Mesh& out,
                    std::string& error) {
+  {
+    Mesh mesh;
+    FastMeshReader reader(text);
+    if (reader.Read(mesh) && mesh.Validate().empty()) {
+      if (mesh.normals.empty()) mesh.RecalculateNormals();
+      if (!reader.HasName()) mesh.name = source;
+      out = mesh;
+      return true;
+    }
+  }
   auto fail = [&](const std::string& what) {
     error = source + ": " + what;
     return false;

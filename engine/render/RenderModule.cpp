@@ -54,7 +54,7 @@ std::shared_ptr<Texture> LoadTexture(const std::string& path, Resources& r) {
   if (!ReadResource(r, path, {".png", ".jpg"}, file, bytes)) return nullptr;
   auto tex = std::make_shared<Texture>();
   tex->name = path;
-  if (!DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), file, *tex, error)) {
+  if (!tex->SetEncoded(std::move(bytes), file, error)) {
     r.ReportError(path, error);
     return nullptr;
   }

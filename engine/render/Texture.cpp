@@ -14,10 +14,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/log/Log.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace eng {
 
@@ -42,6 +43,7 @@ std::shared_ptr<Texture> Texture::CreateRenderTarget(int width, int height) {
 }
 
 void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgbaBottomUp) {
+  _encoded.clear();
   _width = width;
   _height = height;
   _pixels = std::move(rgbaBottomUp);
@@ -49,8 +51,14 @@ void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgbaBottomUp
   MarkChanged();
 }
 
+const std::vector<uint8_t>& Texture::Pixels() const {
+  if (!_encoded.empty()) Decode();
+  return _pixels;
+}
+
 void Texture::SetPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+  if (!_encoded.empty()) Decode();
   uint8_t* p = &_pixels[(size_t(y) * _width + x) * 4];
   p[0] = ToByte(c.r);
   p[1] = ToByte(c.g);
@@ -61,6 +69,7 @@ void Texture::SetPixel(int x, int y, Color c) {
 
 Color Texture::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
+  if (!_encoded.empty()) Decode();
   const uint8_t* p = &_pixels[(size_t(y) * _width + x) * 4];
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
@@ -72,6 +81,58 @@ std::shared_ptr<const Texture> WhiteTexture() {
     return t;
   }();
   return white;
+}
+
+namespace {
+
+// stb_image's pixels (top row first) as a texture's rows (bottom row first).
+std::vector<uint8_t> BottomUp(const stbi_uc* pixels, int w, int h) {
+  std::vector<uint8_t> rows(size_t(w) * h * 4);
+  const size_t stride = size_t(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&rows[size_t(y) * stride], pixels + size_t(h - 1 - y) * stride, stride);
+  return rows;
+}
+
+}  // namespace
+
+bool Texture::SetEncoded(std::string bytes, const std::string& source, std::string& error) {
+  if (bytes.size() > size_t(1) << 30) {
+    error = source + ": image file too large";
+    return false;
+  }
+  int w = 0, h = 0, channels = 0;
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  if (!stbi_info_from_memory(data, static_cast<int>(bytes.size()), &w, &h, &channels) || w <= 0 || h <= 0 ||
+      w > STBI_MAX_DIMENSIONS || h > STBI_MAX_DIMENSIONS) {
+    error = source + ": cannot decode image (" + (stbi_failure_reason() ? stbi_failure_reason() : "bad size") + ")";
+    return false;
+  }
+  _width = w;
+  _height = h;
+  _pixels.clear();
+  _encoded = std::move(bytes);
+  _source = source;
+  if (name.empty()) name = source;
+  MarkChanged();
+  return true;
+}
+
+void Texture::Decode() const {
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(_encoded.data()),
+                                          static_cast<int>(_encoded.size()), &w, &h, &channels, 4);
+  if (pixels != nullptr && w == _width && h == _height) {
+    _pixels = BottomUp(pixels, w, h);
+  } else {
+    // The header read but the image data does not: the texture keeps its size, drawn magenta
+    // so the broken file shows.
+    Log::Error(_source, ": cannot decode image (", pixels ? "size changed" : stbi_failure_reason(), ")");
+    _pixels.assign(size_t(_width) * _height * 4, 255);
+    for (size_t i = 1; i < _pixels.size(); i += 4) _pixels[i] = 0;
+  }
+  if (pixels != nullptr) stbi_image_free(pixels);
+  std::string().swap(_encoded);
 }
 
 bool DecodeImage(const uint8_t* data, size_t size, const std::string& source, Texture& out,
@@ -86,11 +147,7 @@ bool DecodeImage(const uint8_t* data, size_t size, const std::string& source, Te
     error = source + ": cannot decode image (" + stbi_failure_reason() + ")";
     return false;
   }
-  // stb_image gives the top row first; textures keep the bottom row first.
-  std::vector<uint8_t> rows(size_t(w) * h * 4);
-  const size_t stride = size_t(w) * 4;
-  for (int y = 0; y < h; ++y)
-    std::memcpy(&rows[size_t(y) * stride], pixels + size_t(h - 1 - y) * stride, stride);
+  std::vector<uint8_t> rows = BottomUp(pixels, w, h);
   stbi_image_free(pixels);
   out.SetPixels(w, h, std::move(rows));
   if (out.name.empty()) out.name = source;

@@ -34,8 +34,9 @@ class Texture : public Resource {
 
   int Width() const { return _width; }
   int Height() const { return _height; }
-  // 4 bytes per pixel, bottom row first.
-  const std::vector<uint8_t>& Pixels() const { return _pixels; }
+  // 4 bytes per pixel, bottom row first. An image file is decoded here on first use (a run
+  // that never draws it, headless, never decodes it).
+  const std::vector<uint8_t>& Pixels() const;
   void SetPixels(int width, int height, std::vector<uint8_t> rgbaBottomUp);
   // x from the left, y from the bottom.
   void SetPixel(int x, int y, Color c);
@@ -45,10 +46,18 @@ class Texture : public Resource {
 
   mutable GpuSlot gpu;
 
+  // Keeps an image file's bytes to decode on first use; its size is read now. False (with
+  // `error`) when the bytes are no image stb_image reads, or it is too large.
+  bool SetEncoded(std::string bytes, const std::string& source, std::string& error);
+  bool IsDecoded() const { return _encoded.empty(); }
+
  private:
+  void Decode() const;
+
   int _width = 0, _height = 0;
   bool _renderTarget = false;
-  std::vector<uint8_t> _pixels;
+  mutable std::vector<uint8_t> _pixels;
+  mutable std::string _encoded, _source;  // an image file not decoded yet
   uint64_t _version = 1;
 };
 

@@ -5,8 +5,7 @@
 #include <hb.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <sys/stat.h>
 
 #include "engine/log/Log.h"
 #include "engine/platform/RegularFile.h"
@@ -21,7 +20,50 @@ FontFace::~FontFace() {
 }
 
 uint32_t FontFace::GlyphFor(char32_t c) const {
+  if (!Open()) return 0;
   return FT_Get_Char_Index(_ftFace, static_cast<FT_ULong>(c));
+}
+
+bool FontFace::Open(std::string* error) const {
+  if (_opened) return !_failed;
+  _opened = true;
+  auto fail = [&](const std::string& message) {
+    _failed = true;
+    if (error != nullptr) *error = message;
+    else Log::Error(message);
+    return false;
+  };
+  std::vector<uint8_t> bytes;
+  const FileRead read = ReadRegularFile(_path, kMaxResourceFileBytes, bytes);
+  if (read.status == FileReadStatus::Missing) return fail("Font face file missing: " + _path);
+  if (!read.ok()) return fail("Font face file " + _path + ": " + read.error);
+  _bytes = std::move(bytes);
+  if (_bytes.empty()) return fail("Font face file is empty: " + _path);
+
+  FT_Face ftFace = nullptr;
+  const FT_Error ftError =
+      FT_New_Memory_Face(_library, _bytes.data(), static_cast<FT_Long>(_bytes.size()), 0, &ftFace);
+  if (ftError != 0 || ftFace == nullptr) {
+    return fail(Log::Join("Font face file is not a font FreeType can read: ", _path, " (FreeType error ", ftError, ")"));
+  }
+  _ftFace = ftFace;
+  if (!FT_IS_SCALABLE(ftFace) || ftFace->units_per_EM == 0) return fail("Font face file has no scalable outlines: " + _path);
+  FT_Select_Charmap(ftFace, FT_ENCODING_UNICODE);
+
+  _hbBlob = hb_blob_create(reinterpret_cast<const char*>(_bytes.data()), static_cast<unsigned int>(_bytes.size()),
+                           HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  _hbFace = hb_face_create(_hbBlob, 0);
+  _hbFont = hb_font_create(_hbFace);
+  _unitsPerEm = ftFace->units_per_EM;
+  // Shaping happens in font units; the layout scales by size / units-per-em.
+  hb_font_set_scale(_hbFont, _unitsPerEm, _unitsPerEm);
+
+  const float upem = static_cast<float>(_unitsPerEm);
+  _ascender = static_cast<float>(ftFace->ascender) / upem;
+  _descender = static_cast<float>(-ftFace->descender) / upem;
+  const float height = static_cast<float>(ftFace->height) / upem;
+  _lineGap = std::max(0.0f, height - _ascender - _descender);
+  return true;
 }
 
 std::vector<FontFaceEntry> FontSet::DefaultFaces() {
@@ -54,48 +96,27 @@ std::unique_ptr<FontSet> FontSet::Load(const std::vector<FontFaceEntry>& faces, 
   for (const FontFaceEntry& entry : faces) {
     std::unique_ptr<FontFace> face(new FontFace());
     face->_path = entry.path;
-    std::vector<uint8_t> bytes;
-    const FileRead read = ReadRegularFile(entry.path, kMaxResourceFileBytes, bytes);
-    if (read.status == FileReadStatus::Missing) return fail("Font face file missing: " + entry.path);
-    if (!read.ok()) return fail("Font face file " + entry.path + ": " + read.error);
-    face->_bytes.assign(bytes.begin(), bytes.end());
-    if (face->_bytes.empty()) return fail("Font face file is empty: " + entry.path);
-
-    FT_Face ftFace = nullptr;
-    const FT_Error ftError =
-        FT_New_Memory_Face(library, face->_bytes.data(), static_cast<FT_Long>(face->_bytes.size()),
-                           0, &ftFace);
-    if (ftError != 0 || ftFace == nullptr) {
-      return fail(Log::Join("Font face file is not a font FreeType can read: ", entry.path,
-                            " (FreeType error ", ftError, ")"));
-    }
-    face->_ftFace = ftFace;
-    if (!FT_IS_SCALABLE(ftFace) || ftFace->units_per_EM == 0) {
-      return fail("Font face file has no scalable outlines: " + entry.path);
-    }
-    FT_Select_Charmap(ftFace, FT_ENCODING_UNICODE);
-
-    face->_hbBlob = hb_blob_create(reinterpret_cast<const char*>(face->_bytes.data()),
-                                   static_cast<unsigned int>(face->_bytes.size()),
-                                   HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-    face->_hbFace = hb_face_create(face->_hbBlob, 0);
-    face->_hbFont = hb_font_create(face->_hbFace);
-    face->_unitsPerEm = ftFace->units_per_EM;
-    // Shaping happens in font units; the layout scales by size / units-per-em.
-    hb_font_set_scale(face->_hbFont, face->_unitsPerEm, face->_unitsPerEm);
-
-    const float upem = static_cast<float>(face->_unitsPerEm);
-    face->_ascender = static_cast<float>(ftFace->ascender) / upem;
-    face->_descender = static_cast<float>(-ftFace->descender) / upem;
-    const float height = static_cast<float>(ftFace->height) / upem;
-    face->_lineGap = std::max(0.0f, height - face->_ascender - face->_descender);
-
+    face->_library = library;
     for (const std::string& tag : entry.scripts) {
       const hb_script_t script = hb_script_from_string(tag.c_str(), static_cast<int>(tag.size()));
       if (script == HB_SCRIPT_UNKNOWN || script == HB_SCRIPT_INVALID) {
         return fail("Font face " + entry.path + ": unknown script tag '" + tag + "'");
       }
       face->_scripts.push_back(static_cast<uint32_t>(script));
+    }
+    if (set->_faces.empty()) {
+      std::string why;
+      if (!face->Open(&why)) return fail(why);
+    } else {
+      // A fallback face is read when a character needs it; what can be told without reading it
+      // fails now.
+      struct stat st {};
+      if (::stat(entry.path.c_str(), &st) != 0) return fail("Font face file missing: " + entry.path);
+      const std::string kind = NonRegularKind(entry.path);
+      if (!kind.empty()) return fail("Font face file " + entry.path + ": not a regular file (" + kind + ")");
+      if (st.st_size == 0) return fail("Font face file is empty: " + entry.path);
+      if (static_cast<uint64_t>(st.st_size) > kMaxResourceFileBytes)
+        return fail("Font face file " + entry.path + ": too large (" + std::to_string(st.st_size) + " bytes)");
     }
     set->_faces.push_back(std::move(face));
   }

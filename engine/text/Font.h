@@ -1,7 +1,8 @@
 #pragma once
 // Font faces and the fallback chain that picks, per character, the face that draws it.
 // Faces are read through FreeType (rasterising) and HarfBuzz (shaping) from one copy of the file
-// bytes held in memory.
+// bytes held in memory. The first face of a set is read when the set loads; the fallback faces
+// behind it (megabytes of Chinese, Japanese and Korean glyphs) when a character first needs them.
 
 #include <cstdint>
 #include <memory>
@@ -33,31 +34,38 @@ class FontFace {
   ~FontFace();
 
   const std::string& Path() const { return _path; }
-  // Glyph index of `c` in this face's character map; 0 when the face lacks it.
+  // Glyph index of `c` in this face's character map; 0 when the face lacks it (or its file,
+  // read at first need, turned out to be no font: logged once).
   uint32_t GlyphFor(char32_t c) const;
-  int UnitsPerEm() const { return _unitsPerEm; }
+  int UnitsPerEm() const { return Open(), _unitsPerEm; }
   // Vertical metrics as fractions of the em size (ascender up, descender down, both positive).
-  float Ascender() const { return _ascender; }
-  float Descender() const { return _descender; }
-  float LineGap() const { return _lineGap; }
+  float Ascender() const { return Open(), _ascender; }
+  float Descender() const { return Open(), _descender; }
+  float LineGap() const { return Open(), _lineGap; }
 
-  FT_FaceRec_* FtFace() const { return _ftFace; }
-  hb_font_t* HbFont() const { return _hbFont; }
+  FT_FaceRec_* FtFace() const { return Open(), _ftFace; }
+  hb_font_t* HbFont() const { return Open(), _hbFont; }
 
  private:
   friend class FontSet;
   FontFace() = default;
+  // Reads the file and opens it in FreeType and HarfBuzz, once; false (with `error`) when it
+  // cannot. A face that failed stays without glyphs.
+  bool Open(std::string* error = nullptr) const;
+
+  FT_LibraryRec_* _library = nullptr;
+  mutable bool _opened = false, _failed = false;
 
   std::string _path;
-  std::vector<unsigned char> _bytes;
-  FT_FaceRec_* _ftFace = nullptr;
-  hb_blob_t* _hbBlob = nullptr;
-  hb_face_t* _hbFace = nullptr;
-  hb_font_t* _hbFont = nullptr;
-  int _unitsPerEm = 1000;
-  float _ascender = 0.8f;
-  float _descender = 0.2f;
-  float _lineGap = 0.0f;
+  mutable std::vector<unsigned char> _bytes;
+  mutable FT_FaceRec_* _ftFace = nullptr;
+  mutable hb_blob_t* _hbBlob = nullptr;
+  mutable hb_face_t* _hbFace = nullptr;
+  mutable hb_font_t* _hbFont = nullptr;
+  mutable int _unitsPerEm = 1000;
+  mutable float _ascender = 0.8f;
+  mutable float _descender = 0.2f;
+  mutable float _lineGap = 0.0f;
   std::vector<uint32_t> _scripts;  // hb_script_t values this face is preferred for
 };
 
@@ -70,8 +78,9 @@ class FontSet {
   // fonts-nanum: the Droid fallback face has no Hangul).
   static std::vector<FontFaceEntry> DefaultFaces();
 
-  // Loads every face. When a file is missing or unreadable, logs one error naming the file,
-  // stores it in `*error` (if given) and returns null.
+  // Loads the set: the first face is read now, the others checked (present, a regular file, not
+  // empty) and read when first needed. When a file is missing or unreadable (or the first is no
+  // font), logs one error naming the file, stores it in `*error` (if given) and returns null.
   static std::unique_ptr<FontSet> Load(const std::vector<FontFaceEntry>& faces,
                                        std::string* error = nullptr);
   // Load(DefaultFaces()).

@@ -454,6 +454,25 @@ void Text::SetFontSize(int s) {
   SetVerticesDirty();
 }
 
+namespace {
+bool gMirroredAlignment = false;
+}  // namespace
+
+void Text::SetMirroredAlignment(bool mirrored) { gMirroredAlignment = mirrored; }
+bool Text::MirroredAlignment() { return gMirroredAlignment; }
+
+TextAnchor Text::Mirrored(TextAnchor anchor) {
+  switch (anchor) {
+    case TextAnchor::UpperLeft: return TextAnchor::UpperRight;
+    case TextAnchor::UpperRight: return TextAnchor::UpperLeft;
+    case TextAnchor::MiddleLeft: return TextAnchor::MiddleRight;
+    case TextAnchor::MiddleRight: return TextAnchor::MiddleLeft;
+    case TextAnchor::LowerLeft: return TextAnchor::LowerRight;
+    case TextAnchor::LowerRight: return TextAnchor::LowerLeft;
+    default: return anchor;
+  }
+}
+
 TextSettings Text::Settings() const {
   TextSettings s;
   s.size = static_cast<float>(std::clamp(_fontSize, 0, GlyphAtlas::kMaxPixelSize));
@@ -461,7 +480,7 @@ TextSettings Text::Settings() const {
   s.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
   s.richText = supportRichText;
   s.lineSpacing = lineSpacing;
-  s.anchor = alignment;
+  s.anchor = gMirroredAlignment ? Mirrored(alignment) : alignment;
   s.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
   s.bestFit = resizeTextForBestFit;
   s.minSize = resizeTextMinSize;

@@ -232,7 +232,13 @@ class Text : public Graphic {
   int resizeTextMinSize = 10;
   int resizeTextMaxSize = 40;
 
+  // The settings the text lays out with: `alignment`, mirrored while texts read right to left.
   TextSettings Settings() const;
+  // Right-to-left reading (for every text): left and right alignments swap, centred ones stay.
+  // A changed setting lays the texts out again at their next draw.
+  static void SetMirroredAlignment(bool mirrored);
+  static bool MirroredAlignment();
+  static TextAnchor Mirrored(TextAnchor anchor);
   // Width of the longest line unwrapped; height of the lines wrapped at the rectangle's width.
   float preferredWidth() const;
   float preferredHeight() const;

@@ -175,14 +175,30 @@ void UIModule::OnFrameStart(float) {
 
 void UIModule::RenderUI() {
   Canvas::ForceUpdateCanvases();
-  BuildDrawList(_list);
   _submitted = 0;
-  if (!_engine) return;
-  auto* render = _engine->GetModule<RenderModule>();
-  RenderBackend* backend = render ? render->backend() : nullptr;
-  if (!backend || backend->IsHeadless()) return;
+  RenderBackend* backend = nullptr;
+  if (_engine) {
+    auto* render = _engine->GetModule<RenderModule>();
+    backend = render ? render->backend() : nullptr;
+  }
+  if (!backend || backend->IsHeadless()) {
+    // Nothing draws the list: it is built when asked for, so a headless run that never looks
+    // at it never lays out text (nor reads the fonts).
+    _listStale = true;
+    return;
+  }
+  BuildDrawList(_list);
+  _listStale = false;
   const InputState& in = _engine->input();
   _submitted = _submitter->Draw(_list, *backend, in.ScreenWidth(), in.ScreenHeight());
+}
+
+const DrawList& UIModule::lastDrawList() const {
+  if (_listStale) {
+    BuildDrawList(_list);
+    _listStale = false;
+  }
+  return _list;
 }
 
 }  // namespace eng::ui

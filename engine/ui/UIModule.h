@@ -3,7 +3,7 @@
 // pointer events (frame start, before any Update), then lays them out again and builds the
 // draw list (after the 3D scene). With a windowed render back end it draws the list through
 // it: one dynamic mesh, one sub-mesh per batch, the "Sprite" shader, the glyph atlas pages as
-// textures, stencil states for masks. Headless it only builds the list.
+// textures, stencil states for masks. Headless it builds the list only when asked for it.
 //
 //   engine.AddModule(std::make_unique<ui::UIModule>(), module_order::UI);
 
@@ -32,8 +32,9 @@ class UIModule final : public EngineModule {
   void OnFrameStart(float deltaTime) override;
   void RenderUI() override;
 
-  // The list built in the last frame.
-  const DrawList& lastDrawList() const { return _list; }
+  // The list of the last frame. Headless it is built on the first call after the frame (from
+  // the canvases as they are then), as nothing else needs it.
+  const DrawList& lastDrawList() const;
   // Draw calls handed to the back end in the last frame (0 headless).
   int lastSubmittedBatches() const { return _submitted; }
 
@@ -42,7 +43,8 @@ class UIModule final : public EngineModule {
 
  private:
   Engine* _engine = nullptr;
-  DrawList _list;
+  mutable DrawList _list;
+  mutable bool _listStale = false;
   std::unique_ptr<Submitter> _submitter;
   int _submitted = 0;
 };

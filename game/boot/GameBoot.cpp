@@ -59,6 +59,7 @@ void StartGame(eng::Engine& engine, const BootConfig& config) {
   CoreDataSettings settings;
   settings.persistentDataPath = config.dataDir;
   settings.systemLanguage = config.systemLanguage;
+  settings.backgroundWriter = !config.savesInFrame;  // no frame waits on the disk
   GL_CoreData::instance().Configure(settings);
   if (config.sdk == BootSdk::Desktop) {
     GL_SDK::instance().SetBridge(std::make_unique<DesktopSdk>(config.dataDir));
@@ -82,6 +83,7 @@ bool GameReady() {
 
 void StopGame() {
   if (GL_Game::existing() != nullptr) GL_CoreData::instance().RealSaveData();
+  GL_CoreData::instance().FlushSaves();
 }
 
 void QuitGame() {
@@ -93,6 +95,7 @@ void QuitGame() {
   if (state == EGameState::None || state == EGameState::Loading || state == EGameState::AgeVerification) return;
   GL_CoreData::instance().SaveData();
   GL_CoreData::instance().RealSaveData();
+  GL_CoreData::instance().FlushSaves();
 }
 
 }  // namespace velmora

@@ -21,6 +21,7 @@ struct BootConfig {
   std::string dataDir;            // the persistent data folder (save file, SDK files)
   BootSdk sdk = BootSdk::Off;     // Off: the off-device defaults; Desktop: DesktopSdk on dataDir
   std::string systemLanguage;     // the device's language name ("" : unknown)
+  bool savesInFrame = false;      // saves written in the frame, not by the writer thread (to measure)
 };
 
 // The first scene: it holds GL_LoadingBefore.
@@ -39,7 +40,8 @@ bool GameReady();
 // empty while it goes well. The game never comes up after this: a program prints it and ends.
 const std::string& StartUpError();
 // Before the engine goes: a save requested in the last frame is written (the game writes at the
-// end of a driven frame, and a process that stops right after a change would lose it).
+// end of a driven frame, and a process that stops right after a change would lose it), and
+// the background writer's saves are waited for.
 void StopGame();
 // The player closes the game (the window, the end of a --frames run): the whole record is
 // written now, also what systems changed in place without asking for a save (a skill's

@@ -362,6 +362,12 @@ void GL_Game::CheckPlotTips() {
 
 void GL_Game::StartSettlement() { SetGameState(EGameState::Settlement); }
 
+void GL_Game::OnApplicationPause(bool paused) {
+  if (!paused) return;
+  GL_CoreData::instance().RealSaveData();
+  GL_CoreData::instance().FlushSaves();
+}
+
 void GL_Game::GamePause(bool set) {
   if (set) {
     // A second pause must not overwrite the state to return to with Pause itself.

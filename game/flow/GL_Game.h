@@ -61,6 +61,9 @@ class GL_Game : public PersistentSingleton<GL_Game> {
   void Update() override;
   void FixedUpdate() override;
   void LateUpdate() override;
+  // The application goes to the background (where a phone may end it): saves handed to the
+  // background writer are waited for.
+  void OnApplicationPause(bool paused) override;
 
  private:
   static void WireCoreDataHooks(GL_CoreData& coreData);

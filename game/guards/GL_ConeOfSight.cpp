@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Components.h"
+#include "game/core/DarkQueues.h"
 #include "game/guards/GL_GuardBase.h"
 #include "game/guards/GuardHooks.h"
 #include "game/level/GL_FloorData.h"
@@ -61,6 +62,7 @@ void GL_ConeOfSight::UseDarkColours(eng::Material& material) {
     const std::string dark = std::string("_Dark") + (name + 1);
     if (material.HasProperty(dark)) material.SetColor(name, material.GetColor(dark));
   }
+  material.SetRenderQueue(kQueueLitThroughDark);  // over the darkness, not under it
 }
 
 eng::Vec3 GL_ConeOfSight::GetVector(float angle, float dist) {

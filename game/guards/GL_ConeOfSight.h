@@ -50,7 +50,8 @@ class GL_ConeOfSight : public eng::Component {
   // level the copy takes its dark colours.
   void MaterialCloner();
   // The cone colours for a dark floor: "_Dark..." of each of "_Color", "_RimColor", "_AlertColor"
-  // and "_AlertRimColor" replaces it where the material has one (a cone that lights the dark).
+  // and "_AlertRimColor" replaces it where the material has one (a cone that lights the dark),
+  // and the cone draws after the darkness (kQueueLitThroughDark).
   static void UseDarkColours(eng::Material& material);
   // The per-frame scan: entry i is the obstacle distance / `_maxDistance`, or -1 when nothing
   // blocks slice i within range. A slice that meets a character who is invisible (potion) or

@@ -1,10 +1,12 @@
 #include "game/data/save/GL_CoreData.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <limits>
 
 #include "engine/log/Log.h"
+#include "game/data/save/SaveCodec.h"
 #include "game/data/save/SaveRanges.h"
 #include "game/core/ValueRanges.h"
 
@@ -16,9 +18,12 @@ GL_CoreData::GL_CoreData()
 void GL_CoreData::Configure(CoreDataSettings settings) { _settings = std::move(settings); }
 
 void GL_CoreData::LoadArchivedData() {
+  _writer.reset();  // a writer of an earlier folder finishes its writes first
   GL_FileReadWirte::SetPersistentDataPath(_settings.persistentDataPath);
   _fileReadWirte_Character.Init(kFileName);
   std::shared_ptr<ArchivedData_Character> record = _fileReadWirte_Character.Read();
+  // The writer starts with the game, not in the frame of its first save.
+  if (_settings.backgroundWriter) _writer = std::make_unique<SaveWriter>(_fileReadWirte_Character);
   if (record) {
     // What the file says is held to what the game can count with before any system reads it.
     if (HoldSaveInRange(*record) > 0) SaveData();
@@ -51,6 +56,41 @@ void GL_CoreData::CheckLoginDayNumber() {
 }
 
 bool GL_CoreData::RealSaveData() {
+  if (!_isSave && !_writer) return false;
+  const auto start = std::chrono::steady_clock::now();
+  const bool saved = WriteRequestedSave();
+  if (saved) {
+    _longestSave = std::max(_longestSave, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return saved;
+}
+
+bool GL_CoreData::WriteRequestedSave() {
+  if (_settings.backgroundWriter) {
+    if (_writer) {
+      SaveWriter::Outcome outcome = _writer->TakeOutcome();
+      if (outcome.failed) {
+        // Keep the request: the next frame hands the record over again.
+        if (!_writeFailed) eng::Log::Error("~~~save failed: ", outcome.error);
+        _writeFailed = true;
+        _isSave = true;
+      } else if (outcome.written > 0) {
+        _writeFailed = false;
+      }
+    }
+    if (!_isSave) return false;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!EncodeCharacterData(*_archivedData, bytes, &error)) {
+      if (!_writeFailed) eng::Log::Error("~~~save failed: ", error);
+      _writeFailed = true;
+      return false;
+    }
+    if (!_writer) _writer = std::make_unique<SaveWriter>(_fileReadWirte_Character);
+    _writer->Submit(std::move(bytes));
+    _isSave = false;
+    return true;
+  }
   if (!_isSave) return false;
   if (!_fileReadWirte_Character.Wirte(*_archivedData)) {
     // Keep the request: the next frame tries again, and nothing the player did is dropped.
@@ -61,6 +101,10 @@ bool GL_CoreData::RealSaveData() {
   _writeFailed = false;
   _isSave = false;
   return true;
+}
+
+void GL_CoreData::FlushSaves() {
+  if (_writer) _writer->Flush();
 }
 
 void GL_CoreData::StartNewGame() {

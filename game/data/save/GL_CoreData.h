@@ -1,7 +1,9 @@
 #pragma once
 // Owner of everything about the player that survives a restart: one ArchivedData_Character,
 // read once at start-up and written at most once per frame (RealSaveData at the end of the
-// frame writes it if any change asked for a save during the frame).
+// frame writes it if any change asked for a save during the frame). With the background writer
+// (the game's) RealSaveData encodes the record and a SaveWriter thread writes it, so no frame
+// waits on the disk; FlushSaves waits for it (exit, pause).
 //
 // The systems it calls into (coin displays, audio playback, language manager, analytics) are
 // reached through CoreDataHooks, set by whoever owns them; an unset hook does nothing.
@@ -16,6 +18,7 @@
 #include "game/data/save/ArchivedData_Character.h"
 #include "game/data/save/GL_FileReadWirte.h"
 #include "game/data/save/GameClock.h"
+#include "game/data/save/SaveWriter.h"
 
 namespace velmora {
 
@@ -35,6 +38,7 @@ struct CoreDataSettings {
   std::string systemLanguage;      // the device's system language name, e.g. "ChineseTraditional"
   int32_t startMoneyNumber = 0;    // MoneyNumber of the global settings row
   const IGameClock* clock = nullptr;  // null: the device's local time
+  bool backgroundWriter = false;      // writes on a SaveWriter thread (the game); else in the call
 };
 
 class GL_CoreData : public Singleton<GL_CoreData> {
@@ -51,8 +55,16 @@ class GL_CoreData : public Singleton<GL_CoreData> {
   void LoadArchivedData();
   void CheckLoginDayNumber();
   void SaveData() { _isSave = true; }
-  // Writes the record if a save was requested; returns true when the file was written.
+  // Writes the record if a save was requested; returns true when the file was written (with
+  // the background writer: when the encoded record was handed to it). A failed write keeps the
+  // request, so the next call tries again.
   bool RealSaveData();
+  // Returns once every save handed to the background writer is on disk (or failed).
+  void FlushSaves();
+  // The longest a RealSaveData() call that saved took on the calling thread, in seconds: how
+  // long a frame waited for its save.
+  double LongestSaveSeconds() const { return _longestSave; }
+  void ResetLongestSave() { _longestSave = 0.0; }
   void StartNewGame();
   void AddGold(int32_t n) { MoneyNumber(Add(MoneyNumber(), n)); }
   void AddMoneyNumber(int32_t value, bool isDelay);
@@ -96,6 +108,7 @@ class GL_CoreData : public Singleton<GL_CoreData> {
 
  private:
   static int32_t Add(int32_t a, int32_t b);
+  bool WriteRequestedSave();
   const IGameClock& Clock() const { return _settings.clock ? *_settings.clock : LocalClock::Default(); }
 
   CoreDataSettings _settings;
@@ -104,8 +117,10 @@ class GL_CoreData : public Singleton<GL_CoreData> {
   bool _isFirstGame = false;
   bool _isSave = false;
   bool _writeFailed = false;  // the last write failed (logged once until a write succeeds)
+  double _longestSave = 0.0;
   std::shared_ptr<ArchivedData_Character> _archivedData;
   GL_FileReadWirte _fileReadWirte_Character;
+  std::unique_ptr<SaveWriter> _writer;  // made at the first background save
   ELanguage _language = ELanguage::EN;
 };
 

@@ -28,6 +28,38 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a path names once symbolic links are followed (a link to a link too, a dangling
+// link to where its target would be); the path itself when it is no link. Saving through the
+// target keeps the player's link in place.
+std::string LinkTarget(const std::string& path) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st{};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::vector<char> buffer(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t n = ::readlink(current.c_str(), buffer.data(), buffer.size());
+    if (n < 0 || static_cast<size_t>(n) >= buffer.size()) return current;
+    std::string next(buffer.data(), static_cast<size_t>(n));
+    current = next.empty() || next[0] == '/' ? next : FolderOf(current) + "/" + next;
+  }
+  return current;
+}
+
+// Flushes a folder's entries (a rename into it) to disk.
+bool SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 }  // namespace
 
 void GL_FileReadWirte::SetPersistentDataPath(std::string folder) { Folder() = std::move(folder); }
@@ -86,16 +118,16 @@ std::shared_ptr<ArchivedData_Character> GL_FileReadWirte::Read() {
   return nullptr;
 }
 
-bool GL_FileReadWirte::MoveAside() {
-  std::string aside = _filePath + ".unreadable";
+bool GL_FileReadWirte::MoveAside(const std::string& file) {
+  std::string aside = file + ".unreadable";
   for (int n = 1; Exists(aside); ++n) {
     if (n > 999) {
       _lastError = "no free name to keep the unreadable file";
       return false;
     }
-    aside = _filePath + ".unreadable." + std::to_string(n);
+    aside = file + ".unreadable." + std::to_string(n);
   }
-  if (::rename(_filePath.c_str(), aside.c_str()) != 0 && errno != ENOENT) {
+  if (::rename(file.c_str(), aside.c_str()) != 0 && errno != ENOENT) {
     _lastError = ErrnoText("cannot move the unreadable file aside");
     return false;
   }
@@ -111,8 +143,13 @@ bool GL_FileReadWirte::Wirte(const ArchivedData_Character& record) {
     _lastError = error;
     return false;
   }
-  if (_unreadable && !MoveAside()) return false;
-  std::string temp = _filePath + ".tmp";
+  return WirteBytes(bytes);
+}
+
+bool GL_FileReadWirte::WirteBytes(const std::vector<uint8_t>& bytes) {
+  const std::string target = LinkTarget(_filePath);
+  if (_unreadable && !MoveAside(target)) return false;
+  std::string temp = target + ".tmp";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     _lastError = ErrnoText("cannot create the temporary file");
@@ -135,12 +172,21 @@ bool GL_FileReadWirte::Wirte(const ArchivedData_Character& record) {
     _lastError = ErrnoText("cannot close the temporary file");
     ok = false;
   }
-  if (ok && ::rename(temp.c_str(), _filePath.c_str()) != 0) {
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
     _lastError = ErrnoText("cannot replace the save file");
     ok = false;
   }
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // The new file is in place; a folder whose flush meets a disk error is reported, as the rename
+  // might not survive a power cut (a file system that cannot flush folders is no error).
+  if (!SyncFolder(FolderOf(target)) && errno == EIO) {
+    _lastError = ErrnoText("cannot flush the save folder");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace velmora

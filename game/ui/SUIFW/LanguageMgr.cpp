@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/ui/Canvas.h"  // Graphic.h needs the canvas complete
+#include "engine/ui/Graphic.h"
 #include "game/core/GL_GameEvent.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/data/tables/DataModuleManager.h"
@@ -12,6 +14,7 @@ namespace velmora::SUIFW {
 LanguageMgr::LanguageMgr() {
   SetTable(DataModule::DataModuleManager::instance().TableTextData_Dictionary());
   _language = GL_CoreData::instance().Language();
+  eng::ui::Text::SetMirroredAlignment(ReadsRightToLeft(_language));
 }
 
 void LanguageMgr::ConnectCoreData(GL_CoreData& coreData) {
@@ -52,6 +55,7 @@ std::string LanguageMgr::GetText(int id, ELanguage language) const {
 
 void LanguageMgr::Language(ELanguage value) {
   _language = value;
+  eng::ui::Text::SetMirroredAlignment(ReadsRightToLeft(value));
   // Only loaded forms have texts to refresh; without a manager there are none.
   if (UIManager* manager = UIManager::Existing()) manager->RefreshLanguage();
   if (eng::Engine::Current() != nullptr)

@@ -32,7 +32,9 @@ class LanguageMgr : public Singleton<LanguageMgr> {
   std::string GetText(int id, ELanguage language) const;
 
   ELanguage Language() const { return _language; }
+  // Also mirrors the texts' left and right alignments for a right-to-left language.
   void Language(ELanguage value);
+  static bool ReadsRightToLeft(ELanguage language) { return language == ELanguage::AR; }
 
   // Replaces the text table (tests and tools).
   void SetTable(DataModule::TableDic<DataModule::TableTextData> table);

@@ -7,6 +7,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/render/Components.h"
+#include "engine/ui/Canvas.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/data/tables/TextIds.h"
 #include "game/flow/GL_Game.h"
@@ -96,6 +97,11 @@ void UI_IF_Game::Init() {
     _rootOffsetMin = root->offsetMin();
     _rootOffsetMax = root->offsetMax();
   }
+  // The mask only places the darkness; the world draws it, under the guards' cones.
+  if (auto* mask = Child<eng::ui::Image>("DarkMask")) {
+    _shade = std::make_unique<DarkShade>(mask->sprite());
+    mask->SetEnabled(false);
+  }
   if (eng::GameObject* keys = Child("KeyRoot")) {
     for (int i = 0; i < keys->transform()->childCount(); ++i) _keys.push_back(keys->transform()->GetChild(i)->gameObject());
   }
@@ -151,12 +157,34 @@ void UI_IF_Game::onUpdate() {
       }
     }
   }
-  if (!playing) return;
+  if (!playing) {
+    if (_shade) _shade->Show(false);
+    return;
+  }
   UpdateSkillButtons();
+  UpdateShade();
+}
+
+void UI_IF_Game::OnHide() {
+  if (_shade) _shade->Show(false);
+}
+
+void UI_IF_Game::UpdateShade() {
   eng::GameObject* dark = Child("DarkMask");
   GL_Character* figure = GL_Character::Figure();
-  if (dark != nullptr && dark->activeInHierarchy() && figure != nullptr) {
-    UIUtils::WorldPosToUIAnchoredPosition(figure->transform()->position(), dark->GetComponent<eng::ui::RectTransform>());
+  const eng::Camera* camera = eng::Camera::main();
+  const bool shown = dark != nullptr && dark->activeInHierarchy() && figure != nullptr && camera != nullptr;
+  if (shown) {
+    auto* rect = dark->GetComponent<eng::ui::RectTransform>();
+    UIUtils::WorldPosToUIAnchoredPosition(figure->transform()->position(), rect);
+    if (_shade && rect) {
+      eng::Vec3 c[4];
+      rect->GetWorldCorners(c);  // screen pixels
+      const eng::Vec2 low(c[0].x, c[0].y), high(c[2].x, c[2].y);
+      _shade->Cover((low + high) * 0.5f, high - low, camera->View(), eng::ui::Canvas::ScreenSize());
+    }
+  } else if (_shade) {
+    _shade->Show(false);
   }
 }
 

@@ -4,6 +4,7 @@
 // with their cool-down masks, the guide's flying skill icon and the Dark levels' mask. It follows
 // the game state every frame; game systems reach it through the coordinator.
 
+#include <memory>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -11,6 +12,7 @@
 #include "game/core/ESkillType.h"
 #include "game/ui/forms/KitForm.h"
 #include "game/ui/forms/UI_FormCalls.h"
+#include "game/ui/widgets/DarkShade.h"
 
 namespace velmora {
 
@@ -28,6 +30,9 @@ class UI_IF_Game : public KitForm, public UI_IF_GameCalls {
   void RefreshLanguage() override;
   void RefreshUIColor() override;
   void onUpdate() override;
+  void OnHide() override;
+  // The darkness of Dark levels in the world, under the cones (null without a "DarkMask").
+  const DarkShade* Shade() const { return _shade.get(); }
 
   void RefreshItemNumberText() override;
   void RefreshKey() override;
@@ -71,7 +76,9 @@ class UI_IF_Game : public KitForm, public UI_IF_GameCalls {
   eng::ui::Text* CoinLabel() const { return Child<eng::ui::Text>("TextCion"); }
   std::vector<eng::GameObject*> _keys;
   eng::Vec2 _rootOffsetMin{0.0f}, _rootOffsetMax{0.0f};
+  void UpdateShade();
   eng::RoutineHandle _guide;
+  std::unique_ptr<DarkShade> _shade;
 };
 
 }  // namespace velmora

@@ -44,6 +44,14 @@ void UI_IF_GameTop::Reflect(eng::Reflector& r) {
 void UI_IF_GameTop::Init() {
   SetLayer(SUIFW::UIFormType::Fixed, SUIFW::UIFormLucenyType::ImPenetrable);
   SortOnItsOwnAfterCreation(kSortingOrder);
+  if (auto* top = Child<eng::ui::RectTransform>("LevelTop")) _menuBarSize = top->sizeDelta();
+  if (auto* bar = Child<eng::ui::Image>("Bar")) _menuBarColor = bar->color();
+}
+
+void UI_IF_GameTop::UsePlayLook(bool play) {
+  if (auto* top = Child<eng::ui::RectTransform>("LevelTop"))
+    top->SetSizeDelta(play ? eng::Vec2(kPlayBarWidth, kPlayBarHeight) : _menuBarSize);
+  if (auto* bar = Child<eng::ui::Image>("Bar")) bar->SetColor(play ? PlayBarColor() : _menuBarColor);
 }
 
 void UI_IF_GameTop::SetAlpha(eng::ui::Graphic* g, float alpha) {
@@ -83,6 +91,7 @@ eng::Routine UI_IF_GameTop::Pulse(int current) {
 }
 
 void UI_IF_GameTop::RefreshMainUI() {
+  UsePlayLook(false);
   if (!IsActive("LevelTop")) return;
   StopAllRoutines();
   Show("LevelsParent", false);
@@ -160,6 +169,7 @@ void UI_IF_GameTop::ColourCells() {
 }
 
 void UI_IF_GameTop::RefreshGameUI() {
+  UsePlayLook(true);
   if (!IsActive("LevelTop")) return;
   CancelPending();
   StopAllRoutines();
@@ -191,7 +201,7 @@ eng::Routine UI_IF_GameTop::Switch() {
   auto* boss = Child<eng::ui::Image>("ImgBoss");
   if (label != nullptr) {
     label->SetText(Text(TextId::LevelNumber, scenes->Progression().ArchiveInfo()._curLevelIndex + 1));
-    if (end != nullptr) label->SetColor(end->color());
+    label->SetColor(eng::Color::White());  // on the dark glass
   }
   Show("TextLevelNum", true);
   Show("ImgBoss", scenes->IsBossFloor());
@@ -224,7 +234,7 @@ void UI_IF_GameTop::RefreshUIColor() {
   };
   colour(Child<eng::ui::Text>("TextLevelBegin"), pack ? eng::Color::White() : accent);
   colour(Child<eng::ui::Text>("TextLevelEnd"), accent);
-  if (!pack) colour(Child<eng::ui::Text>("TextLevelNum"), accent);
+  // The name in play stays white on the dark glass.
   if (LastGameState == EGameState::GameMain) ColourCells();
 }
 

@@ -2,7 +2,9 @@
 // The top bar "GameTop" (Fixed layer, open for the whole run): in the menu, one cell per level
 // of the chapter (done, current, to come; the guide level and the boss level longer, with their
 // icons) between the chapter's first and last level numbers; in play, the level's name (and the
-// boss mark on boss floors) fading in over the cells.
+// boss mark on boss floors) fading in over the cells. In play the bar is slimmer and see-through
+// (a dark glass pill with a white name), so what lies at the far end of a deep level, such as an
+// exit pad, shows through it; the menu keeps the white pill.
 
 #include <memory>
 #include <vector>
@@ -30,6 +32,10 @@ class UI_IF_GameTop : public KitForm {
 
   void RefreshMainUI();
   void RefreshGameUI();
+  // The bar in play (slim, dark glass) or in the menu (the template's white pill).
+  void UsePlayLook(bool play);
+  static constexpr float kPlayBarWidth = 400, kPlayBarHeight = 84;
+  static eng::Color PlayBarColor() { return {0.08f, 0.09f, 0.14f, 0.55f}; }
 
   // Set in the template: the two cell templates and the current level's cell colour.
   std::shared_ptr<eng::Template> _cellShort;
@@ -45,6 +51,8 @@ class UI_IF_GameTop : public KitForm {
   int RebuildCount() const { return _rebuilds; }
 
  private:
+  eng::Vec2 _menuBarSize{0.0f};
+  eng::Color _menuBarColor = eng::Color::White();
   void BuildCells();
   void ColourCells();
   eng::Routine Pulse(int current);

@@ -162,8 +162,13 @@ TEST(AudioSystem, HeadlessOrWithoutAnOutputGetsTheSilentDevice) {
   EXPECT_TRUE(device->IsSilent());
   EXPECT_STREQ(device->Name(), "silent");
 
-  setenv("SDL_AUDIODRIVER", "no-such-output", 1);
   LogCapture log;
+  AudioSystem::SetOutputOpener(nullptr);  // a program without a sounding output
+  EXPECT_TRUE(AudioSystem::OpenDevice(false)->IsSilent());
+  EXPECT_TRUE(log.Contains("Audio: silent (no audio output)"));
+
+  UseSdlAudioOutput();
+  setenv("SDL_AUDIODRIVER", "no-such-output", 1);
   std::unique_ptr<AudioDevice> fallback = AudioSystem::OpenDevice(false);
   EXPECT_TRUE(fallback->IsSilent());
   EXPECT_TRUE(log.Contains("Audio: silent (no audio output)"));

@@ -1,3 +1,4 @@
+#include "engine/log/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ShapeQueries.h"
 
@@ -69,20 +70,20 @@ TEST(PhysicsWorldDrop, FallsUnderGravityAndLandsWhenItShould) {
   // Free fall for one second: semi-implicit Euler, y_n = y0 - g dt^2 n (n + 1) / 2.
   s.Steps(50);
   float expected = 10.0f - 9.81f * kDt * kDt * 50 * 51 / 2;
-  EXPECT_NEAR(s.w.BodyPose(body).position.y, expected, 1e-3f);
-  EXPECT_NEAR(s.w.Velocity(body).y, -9.81f * 1.0f, 1e-3f);
+  EXPECT_NEAR(s.w.bodyPose(body).position.y, expected, 1e-3f);
+  EXPECT_NEAR(s.w.velocity(body).y, -9.81f * 1.0f, 1e-3f);
   // Contact begins when the sphere's bottom reaches the ground: fall of 9.5 takes ~1.39 s.
   int enterStep = -1;
   for (int i = 50; i < 150 && enterStep < 0; ++i) {
     s.w.Step();
-    for (const ContactEvent& e : s.w.StepEvents())
+    for (const ContactEvent& e : s.w.stepEvents())
       if (e.kind == ContactEvent::Kind::Enter && !e.trigger) enterStep = i + 1;
   }
   float landing = std::sqrt(2.0f * 9.5f / 9.81f) / kDt;
   EXPECT_NEAR(static_cast<float>(enterStep), landing, 2.0f);
   s.Steps(100);
-  EXPECT_NEAR(s.w.BodyPose(body).position.y, 0.5f, 0.02f);
-  EXPECT_NEAR(glm::length(s.w.Velocity(body)), 0.0f, 0.05f);
+  EXPECT_NEAR(s.w.bodyPose(body).position.y, 0.5f, 0.02f);
+  EXPECT_NEAR(glm::length(s.w.velocity(body)), 0.0f, 0.05f);
 }
 
 TEST(PhysicsWorldDrop, RestingContactEntersOnceAndExitsWhenLifted) {
@@ -93,7 +94,7 @@ TEST(PhysicsWorldDrop, RestingContactEntersOnceAndExitsWhenLifted) {
   EventLog log;
   for (int i = 0; i < 300; ++i) {
     s.w.Step();
-    log.Take(s.w.StepEvents(), false);
+    log.Take(s.w.stepEvents(), false);
   }
   EXPECT_EQ(log.enters, 1);
   EXPECT_EQ(log.exits, 0);
@@ -120,7 +121,7 @@ TEST(PhysicsWorldMaterial, FrictionDecidesHowFarABoxSlides) {
     s.Steps(5);
     s.w.SetVelocity(box, {5, 0, 0});
     s.Steps(100);  // two seconds
-    float x = s.w.BodyPose(box).position.x;
+    float x = s.w.bodyPose(box).position.x;
     EXPECT_GE(x, c.minDistance) << "friction " << c.friction;
     EXPECT_LE(x, c.maxDistance) << "friction " << c.friction;
   }
@@ -148,9 +149,9 @@ TEST(PhysicsWorldMaterial, BouncinessAndCombineModesDecideTheRebound) {
     bool touched = false;
     for (int i = 0; i < 250; ++i) {
       s.w.Step();
-      for (const ContactEvent& e : s.w.StepEvents())
+      for (const ContactEvent& e : s.w.stepEvents())
         if (e.kind == ContactEvent::Kind::Enter) touched = true;
-      if (touched) peakAfterBounce = std::max(peakAfterBounce, s.w.BodyPose(ball).position.y);
+      if (touched) peakAfterBounce = std::max(peakAfterBounce, s.w.bodyPose(ball).position.y);
     }
     ASSERT_TRUE(touched);
     EXPECT_EQ(peakAfterBounce > 1.5f, c.bounces) << "bounce " << c.ballBounce << " mode " << static_cast<int>(c.mode)
@@ -172,12 +173,12 @@ TEST(PhysicsWorldConstraints, EachFrozenAxisHolds) {
     desc.constraints = flags;
     BodyId b = s.Body({0, 3, 0}, desc);
     s.Attach(b, ShapeDesc::Box({0.5f, 0.5f, 0.5f}));
-    Pose start = s.w.BodyPose(b);
+    Pose start = s.w.bodyPose(b);
     s.w.AddForce(b, {3, 4, -5}, ForceMode::VelocityChange);
     s.w.AddTorque(b, {2, -3, 4}, ForceMode::VelocityChange);
-    s.w.SetVelocity(b, s.w.Velocity(b) + Vec3(1, 1, 1));  // velocities set by code respect them too
+    s.w.SetVelocity(b, s.w.velocity(b) + Vec3(1, 1, 1));  // velocities set by code respect them too
     s.Steps(40);
-    Pose end = s.w.BodyPose(b);
+    Pose end = s.w.bodyPose(b);
     for (int axis = 0; axis < 3; ++axis) {
       bool frozen = flags & (FreezePositionX << axis);
       if (frozen) {
@@ -219,10 +220,10 @@ TEST(PhysicsWorldBody, CentreOfMassDecidesHowAPushTurnsTheBody) {
     BodyId b = s.Body({0, 0, 0});
     s.Attach(b, ShapeDesc::Box({2, 0.25f, 0.25f}));
     if (c.setCom) s.w.SetCenterOfMass(b, c.com);
-    EXPECT_NEAR(glm::length(s.w.CenterOfMass(b) - c.com), 0.0f, 1e-5f);
-    EXPECT_NEAR(glm::length(s.w.BodyPose(b).position), 0.0f, 1e-5f);  // the body's frame stays put
+    EXPECT_NEAR(glm::length(s.w.centerOfMass(b) - c.com), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(s.w.bodyPose(b).position), 0.0f, 1e-5f);  // the body's frame stays put
     s.w.AddForceAtPosition(b, {0, 0, 1}, {0, 0, 0}, ForceMode::Impulse);
-    float spin = s.w.AngularVelocity(b).y;
+    float spin = s.w.angularVelocity(b).y;
     if (c.expectedSpinSign == 0.0f) {
       EXPECT_NEAR(spin, 0.0f, 1e-5f);
     } else {
@@ -253,9 +254,9 @@ TEST(PhysicsWorldForces, ModesChangeVelocityAsTheirUnitsSay) {
     s.w.AddForce(b, {10, 0, 0}, c.mode);
     s.w.SetInFixedStep(false);
     s.w.Step();
-    EXPECT_NEAR(s.w.Velocity(b).x, c.expectedDv, 1e-4f);
+    EXPECT_NEAR(s.w.velocity(b).x, c.expectedDv, 1e-4f);
     s.w.Step();  // a force added inside a step acts on the next step only
-    EXPECT_NEAR(s.w.Velocity(b).x, c.expectedDv, 1e-4f);
+    EXPECT_NEAR(s.w.velocity(b).x, c.expectedDv, 1e-4f);
   }
 }
 
@@ -268,21 +269,21 @@ TEST(PhysicsWorldForces, AForceAddedInAFrameActsOnEveryStepUntilTheNextFrame) {
   s.w.BeginFrame();
   s.Steps(1);
   s.w.AddForce(b, {10, 0, 0});
-  EXPECT_EQ(s.w.Velocity(b).x, 0.0f);
+  EXPECT_EQ(s.w.velocity(b).x, 0.0f);
   // Frame 2 holds two steps; the force acts on both.
   s.w.BeginFrame();
   s.Steps(2);
-  EXPECT_NEAR(s.w.Velocity(b).x, 2 * 10 * kDt, 1e-4f);
+  EXPECT_NEAR(s.w.velocity(b).x, 2 * 10 * kDt, 1e-4f);
   // Frame 3: nothing was added in frame 2, so nothing pushes.
   s.w.BeginFrame();
   s.Steps(1);
-  EXPECT_NEAR(s.w.Velocity(b).x, 2 * 10 * kDt, 1e-4f);
+  EXPECT_NEAR(s.w.velocity(b).x, 2 * 10 * kDt, 1e-4f);
   // A frame without a step keeps its force for the next frame's steps.
   s.w.AddForce(b, {10, 0, 0});
   s.w.BeginFrame();  // frame 4: no step
   s.w.BeginFrame();  // frame 5
   s.Steps(1);
-  EXPECT_NEAR(s.w.Velocity(b).x, 3 * 10 * kDt, 1e-4f);
+  EXPECT_NEAR(s.w.velocity(b).x, 3 * 10 * kDt, 1e-4f);
 }
 
 TEST(PhysicsWorldForces, ABodyMadeDynamicAtRunTimeTakesEachStepsForceOnce) {
@@ -306,7 +307,7 @@ TEST(PhysicsWorldForces, ABodyMadeDynamicAtRunTimeTakesEachStepsForceOnce) {
       s.w.AddForce(b, {10, 0, 0}, ForceMode::Force);
       s.w.SetInFixedStep(false);
       s.w.Step();
-      EXPECT_NEAR(s.w.Velocity(b).x, 0.1f * step, 1e-4f) << c.name << ", step " << step;
+      EXPECT_NEAR(s.w.velocity(b).x, 0.1f * step, 1e-4f) << c.name << ", step " << step;
     }
   }
 }
@@ -320,13 +321,13 @@ TEST(PhysicsWorldBody, KinematicMovePositionPushesADynamicBody) {
   s.Attach(pusher, ShapeDesc::Box({0.5f, 0.5f, 0.5f}));
   auto [ball, ballCol] = s.Ball({0, 0, 0});
   for (int i = 0; i < 60; ++i) {
-    Vec3 p = s.w.BodyPose(pusher).position;
+    Vec3 p = s.w.bodyPose(pusher).position;
     s.w.MovePosition(pusher, p + Vec3(0.05f, 0, 0));
     s.w.Step();
   }
-  EXPECT_NEAR(s.w.BodyPose(pusher).position.x, -2 + 60 * 0.05f, 1e-4f);
-  EXPECT_GT(s.w.BodyPose(ball).position.x, 0.5f);
-  EXPECT_GT(s.w.Velocity(ball).x, 0.5f);
+  EXPECT_NEAR(s.w.bodyPose(pusher).position.x, -2 + 60 * 0.05f, 1e-4f);
+  EXPECT_GT(s.w.bodyPose(ball).position.x, 0.5f);
+  EXPECT_GT(s.w.velocity(ball).x, 0.5f);
 }
 
 TEST(PhysicsWorldBody, MoveRotationAndMovePositionReachTheirTargetsInOneStep) {
@@ -339,14 +340,14 @@ TEST(PhysicsWorldBody, MoveRotationAndMovePositionReachTheirTargetsInOneStep) {
   Quat target = math::AngleAxis(30, math::kUp);
   s.w.MoveRotation(door, target);
   s.w.Step();
-  EXPECT_NEAR(math::Angle(s.w.BodyPose(door).rotation, target), 0.0f, 1e-2f);
-  EXPECT_EQ(s.w.AngularVelocity(door), Vec3(0.0f));  // the sweep is over
+  EXPECT_NEAR(math::Angle(s.w.bodyPose(door).rotation, target), 0.0f, 1e-2f);
+  EXPECT_EQ(s.w.angularVelocity(door), Vec3(0.0f));  // the sweep is over
   auto [ball, col] = s.Ball({5, 0, 0});
   s.w.SetVelocity(ball, {0, 1, 0});
   s.w.MovePosition(ball, {5, 0, 3});
   s.w.Step();
-  EXPECT_NEAR(s.w.BodyPose(ball).position.z, 3.0f, 1e-5f);
-  EXPECT_NEAR(s.w.BodyPose(ball).position.y, 1.0f * kDt, 1e-5f);  // placed, then moved on
+  EXPECT_NEAR(s.w.bodyPose(ball).position.z, 3.0f, 1e-5f);
+  EXPECT_NEAR(s.w.bodyPose(ball).position.y, 1.0f * kDt, 1e-5f);  // placed, then moved on
 }
 
 TEST(PhysicsWorldTriggers, ADroppedBodyEntersAndLeavesATriggerOnceWithoutBeingStopped) {
@@ -357,12 +358,12 @@ TEST(PhysicsWorldTriggers, ADroppedBodyEntersAndLeavesATriggerOnceWithoutBeingSt
   std::vector<ContactEvent> seen;
   for (int i = 0; i < 80; ++i) {
     s.w.Step();
-    log.Take(s.w.StepEvents(), true);
-    for (const ContactEvent& e : s.w.StepEvents()) seen.push_back(e);
+    log.Take(s.w.stepEvents(), true);
+    for (const ContactEvent& e : s.w.stepEvents()) seen.push_back(e);
   }
   EXPECT_EQ(log.enters, 1);
   EXPECT_EQ(log.exits, 1);
-  EXPECT_LT(s.w.BodyPose(ball).position.y, 3.0f);  // fell through
+  EXPECT_LT(s.w.bodyPose(ball).position.y, 3.0f);  // fell through
   ASSERT_FALSE(seen.empty());
   const ContactEvent& enter = seen.front();
   EXPECT_TRUE((enter.a == trigger && enter.b == col) || (enter.a == col && enter.b == trigger));
@@ -382,7 +383,7 @@ TEST(PhysicsWorldTriggers, EachColliderOfACompoundBodyCountsSeparately) {
   int maxInside = 0;
   for (int i = 0; i < 120; ++i) {
     s.w.Step();
-    log.Take(s.w.StepEvents(), true);
+    log.Take(s.w.stepEvents(), true);
     int inside = 0;
     for (ColliderId p : parts) inside += s.w.AreTouching(trigger, p);
     maxInside = std::max(maxInside, inside);
@@ -410,7 +411,7 @@ TEST(PhysicsWorldTriggers, OnlyPairsWithABodyReport) {
     s.w.SetColliderPose(loose, {{x, 1, -2}, Quat(1, 0, 0, 0)});
     s.w.MovePosition(carrier, {x, 1, 2});
     s.w.Step();
-    for (const ContactEvent& e : s.w.StepEvents()) {
+    for (const ContactEvent& e : s.w.stepEvents()) {
       if (e.a == loose || e.b == loose) ++looseEvents;
       bool withWall = (e.a == wall || e.b == wall) && (e.a == carried || e.b == carried);
       if (withWall && e.kind != ContactEvent::Kind::Stay) (e.kind == ContactEvent::Kind::Enter ? wallEnters : wallExits)++;
@@ -443,7 +444,7 @@ TEST(PhysicsWorldTriggers, LeavingTheWorldEndsPairsAtOnceAndOnlyOnce) {
     EventLog log;
     for (int i = 0; i < 5; ++i) {
       s.w.Step();
-      log.Take(s.w.StepEvents(), true);
+      log.Take(s.w.stepEvents(), true);
     }
     EXPECT_EQ(log.exits, 0) << static_cast<int>(how);
     // Coming back in gives a fresh enter.
@@ -452,7 +453,7 @@ TEST(PhysicsWorldTriggers, LeavingTheWorldEndsPairsAtOnceAndOnlyOnce) {
       if (how == How::DisableCollider) s.w.SetColliderEnabled(col, true);
       else s.w.SetBodyEnabled(ball, true);
       s.w.Step();
-      log.Take(s.w.StepEvents(), true);
+      log.Take(s.w.stepEvents(), true);
       EXPECT_EQ(log.enters, 1) << static_cast<int>(how);
     }
     // A destroyed body leaves its collider behind as a static one: static-static never pairs.
@@ -473,7 +474,7 @@ TEST(PhysicsWorldTriggers, ABoxResizedEveryStepSweepsOverABody) {
     float len = i <= 20 ? i * 0.5f : (40 - i) * 0.5f;
     s.w.SetColliderShape(beam, ShapeDesc::Box({0.05f, 0.05f, len * 0.5f}, {0, 0, len * 0.5f}));
     s.w.Step();
-    for (const ContactEvent& e : s.w.StepEvents())
+    for (const ContactEvent& e : s.w.stepEvents())
       if (e.kind != ContactEvent::Kind::Stay) (e.kind == ContactEvent::Kind::Enter ? enterAt : exitAt).push_back(i);
   }
   ASSERT_EQ(enterAt.size(), 1u);
@@ -490,15 +491,15 @@ TEST(PhysicsWorldBody, ABodyAddedAtRunTimeTakesOverItsCollider) {
   d.pose.position = {0, 3, 0};
   ColliderId col = s.w.CreateCollider(d);
   s.Steps(10);
-  EXPECT_EQ(s.w.ColliderWorldPose(col).position.y, 3.0f);
+  EXPECT_EQ(s.w.colliderWorldPose(col).position.y, 3.0f);
   BodyId b = s.Body({0, 3, 0});
   s.w.AttachCollider(col, b, {});
   EventLog log;
   for (int i = 0; i < 100; ++i) {
     s.w.Step();
-    log.Take(s.w.StepEvents(), false);
+    log.Take(s.w.stepEvents(), false);
   }
-  EXPECT_NEAR(s.w.ColliderWorldPose(col).position.y, 0.5f, 0.03f);
+  EXPECT_NEAR(s.w.colliderWorldPose(col).position.y, 0.5f, 0.03f);
   EXPECT_EQ(log.enters, 1);
 }
 
@@ -515,9 +516,9 @@ TEST(PhysicsWorldLayers, TheMatrixDecidesWhatTouches) {
     s.Attach(ball, ShapeDesc::Sphere(0.5f), Vec3(0.0f), false, 8);
     s.Steps(120);
     if (c.collide) {
-      EXPECT_NEAR(s.w.BodyPose(ball).position.y, c.expectedY, 0.05f);
+      EXPECT_NEAR(s.w.bodyPose(ball).position.y, c.expectedY, 0.05f);
     } else {
-      EXPECT_LT(s.w.BodyPose(ball).position.y, c.expectedY);
+      EXPECT_LT(s.w.bodyPose(ball).position.y, c.expectedY);
     }
   }
 }
@@ -528,10 +529,10 @@ TEST(PhysicsWorldLayers, ChangingTheMatrixAtRunTimeDropsExistingPairs) {
   BodyId ball = s.Body({0, 0.5f, 0});
   s.Attach(ball, ShapeDesc::Sphere(0.5f), Vec3(0.0f), false, 8);
   s.Steps(20);
-  EXPECT_NEAR(s.w.BodyPose(ball).position.y, 0.5f, 0.05f);
+  EXPECT_NEAR(s.w.bodyPose(ball).position.y, 0.5f, 0.05f);
   s.w.SetLayerCollision(8, 10, false);
   s.Steps(60);
-  EXPECT_LT(s.w.BodyPose(ball).position.y, -1.0f);
+  EXPECT_LT(s.w.bodyPose(ball).position.y, -1.0f);
 }
 
 TEST(PhysicsWorldLayers, ChildCollidersOnOtherLayersFollowTheMatrix) {
@@ -542,7 +543,7 @@ TEST(PhysicsWorldLayers, ChildCollidersOnOtherLayersFollowTheMatrix) {
   s.Attach(b, ShapeDesc::Sphere(0.5f), {0, 0, 0}, false, 9);   // passes the ground
   s.Attach(b, ShapeDesc::Sphere(0.5f), {0, 1.0f, 0}, false, 0);  // rests on it
   s.Steps(150);
-  EXPECT_NEAR(s.w.BodyPose(b).position.y, -0.5f, 0.05f);
+  EXPECT_NEAR(s.w.bodyPose(b).position.y, -0.5f, 0.05f);
 }
 
 TEST(PhysicsWorldRays, HitsTheNearestSolidColliderInTheMask) {
@@ -740,6 +741,47 @@ TEST(PhysicsWorldOverlap, SphereAndBoxFindSolidsAndOptionallyTriggers) {
   EXPECT_EQ(out, (std::vector<ColliderId>{near, trigger}));
 }
 
+// A pile of bodies all on top of one another (a broken template): the broadphase keeps at most
+// its limit of pairs, logs that once, and the world keeps stepping; below the limit every pair is
+// kept; bodies that come apart free pairs for the others.
+TEST(PhysicsWorldPairs, APileOfBodiesKeepsAtMostThePairLimit) {
+  struct Case {
+    int bodies, limit;
+    size_t pairs;
+    bool logged;
+  } cases[] = {{20, 1 << 16, 190, false}, {20, 50, 50, true}, {2, 1, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bodies);
+    World world;
+    EXPECT_EQ(world.w.pairLimit(), 1 << 16);
+    world.w.SetPairLimit(c.limit);
+    LogCapture log;
+    BodyDesc held;  // kinematic: the pile stays piled
+    held.isKinematic = true;
+    for (int i = 0; i < c.bodies; ++i) world.Ball(Vec3(0, 5, 0), 0.5f, {}, held);
+    world.Steps(3);
+    EXPECT_EQ(world.w.overlappingPairCount(), c.pairs);
+    EXPECT_EQ(log.Count("overlapping pairs; further pairs are ignored"), c.logged ? 1u : 0u);
+  }
+  // Past the limit, pairs come back as others go.
+  World world;
+  world.w.SetPairLimit(1);
+  BodyDesc held;
+  held.isKinematic = true;
+  world.Ball(Vec3(0, 5, 0), 0.5f, {}, held);
+  auto b = world.Ball(Vec3(0, 5, 0), 0.5f, {}, held);
+  auto c = world.Ball(Vec3(10, 5, 0), 0.5f, {}, held);
+  world.Steps(2);
+  EXPECT_EQ(world.w.overlappingPairCount(), 1u);
+  world.w.DestroyBody(b.first);
+  world.w.DestroyCollider(b.second);
+  world.Steps(1);
+  EXPECT_EQ(world.w.overlappingPairCount(), 0u);
+  world.w.SetBodyPose(c.first, {Vec3(0, 5, 0), Quat(1, 0, 0, 0)});
+  world.Steps(2);
+  EXPECT_EQ(world.w.overlappingPairCount(), 1u);
+}
+
 TEST(PhysicsWorldDeterminism, SameInputsGiveTheSameResults) {
   auto run = [](std::vector<Pose>& poses, std::vector<int>& eventCounts) {
     World s;
@@ -757,9 +799,9 @@ TEST(PhysicsWorldDeterminism, SameInputsGiveTheSameResults) {
     s.StaticBox({0, 0.5f, 0}, {1, 0.5f, 1}, true);
     for (int i = 0; i < 300; ++i) {
       s.w.Step();
-      eventCounts.push_back(static_cast<int>(s.w.StepEvents().size()));
+      eventCounts.push_back(static_cast<int>(s.w.stepEvents().size()));
     }
-    for (BodyId b : bodies) poses.push_back(s.w.BodyPose(b));
+    for (BodyId b : bodies) poses.push_back(s.w.bodyPose(b));
   };
   std::vector<Pose> a, b;
   std::vector<int> ea, eb;

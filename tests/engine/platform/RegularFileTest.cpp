@@ -69,6 +69,19 @@ TEST_F(RegularFileTest, EachKindOfPathGivesItsAnswer) {
   EXPECT_EQ(NonRegularKind(ten), "");
 }
 
+// A file may hold more than it states (a file growing while it is read; /proc files state 0
+// bytes): what follows the stated size is read too, and still held to the limit.
+TEST_F(RegularFileTest, MoreThanTheStatedSizeIsReadAndLimited) {
+  std::string out;
+  ASSERT_TRUE(ReadRegularFile("/proc/self/status", 1 << 20, out).ok());
+  EXPECT_NE(out.find("Name:"), std::string::npos);
+  EXPECT_GT(out.size(), 100u);
+  const FileRead limited = ReadRegularFile("/proc/self/status", 100, out);
+  EXPECT_EQ(limited.status, FileReadStatus::TooLarge);
+  EXPECT_NE(limited.error.find("more than 100 bytes"), std::string::npos) << limited.error;
+  EXPECT_TRUE(out.empty());
+}
+
 TEST_F(RegularFileTest, BytesAsWellAsText) {
   const std::string path = Write("bin", std::string("\0\1\2", 3));
   std::vector<uint8_t> bytes;

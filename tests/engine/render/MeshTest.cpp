@@ -1,3 +1,4 @@
+#include "engine/log/Log.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 #include "tests/engine/render/DamagedTexts.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -123,6 +125,50 @@ TEST(MeshJsonTest, RejectsBrokenFilesWithTheReason) {
   EXPECT_NE(error.find("/nonexistent/mesh.json: no such file"), std::string::npos) << error;
 }
 
+// The plain files the generators write take a direct reader; a file with any other key takes the
+// JSON document path. Both must give the same mesh, bit for bit, whatever the numbers look like.
+TEST(MeshJsonTest, TheDirectReaderAndTheDocumentAgree) {
+  const char* cases[] = {
+      R"({"name":"A","positions":[0.16240000000000002,0.8536,0.3789, 1,0,0, 0,1,0],"indices":[0,1,2]})",
+      R"({"positions": [ -0, 1e-3, 2.5E+2,  -1.5e-7, 3, 16777217,  0.1, 0.2, 0.30000000000000004 ],
+          "normals": [0,0,1, 0,0,1, 0,0,1], "uvs": [0,0, 1,0, 0,1],
+          "colors": [1,0,0,1, 0,1,0,1, 0,0,1,0.5], "indices": [0,1,2, 2,1,0],
+          "submeshes": [{"count": 3, "start": 0}, {"start": 3, "count": 3}]})",
+      "{\n\t\"indices\" : [ 0 , 2 , 1 ] ,\r\n \"positions\" : [0,0,0,1,0,0,0,1,0] }",
+  };
+  for (const char* text : cases) {
+    std::string plain = text, other = text;
+    other.insert(other.find('{') + 1, "\"extra\": {\"any\": [true, null]}, ");
+    Mesh direct, document;
+    std::string error;
+    ASSERT_TRUE(ParseMeshJson(plain, "Mesh/Same", direct, error)) << error;
+    ASSERT_TRUE(ParseMeshJson(other, "Mesh/Same", document, error)) << error;
+    EXPECT_EQ(direct.name, document.name) << text;
+    ASSERT_EQ(direct.positions.size(), document.positions.size()) << text;
+    auto same = [](const auto& a, const auto& b) {
+      return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+    };
+    EXPECT_TRUE(same(direct.positions, document.positions)) << text;
+    EXPECT_TRUE(same(direct.normals, document.normals)) << text;
+    EXPECT_TRUE(same(direct.uvs, document.uvs)) << text;
+    EXPECT_TRUE(same(direct.colors, document.colors)) << text;
+    EXPECT_EQ(direct.indices, document.indices) << text;
+    ASSERT_EQ(direct.submeshes.size(), document.submeshes.size()) << text;
+    for (size_t i = 0; i < direct.submeshes.size(); ++i) {
+      EXPECT_EQ(direct.submeshes[i].indexStart, document.submeshes[i].indexStart);
+      EXPECT_EQ(direct.submeshes[i].indexCount, document.submeshes[i].indexCount);
+    }
+  }
+  // Numbers JSON forbids fail on both paths.
+  for (const char* bad : {R"({"positions":[01,0,0],"indices":[0,0,0]})", R"({"positions":[.5,0,0],"indices":[0,0,0]})",
+                          R"({"positions":[1.,0,0],"indices":[0,0,0]})", R"({"positions":[+1,0,0],"indices":[0,0,0]})",
+                          R"({"positions":[NaN,0,0],"indices":[0,0,0]})"}) {
+    Mesh m;
+    std::string error;
+    EXPECT_FALSE(ParseMeshJson(bad, "Mesh/Bad", m, error)) << bad;
+  }
+}
+
 // Every prefix and a sweep of single-byte changes of good files: each must parse or fail with a
 // message, never crash or leave a mesh that fails its own check.
 TEST(MeshJsonTest, TruncatedAndCorruptedFilesFailCleanly) {
@@ -195,6 +241,44 @@ TEST(ImageTest, PngRoundTripKeepsBottomRowFirst) {
   const uint8_t junk[] = {1, 2, 3, 4};
   EXPECT_FALSE(DecodeImage(junk, sizeof junk, "Image/Junk", t, error));
   EXPECT_NE(error.find("Image/Junk: cannot decode"), std::string::npos) << error;
+}
+
+// An image file kept to decode on first use: its size is known at once, its pixels when asked;
+// bytes that are no image fail at once, and image data broken past a good header shows magenta.
+TEST(ImageTest, EncodedTextureDecodesOnFirstUse) {
+  Image image;
+  image.width = 3;
+  image.height = 2;
+  image.rgba.assign(3 * 2 * 4, 0);
+  image.rgba[0] = 255;  // bottom-left red
+  image.rgba[3] = 255;
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("velmora_lazy_" + std::to_string(::getpid()) + ".png")).string();
+  std::string error;
+  ASSERT_TRUE(WritePng(path, image, error)) << error;
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(path.c_str());
+
+  Texture t;
+  ASSERT_TRUE(t.SetEncoded(bytes, "Image/Lazy", error)) << error;
+  EXPECT_FALSE(t.IsDecoded());
+  EXPECT_EQ(t.Width(), 3);
+  EXPECT_EQ(t.Height(), 2);
+  EXPECT_EQ(t.GetPixel(0, 0), Color(1, 0, 0, 1));
+  EXPECT_TRUE(t.IsDecoded());
+  EXPECT_EQ(t.Pixels().size(), 3u * 2u * 4u);
+
+  Texture junk;
+  EXPECT_FALSE(junk.SetEncoded("not an image", "Image/Junk", error));
+  EXPECT_NE(error.find("Image/Junk: cannot decode"), std::string::npos) << error;
+
+  // The header intact, the compressed rows cut off.
+  Texture broken;
+  LogCapture log;
+  ASSERT_TRUE(broken.SetEncoded(bytes.substr(0, 40), "Image/Broken", error)) << error;
+  EXPECT_EQ(broken.GetPixel(2, 1), Color(1, 0, 1, 1));
+  EXPECT_TRUE(log.Contains("Image/Broken: cannot decode image"));
 }
 
 TEST(SpriteTest, SizeAndUvFromRectAndPixelsPerUnit) {

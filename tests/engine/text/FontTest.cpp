@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <hb.h>
 
 #include "engine/log/Log.h"
@@ -62,6 +64,26 @@ TEST(FontSet, MissingOrBrokenFaceFailsNamingTheFile) {
   const std::string notFont = std::string(VELMORA_SOURCE_DIR) + "/CMakeLists.txt";
   EXPECT_EQ(FontSet::Load({{notFont, {}}}, &error), nullptr);
   EXPECT_NE(error.find(notFont), std::string::npos) << error;
+
+  // An empty file, read in one go, is told apart from a missing one.
+  const std::string empty = ::testing::TempDir() + "velmora-empty-font.ttf";
+  { std::ofstream(empty, std::ios::binary); }
+  EXPECT_EQ(FontSet::Load({{empty, {}}}, &error), nullptr);
+  EXPECT_NE(error.find("empty: " + empty), std::string::npos) << error;
+
+  // A fallback face that is no font is found out when a character first needs it: the set
+  // loads, the face draws nothing, one error line names it.
+  {
+    LogCapture late;
+    auto set = FontSet::Load({{faces[0].path, {}}, {notFont, {"Hang"}}}, &error);
+    ASSERT_NE(set, nullptr) << error;
+    EXPECT_FALSE(late.Contains(notFont));
+    EXPECT_EQ(set->FaceFor(U'A', Script("Latn")), 0);
+    EXPECT_FALSE(late.Contains(notFont)) << "the fallback is not read for what the first face draws";
+    EXPECT_EQ(set->FaceFor(U'게', Script("Hang")), -1);
+    EXPECT_EQ(set->FaceFor(U'가', Script("Hang")), -1);
+    EXPECT_EQ(late.Count("Font face file is not a font FreeType can read: " + notFont), 1u);
+  }
 
   EXPECT_EQ(FontSet::Load({{faces[0].path, {"1"}}}, &error), nullptr);
   EXPECT_NE(error.find("'1'"), std::string::npos) << error;

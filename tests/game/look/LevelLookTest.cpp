@@ -34,6 +34,7 @@
 #include "game/player/GL_Character.h"
 #include "game/ui/SUIFW/BaseUIForm.h"
 #include "game/ui/SUIFW/UIManager.h"
+#include "game/ui/screens/UI_IF_Game.h"
 #include "tests/engine/window/WindowTestSupport.h"
 
 namespace velmora {
@@ -132,6 +133,81 @@ TEST_F(LevelLook, TheExitPadOfADeepLevelIsInsideTheFrame) {
     GL_Game::instance().SetGameState(EGameState::GameMain);
     Frames(3);
   }
+}
+
+// The exit pad, seen directly or through the top bar's glass: clearly green.
+bool LooksLikeThePad(const Color& c) { return c.g > c.r + 0.15f && c.g > c.b + 0.08f && c.g > 0.35f; }
+
+// With the HUD on, the far end of a deep level stays visible: about as much of Level24's exit
+// pad shows as with the HUD's top row and bar taken away.
+TEST_F(LevelLook, TheHudLeavesTheExitPadOfADeepLevelVisible) {
+  ASSERT_TRUE(BuildProgressionLevel("Level24", ELevelType::Normal));
+  GL_Game::instance().SetGameState(EGameState::Playing);
+  Frames(60);  // the top bar's name has faded in
+  // The middle of the top third, where the pad lies (the HUD's accent buttons are at the sides).
+  auto padPixels = [](const eng::Texture& shot) {
+    int n = 0;
+    for (int y = shot.Height() * 2 / 3; y < shot.Height(); ++y)
+      for (int x = shot.Width() / 4; x < shot.Width() * 3 / 4; ++x) n += LooksLikeThePad(shot.GetPixel(x, y)) ? 1 : 0;
+    return n;
+  };
+  const int withHud = padPixels(*Shot("exit-Level24-hud.png"));
+  std::vector<eng::GameObject*> rows;
+  for (const char* form : {"Game", "GameTop"}) {
+    SUIFW::BaseUIForm* f = SUIFW::UIManager::Existing()->GetUI(form);
+    ASSERT_NE(f, nullptr) << form;
+    eng::Transform* root = f->transform()->Find("root");
+    ASSERT_NE(root, nullptr) << form;
+    rows.push_back(root->gameObject());
+  }
+  for (eng::GameObject* row : rows) row->SetActive(false);
+  Frames(1);
+  const int without = padPixels(*Shot("exit-Level24-no-hud.png"));
+  for (eng::GameObject* row : rows) row->SetActive(true);
+  std::printf("Level24 exit pad pixels: %d with the HUD, %d without (%.0f %%)\n", withHud, without,
+              100.0f * withHud / std::max(without, 1));
+  ASSERT_GT(without, 1000) << "the pad is in the frame";
+  EXPECT_GE(withHud, without * 0.8f) << "the HUD hides the exit pad";
+  GL_Game::instance().SetGameState(EGameState::GameMain);
+  Frames(3);
+}
+
+// A Dark level in play with the HUD on: away from the figure the floor is dark, and the guards'
+// cones read through the darkness (each cone's fill against the same pixel with the cones off).
+TEST_F(LevelLook, TheConesReadThroughTheDarkOfADarkLevel) {
+  ASSERT_TRUE(BuildProgressionLevel("Dark01", ELevelType::Dark));
+  GL_Game::instance().SetGameState(EGameState::Playing);
+  Frames(30);
+  auto* hud = dynamic_cast<UI_IF_Game*>(SUIFW::UIManager::Existing()->GetUI("Game"));
+  ASSERT_NE(hud, nullptr);
+  ASSERT_NE(hud->Shade(), nullptr);
+  EXPECT_TRUE(hud->Shade()->Shown()) << "the darkness is on";
+  std::vector<GL_ConeOfSight*> cones = eng::Object::FindObjectsOfType<GL_ConeOfSight>();
+  ASSERT_GE(cones.size(), 2u);
+  const auto lit = Shot("dark-cones.png");
+  for (GL_ConeOfSight* cone : cones) cone->gameObject()->GetComponent<eng::MeshRenderer>()->SetEnabled(false);
+  const auto unlit = Shot("dark-no-cones.png");
+  for (GL_ConeOfSight* cone : cones) cone->gameObject()->GetComponent<eng::MeshRenderer>()->SetEnabled(true);
+  const eng::CameraView view = View();
+  auto at = [&](const eng::Texture& shot, Vec3 world) {
+    const Vec3 p = view.WorldToScreenPoint(world, Screen());
+    return shot.GetPixel(int(p.x), int(p.y));
+  };
+  const Vec3 figure = GL_Character::Figure()->transform()->position();
+  EXPECT_GT(Luminance(at(*unlit, figure + Vec3(1.0f, 0, 0))), 0.3f) << "the floor in the figure's light";
+  for (GL_ConeOfSight* cone : cones) {
+    const eng::Transform* t = cone->transform();
+    const Vec3 fill = t->position() + t->right() * (cone->_maxDistance * 0.3f);
+    const Color withCone = at(*lit, fill), floor = at(*unlit, fill);
+    const float contrast = Contrast(withCone, floor);
+    std::printf("Dark01, HUD on: cone fill against the dark floor %.2f:1 (cone luminance %.3f, floor %.3f)\n",
+                contrast, Luminance(withCone), Luminance(floor));
+    EXPECT_LT(Luminance(floor), 0.05f) << "the floor away from the figure is dark";
+    EXPECT_GE(contrast, 2.0f) << "the cone against the dark floor";
+  }
+  GL_Game::instance().SetGameState(EGameState::GameMain);
+  Frames(3);
+  EXPECT_FALSE(hud->Shade()->Shown()) << "out of play the darkness goes";
 }
 
 // Every material of a floor slab (layer "Ground") or of the paint on one, in the levels the

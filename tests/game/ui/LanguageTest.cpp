@@ -113,6 +113,46 @@ TEST_F(LanguageTest, LabelsStartInTheSavedLanguage) {
   EXPECT_EQ(label->fontStyle, eng::ui::FontStyle::Italic);  // a rich-text label keeps its style
 }
 
+// Arabic reads right to left: every text's left and right alignments swap (centred ones stay),
+// and back with the next language.
+TEST_F(LanguageTest, ArabicMirrorsTheTextsLeftAndRightAlignments) {
+  using eng::TextAnchor;
+  struct Case {
+    TextAnchor set, inArabic;
+  };
+  const Case cases[] = {{TextAnchor::UpperLeft, TextAnchor::UpperRight},   {TextAnchor::MiddleLeft, TextAnchor::MiddleRight},
+                        {TextAnchor::LowerRight, TextAnchor::LowerLeft},   {TextAnchor::MiddleRight, TextAnchor::MiddleLeft},
+                        {TextAnchor::MiddleCenter, TextAnchor::MiddleCenter}, {TextAnchor::UpperCenter, TextAnchor::UpperCenter}};
+  std::vector<eng::ui::Text*> labels;
+  for (const Case& c : cases) {
+    eng::GameObject* o = eng::GameObject::Create("Label");
+    o->AddComponent<eng::ui::RectTransform>()->SetSizeDelta({600, 100});
+    auto* label = o->AddComponent<eng::ui::Text>();
+    label->alignment = c.set;
+    label->SetFontSize(40);
+    label->SetText("Hello");
+    labels.push_back(label);
+  }
+  auto lineLeft = [](eng::ui::Text* label) {
+    label->GetMesh();
+    return label->layout().lines.empty() ? -1e9f : label->layout().lines[0].left;
+  };
+  const float leftInEnglish = lineLeft(labels[1]), rightInEnglish = lineLeft(labels[3]);
+  ASSERT_LT(leftInEnglish + 100, rightInEnglish) << "the fonts lay the texts out";
+  for (ELanguage language : {ELanguage::AR, ELanguage::FR}) {
+    SCOPED_TRACE(static_cast<int>(language));
+    LanguageMgr::GetInstance().Language(language);
+    const bool arabic = language == ELanguage::AR;
+    for (size_t i = 0; i < std::size(cases); ++i)
+      EXPECT_EQ(labels[i]->Settings().anchor, arabic ? cases[i].inArabic : cases[i].set) << i;
+    // The laid-out line moves to the other end at once; the alignment field keeps its value.
+    EXPECT_FLOAT_EQ(lineLeft(labels[1]), arabic ? rightInEnglish : leftInEnglish);
+    EXPECT_FLOAT_EQ(lineLeft(labels[3]), arabic ? leftInEnglish : rightInEnglish);
+    EXPECT_EQ(labels[1]->alignment, TextAnchor::MiddleLeft);
+  }
+  LanguageMgr::GetInstance().Language(ELanguage::EN);
+}
+
 TEST_F(LanguageTest, FirstRunTakesTheDeviceLanguageThroughTheSaveOwner) {
   const std::pair<const char*, ELanguage> cases[] = {
       {"Russian", ELanguage::RU}, {"Arabic", ELanguage::AR}, {"Indonesian", ELanguage::ID},

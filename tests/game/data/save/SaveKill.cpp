@@ -4,9 +4,11 @@
 // newer than the one being saved. Each round continues from what the last one left.
 //
 // The child reports each record twice: once asked for (RealSaveData has returned) and once known
-// to be on disk. Written in the call, as now, the two are the same, and the file must hold the
-// last record written or the one being written.
-//   save_kill ROUNDS [SEED]
+// to be on disk. Written in the call, the two are the same, and the file must hold the last
+// record written or the one being written. With --background the child saves as the game does,
+// through the writer thread: a record is known on disk after a FlushSaves (every fourth), and the
+// file may hold any record from the last one known on disk to the newest handed over.
+//   save_kill ROUNDS [SEED] [--background]
 // prints one line of figures and "save kill ok ROUNDS" (exit 0), or what went wrong (exit 1).
 
 #include <signal.h>
@@ -23,6 +25,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "game/data/save/GL_CoreData.h"
@@ -55,10 +58,11 @@ int32_t NumberOf(const ArchivedData_Character& r) {
   return n;
 }
 
-std::unique_ptr<GL_CoreData> Open(const std::string& dir) {
+std::unique_ptr<GL_CoreData> Open(const std::string& dir, bool background = false) {
   auto core = std::make_unique<GL_CoreData>();
   velmora::CoreDataSettings settings;
   settings.persistentDataPath = dir;
+  settings.backgroundWriter = background;
   core->Configure(settings);
   core->LoadArchivedData();
   return core;
@@ -71,8 +75,8 @@ struct Report {
 };
 
 // Saves records n + 1, n + 2, ... for ever, reporting each one asked for and on disk.
-[[noreturn]] void Child(const std::string& dir, int out) {
-  std::unique_ptr<GL_CoreData> core = Open(dir);
+[[noreturn]] void Child(const std::string& dir, int out, bool background) {
+  std::unique_ptr<GL_CoreData> core = Open(dir, background);
   int32_t n = core->IsFirstGame() ? 0 : core->MoneyNumber();
   auto report = [out](int32_t number, int32_t onDisk) {
     const Report r{number, onDisk};
@@ -84,7 +88,12 @@ struct Report {
     core->SaveData();
     if (!core->RealSaveData()) _exit(3);
     report(n, 0);
-    report(n, 1);  // written in the call
+    if (!background) {
+      report(n, 1);  // written in the call
+    } else if (n % 4 == 0) {
+      core->FlushSaves();
+      report(n, 1);
+    }
   }
 }
 
@@ -102,12 +111,18 @@ bool Read(int fd, Report& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: save_kill ROUNDS [SEED]\n";
+  bool background = false;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--background") background = true;
+    else args.push_back(argv[i]);
+  }
+  if (args.empty()) {
+    std::cerr << "usage: save_kill ROUNDS [SEED] [--background]\n";
     return 2;
   }
-  const int rounds = std::atoi(argv[1]);
-  const unsigned seed = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : std::random_device{}();
+  const int rounds = std::atoi(args[0].c_str());
+  const unsigned seed = args.size() > 1 ? static_cast<unsigned>(std::strtoul(args[1].c_str(), nullptr, 10)) : std::random_device{}();
   eng::Log::SetStderrEnabled(false);
   char pattern[] = "/tmp/velmora-savekill-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
@@ -129,7 +144,7 @@ int main(int argc, char** argv) {
     if (pid < 0) return fail("no fork", round);
     if (pid == 0) {
       close(fds[0]);
-      Child(dir, fds[1]);
+      Child(dir, fds[1], background);
     }
     close(fds[1]);
     // Let it save a few records (none at times), then kill it at a random instant.
