@@ -291,6 +291,25 @@ UI_Item_ToggleTrailing* UI_IF_SelectSkin::TrailingToggle(int trailingID) const {
 // ---- every frame ----
 
 void UI_IF_SelectSkin::onUpdate() {
+  // The screen is laid out for the reference height; on a shorter shape (a tablet's 4:3) it is
+  // scaled down as a whole so that the pages and the buy row keep apart.
+  if (auto* root = Child<eng::ui::RectTransform>("root")) {
+    const float height = CanvasSize().y;
+    const float scale = std::min(1.0f, height / kLayoutHeight);
+    if (root->transform()->localScale().x != scale) {
+      if (!_rootOffsetsKept) {
+        _rootOffsetMin = root->offsetMin();
+        _rootOffsetMax = root->offsetMax();
+        _rootOffsetsKept = true;
+      }
+      // The full reference height, around the middle, then scaled to the screen's (back to its
+      // own offsets on a screen tall enough).
+      const float extra = scale < 1.0f ? (kLayoutHeight - height) * 0.5f : 0.0f;
+      root->SetOffsetMin(scale < 1.0f ? eng::Vec2(0, -extra) : _rootOffsetMin);
+      root->SetOffsetMax(scale < 1.0f ? eng::Vec2(0, extra) : _rootOffsetMax);
+      root->transform()->SetLocalScale({scale, scale, 1.0f});
+    }
+  }
   if (auto* buy = Child<eng::ui::Button>("BtnUnlockByMoney")) {
     const bool coinPage = curSkinUnlockType == EUnlockType::CoinUnlock1 || curSkinUnlockType == EUnlockType::CoinUnlock2;
     buy->SetInteractable(!coinPage || GL_CoreData::instance().MoneyNumber() >= CurPagePrice());

@@ -32,6 +32,7 @@ class UI_IF_SelectSkin : public KitForm, public UI_IF_SelectSkinCalls {
   static std::vector<EUnlockType> TrailingTypesOfPage(EUnlockType page);
   static constexpr float kShowDelay = 0.02f;      // the ad buttons' check after a show
   static constexpr float kUnlockMarkTime = 0.25f;  // the lock shown over a newly bought skin
+  static constexpr float kLayoutHeight = 1920.0f;  // the height the screen is laid out for
 
   std::shared_ptr<eng::Template> _skinGroup, _trailingGroup, _unlockEffect;
   std::shared_ptr<eng::Sprite> _pointOn, _pointOff;
@@ -98,6 +99,8 @@ class UI_IF_SelectSkin : public KitForm, public UI_IF_SelectSkinCalls {
   ScrollViweCenterOnChild* _trailingScroll = nullptr;
   eng::Ref<eng::GameObject> CurEffect;
   int _markedSkinID = 0;      // the skin whose unlock is being shown
+  eng::Vec2 _rootOffsetMin{0.0f}, _rootOffsetMax{0.0f};  // "root"'s own, while it is scaled to a short screen
+  bool _rootOffsetsKept = false;
   bool _refreshing = false;  // toggles are being set by the form, not by the player
 };
 

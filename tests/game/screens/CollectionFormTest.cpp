@@ -270,3 +270,47 @@ TEST_F(Collection, TheCloseButtonUpdatesTheMenusSkinDotAndTheCoinBarGetsItsColou
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+class CollectionOnATablet : public Collection {
+ protected:
+  void SetUp() override {
+    Collection::SetUp();
+    eng::ScreenInfo tablet = device.Screen();
+    tablet.width = 1536;
+    tablet.height = 2048;  // 4:3: the canvas is 1080 x 1440
+    device.SetScreen(tablet);
+    Frames(2);
+  }
+  static float Bottom(eng::GameObject* go) {
+    eng::Vec3 c[4];
+    go->GetComponent<eng::ui::RectTransform>()->GetWorldCorners(c);
+    return c[0].y;
+  }
+  static float Top(eng::GameObject* go) {
+    eng::Vec3 c[4];
+    go->GetComponent<eng::ui::RectTransform>()->GetWorldCorners(c);
+    return c[2].y;
+  }
+};
+
+TEST_F(CollectionOnATablet, TheScreenScalesDownSoThatThePagesDotsAndBuyRowKeepApart) {
+  OpenCollection();
+  EXPECT_NEAR(Form()->Child("root")->transform()->localScale().x, 1440.0f / 1920.0f, 1e-3f);
+  EXPECT_LT(Top(Form()->Child("BtnUnlockByMoney")), Bottom(Form()->Child("PointRoot_Skin")));
+  EXPECT_LT(Top(Form()->Child("PointRoot_Skin")), Bottom(Form()->Child("Skin1")));
+  EXPECT_LT(Top(Form()->Child("SkinScrollViewCenter")), Bottom(Form()->Child("ImgPlayer")));
+  // Back on a phone's shape: its own layout at full size.
+  eng::ScreenInfo phone = device.Screen();
+  phone.width = 1080;
+  phone.height = 1920;
+  device.SetScreen(phone);
+  Frames(3);
+  EXPECT_EQ(Form()->Child("root")->transform()->localScale().x, 1.0f);
+  EXPECT_EQ(Form()->Child<eng::ui::RectTransform>("root")->offsetMax(), eng::Vec2(0, 0));
+}
+
+}  // namespace
+}  // namespace velmora
