@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/meta/GL_SkinSystem.h"
 #include "game/meta/GL_TrailingSystem.h"
+#include "game/services/GL_Analytics_Logic.h"
 #include "game/ui/forms/UI_Diplomats.h"
 
 namespace velmora {
@@ -45,6 +46,14 @@ std::string RewardIconPath(const SRewardData& reward) {
     }
   }
   return {};
+}
+
+void ShowTab(const KitForm& form, const TabParts& tab, bool on, bool report) {
+  form.Show(tab.lookOn, on);
+  form.Show(tab.lookOff, !on);
+  form.Show(tab.root, on);
+  form.Show(tab.otherRoot, !on);
+  if (on && report) GL_Analytics_Logic::instance().SendLogEvent(EAnalyticsType::PageView, tab.pageView);
 }
 
 bool HasAD(const eng::Animator* animator) { return animator != nullptr && animator->GetBool("hasAD"); }

@@ -14,6 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/core/SRewardData.h"
 #include "game/meta/SSkinInfo.h"
+#include "game/ui/forms/KitForm.h"
 
 namespace velmora {
 
@@ -26,6 +27,19 @@ std::string SkinIconPath(const SSkinInfo& skin, int colour);
 std::string WornSkinIconPath();
 // The picture of a reward: the coin sprite for coins, else the skin's first icon or the trail's.
 std::string RewardIconPath(const SRewardData& reward);
+
+// One of a screen's two tabs: its looks while on and off, its root, the other tab's root, and
+// the page view it reports.
+struct TabParts {
+  const char* lookOn;
+  const char* lookOff;
+  const char* root;
+  const char* otherRoot;
+  const char* pageView;
+};
+// The tab turned on or off: its look and its root (the other tab's root the other way round);
+// turned on with `report`, its page view is sent.
+void ShowTab(const KitForm& form, const TabParts& tab, bool on, bool report);
 
 // The "hasAD" flag of an ad button's animator (false without one).
 bool HasAD(const eng::Animator* animator);

@@ -206,15 +206,11 @@ void UI_IF_SelectSkin::ReportPageView() const {
 }
 
 void UI_IF_SelectSkin::ShowTab(bool skins, bool on, bool report) {
-  const char* root = skins ? "SkinRoot" : "TrailingRoot";
-  const char* other = skins ? "TrailingRoot" : "SkinRoot";
-  const char* lookOn = skins ? "objToggleSkinOn" : "objToggleTrailingOn";
-  const char* lookOff = skins ? "objToggleSkinOff" : "objToggleTrailingOff";
-  Show(root, on);
-  Show(other, !on);
-  Show(lookOn, on);
-  Show(lookOff, !on);
-  if (on && report) GL_Analytics_Logic::instance().SendLogEvent(EAnalyticsType::PageView, skins ? "Skin-Skin" : "Skin-Tail");
+  if (skins) {
+    velmora::ShowTab(*this, {"objToggleSkinOn", "objToggleSkinOff", "SkinRoot", "TrailingRoot", "Skin-Skin"}, on, report);
+  } else {
+    velmora::ShowTab(*this, {"objToggleTrailingOn", "objToggleTrailingOff", "TrailingRoot", "SkinRoot", "Skin-Tail"}, on, report);
+  }
 }
 
 eng::Animator* UI_IF_SelectSkin::MoneyAdAnimator() const { return Child<eng::Animator>("BtnGetMoneyAD"); }

@@ -247,19 +247,11 @@ void UI_IF_SignInAndTask::InitData(const std::any& data) {
 }
 
 void UI_IF_SignInAndTask::OnTaskTab(bool on, bool report) {
-  Show("objToggleTaskOff", !on);
-  Show("objToggleTaskOn", on);
-  Show("ScrollViewTask", on);
-  Show("ScrollViewSignIn", !on);
-  if (on && report) GL_Analytics_Logic::instance().SendLogEvent(EAnalyticsType::PageView, "Mission");
+  ShowTab(*this, {"objToggleTaskOn", "objToggleTaskOff", "ScrollViewTask", "ScrollViewSignIn", "Mission"}, on, report);
 }
 
 void UI_IF_SignInAndTask::OnSignInTab(bool on, bool report) {
-  Show("objToggleSignInOff", !on);
-  Show("objToggleSignInOn", on);
-  Show("ScrollViewSignIn", on);
-  Show("ScrollViewTask", !on);
-  if (on && report) GL_Analytics_Logic::instance().SendLogEvent(EAnalyticsType::PageView, "Signin");
+  ShowTab(*this, {"objToggleSignInOn", "objToggleSignInOff", "ScrollViewSignIn", "ScrollViewTask", "Signin"}, on, report);
 }
 
 void UI_IF_SignInAndTask::Refresh() {
