@@ -6,6 +6,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 #include "game/level/GL_FloorData.h"
+#include "game/data/save/GL_CoreData.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/level/LevelTypeSettings.h"
 
@@ -61,6 +62,11 @@ bool BuildProgressionLevel(const std::string& name, ELevelType type) {
   for (size_t i = 0; i < levels->size(); ++i) {
     if ((*levels)[i]->_levelPrefab != path) continue;
     if (!progression.JumpTo(type, static_cast<int32_t>(i))) return false;
+    // A player this far has had the packs opened, and their notice shown, on the way.
+    if (type != ELevelType::Normal || static_cast<int32_t>(i) >= progression.PlotUnlockLevel()) {
+      sceneManager.IsPlotUnlocked(true);
+      GL_CoreData::instance().ArchivedData()._isPlotTips = true;
+    }
     sceneManager.RefreshLevel();
     return true;
   }

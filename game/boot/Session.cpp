@@ -14,6 +14,8 @@
 #include "game/flow/GL_Game.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/level/GL_SceneManager.h"
+#include "game/meta/GL_SkinSystem.h"
+#include "game/meta/GL_TrailingSystem.h"
 #include "game/skills/GL_SkillSystem.h"
 #include "game/ui/SUIFW/BaseUIForm.h"
 #include "game/ui/SUIFW/UIManager.h"
@@ -175,10 +177,13 @@ SessionParse Session::Parse(std::string_view text, std::string_view fileName) {
       } else if ((what == "form" || what == "no-form") && args == 2) {
         c.expect = what == "form" ? SessionCommand::Expect::Form : SessionCommand::Expect::NoForm;
         c.path = std::string(w[2]);
-      } else if ((what == "coins" || what == "keys" || what == "level") && args == 2 &&
-                 Int(w[2], c.number, 0, 1 << 30)) {
-        c.expect = what == "coins" ? SessionCommand::Expect::Coins
-                   : what == "keys" ? SessionCommand::Expect::Keys : SessionCommand::Expect::Level;
+      } else if ((what == "coins" || what == "keys" || what == "level" || what == "skin" || what == "trail") &&
+                 args == 2 && Int(w[2], c.number, 0, 1 << 30)) {
+        c.expect = what == "coins"  ? SessionCommand::Expect::Coins
+                   : what == "keys" ? SessionCommand::Expect::Keys
+                   : what == "skin" ? SessionCommand::Expect::Skin
+                   : what == "trail" ? SessionCommand::Expect::Trail
+                                     : SessionCommand::Expect::Level;
       } else if (what == "skill" && args == 3 && SkillByName(w[2], skill) && (w[3] == "unlocked" || w[3] == "locked")) {
         c.expect = SessionCommand::Expect::Skill;
         c.path = std::string(w[2]);
@@ -189,7 +194,7 @@ SessionParse Session::Parse(std::string_view text, std::string_view fileName) {
         const size_t pathEnd = static_cast<size_t>(w[2].data() + w[2].size() - line.data());
         if (!QuotedTail(line, pathEnd, c.text)) return fail("expected \"expect text PATH \\\"TEXT\\\"\"");
       } else {
-        return fail("expected \"expect state|form|no-form NAME\", \"expect coins|keys|level N\", "
+        return fail("expected \"expect state|form|no-form NAME\", \"expect coins|keys|level|skin|trail N\", "
                     "\"expect skill NAME unlocked|locked\" or \"expect text PATH \\\"TEXT\\\"\"");
       }
     } else {
@@ -295,6 +300,12 @@ bool Session::Check(const SessionCommand& c, std::string& actual) {
       actual = std::to_string(level);
       return level == c.number;
     }
+    case SessionCommand::Expect::Skin:
+      actual = std::to_string(GL_SkinSystem::instance().CurSkinID());
+      return GL_SkinSystem::instance().CurSkinID() == c.number;
+    case SessionCommand::Expect::Trail:
+      actual = std::to_string(GL_TrailingSystem::instance().CurTrailingID());
+      return GL_TrailingSystem::instance().CurTrailingID() == c.number;
     case SessionCommand::Expect::Skill: {
       ESkillType type = ESkillType::None;
       SkillByName(c.path, type);

@@ -9,6 +9,7 @@
 //   wait-state NAME [N]     until the game state is NAME (at most N frames, default 400)
 //   wait-form NAME [N]      until the form NAME is shown
 //   expect state|form|no-form NAME, expect coins|keys|level N, expect skill NAME unlocked|locked,
+//   expect skin|trail N     the worn skin's uid, the chosen trail's id (0: none),
 //   expect text PATH "TEXT" checks what the game shows now (no frame)
 //   key escape              the back key (two frames: down, up)
 // and wait, hold, steer, goto, release, skill as in level replays (docs/replays.md).
@@ -25,7 +26,7 @@ namespace velmora {
 
 struct SessionCommand {
   enum class Op { Finger, Tap, TapScreen, WaitState, WaitForm, Expect, KeyEscape };
-  enum class Expect { State, Form, NoForm, Coins, Keys, Level, Skill, Text };
+  enum class Expect { State, Form, NoForm, Coins, Keys, Level, Skill, Text, Skin, Trail };
   Op op = Op::Finger;
   int line = 0;
   std::string source;       // the line as written (for messages)
@@ -34,7 +35,7 @@ struct SessionCommand {
   eng::Vec2 point{0.0f};    // TapScreen (reference pixels)
   int frames = 400;         // WaitState, WaitForm
   Expect expect = Expect::State;
-  int number = 0;           // Coins, Keys, Level; Skill: 1 unlocked, 0 locked
+  int number = 0;           // Coins, Keys, Level, Skin, Trail; Skill: 1 unlocked, 0 locked
   std::string text;         // Expect Text
 };
 

@@ -152,6 +152,8 @@ void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
   MetaHooks& meta = MetaHooks::Get();
   if (!meta.refreshSignIn) meta.refreshSignIn = [] { UI_Diplomats::instance().RefreshSignIn(); };
   if (!meta.refreshTask) meta.refreshTask = [] { UI_Diplomats::instance().RefreshTask(); };
+  // An upgraded skill refreshes the skill screen while it shows.
+  if (!skills.refreshGetItem) skills.refreshGetItem = [] { UI_Diplomats::instance().CB_RefreshGetItem(); };
 }
 
 void GL_Game::Awake() {

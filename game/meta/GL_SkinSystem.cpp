@@ -179,7 +179,10 @@ int32_t GL_SkinSystem::PriceOf(EUnlockType type) const {
 int32_t GL_SkinSystem::DiscountPriceOf(EUnlockType type) const {
   int32_t price = PriceOf(type);
   if (price < 0) return -1;
-  return static_cast<int32_t>(std::trunc(static_cast<double>(_tables.global.SkinDiscount) * price));
+  // The factor is a float of the table and the product is taken as one: 0.7 x 300 is the 210 a
+  // designer means (in double precision the float 0.7 gives 209.9999..., a coin short).
+  const float product = _tables.global.SkinDiscount * static_cast<float>(price);
+  return static_cast<int32_t>(std::trunc(product));
 }
 
 bool GL_SkinSystem::IsShowRemind() const {

@@ -26,6 +26,8 @@ void ScrollViweCenterOnChild::Init() {
     return;
   }
   _scrollView->movementType = eng::ui::ScrollRect::MovementType::Unrestricted;
+  // The wheel pages (OnScroll); the view's own wheel scrolling would leave it between children.
+  _scrollView->scrollSensitivity = 0;
   auto* own = GetComponent<eng::ui::RectTransform>();
   const float width = own ? own->rect().width : 0;
   float pos = width * 0.5f - grid->cellSize.x * 0.5f;
@@ -89,6 +91,25 @@ float ScrollViweCenterOnChild::FindClosestPos(float currentX, const eng::ui::Poi
   onCenter.Invoke(k < children ? _container->transform()->GetChild(k)->gameObject() : nullptr);
   _targetPos = _childrenPos[k];
   return _targetPos;
+}
+
+void ScrollViweCenterOnChild::Page(int step) {
+  if (!_container || _childrenPos.empty()) return;
+  StopAllRoutines();  // a jump or slide asked for just before would undo this one
+  const int k = std::clamp(curChildIndex + step, 0, static_cast<int>(_childrenPos.size()) - 1);
+  curChildIndex = k;
+  const int children = _container->transform()->childCount();
+  onCenter.Invoke(k < children ? _container->transform()->GetChild(k)->gameObject() : nullptr);
+  _targetPos = _childrenPos[k];
+  _startCenterV = _container->transform()->localPosition();
+  _centerTimer = 0;
+  _centering = true;
+}
+
+void ScrollViweCenterOnChild::OnScroll(eng::ui::PointerEventData& e) {
+  // The larger axis counts; a wheel turned down (or a trackpad swiped left) goes on.
+  const float turn = std::abs(e.scrollDelta.x) > std::abs(e.scrollDelta.y) ? e.scrollDelta.x : -e.scrollDelta.y;
+  if (turn != 0) Page(turn > 0 ? 1 : -1);
 }
 
 void ScrollViweCenterOnChild::OnBeginDrag(eng::ui::PointerEventData&) { dargTimer = 0; }

@@ -1,6 +1,7 @@
 #pragma once
 // Paging scroller: on a horizontal scroll view whose content is laid out by a grid, a drag end
-// slides the content so that the nearest child is centred; a quick flick moves one child.
+// slides the content so that the nearest child is centred; a quick flick moves one child. The
+// mouse wheel pages too: each turn over the view slides one child on (down) or back (up).
 
 #include <functional>
 #include <vector>
@@ -17,7 +18,8 @@ using OnCenterHandler = std::function<void(eng::GameObject* centred)>;
 class ScrollViweCenterOnChild : public eng::Component,
                                 public eng::ui::IBeginDragHandler,
                                 public eng::ui::IDragHandler,
-                                public eng::ui::IEndDragHandler {
+                                public eng::ui::IEndDragHandler,
+                                public eng::ui::IScrollHandler {
  public:
   static void Reflect(eng::Reflector& r);
 
@@ -33,6 +35,9 @@ class ScrollViweCenterOnChild : public eng::Component,
   void Init();
   // Centres child `index` 0.02 s from now, by a jump or a slide; raises no onCenter.
   void SetChildInIndex(int index, bool hasAnim);
+  // Slides `step` children on (negative: back), clamped to the ends, and raises onCenter with
+  // the child it lands on.
+  void Page(int step);
   // Index of the position nearest `currentX` (lower index on ties), moved one step by a
   // flick (press/current pointer points of the drag, or none), clamped; raises onCenter.
   float FindClosestPos(float currentX, const eng::ui::PointerEventData* drag);
@@ -46,6 +51,7 @@ class ScrollViweCenterOnChild : public eng::Component,
   void OnBeginDrag(eng::ui::PointerEventData& e) override;
   void OnDrag(eng::ui::PointerEventData& e) override;
   void OnEndDrag(eng::ui::PointerEventData& e) override;
+  void OnScroll(eng::ui::PointerEventData& e) override;
 
  protected:
   void Update() override;

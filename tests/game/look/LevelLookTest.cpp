@@ -325,6 +325,8 @@ class ConeStage {
 };
 
 TEST_F(LevelLook, TheConeStandsOutFromEveryShippedFloor) {
+  // Back from the Dark pack's level the menu opened the pack window over everything: closed.
+  SUIFW::UIManager::GetInstance().CloseUIForms("PlotWindow");
   BuildPlayLevel("Level03", ELevelType::Normal);  // the figure at a Normal level's start
   Frames(2);
   const auto floors = ShippedFloors();

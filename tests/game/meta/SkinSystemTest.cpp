@@ -167,6 +167,7 @@ TEST_F(SkinSystem, DiscountPriceIsTruncated) {
       {200, 0.5f, 100, 2, true, 0},     // 200 x 0.5 = 100
       {1049, 0.1f, 104, 2, true, 0},    // 104.9 -> 104
       {1049, 0.1f, 103, 2, false, 103}, // one short
+      {300, 0.7f, 210, 2, true, 0},     // 30 % off 300 is 210, not a float's 209.99...
       {200, 0.5f, 1000, 8, false, 1000},  // a special skin is not sold
       {200, 0.5f, 1000, 1, false, 1000},  // already owned
       {200, 0.5f, 1000, 99, false, 1000}, // no such skin

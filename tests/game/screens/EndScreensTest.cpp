@@ -193,22 +193,27 @@ TEST_F(EndScreens, ASkinBarThatReachesFullHandsOverToTheSkinOfferAndOneJustShort
     EXPECT_FALSE(Shown("SettlementSucceed"));
     const SSkinInfo* skin = GL_SkinSystem::instance().CurDropSkinInfo();
     ASSERT_NE(skin, nullptr);
-    const bool special = skin->_unlockType == EUnlockType::SpecialUnlock;
-    EXPECT_TRUE(AskedForMissingForm(special ? "GetSpecialSkin" : "GetDiscountSkin"));
-    // That screen is not in the registry yet: the game goes on to the chest room check.
-    EXPECT_EQ(State(), EGameState::GameMain);
+    const char* offer = skin->_unlockType == EUnlockType::SpecialUnlock ? "GetSpecialSkin" : "GetDiscountSkin";
+    EXPECT_TRUE(Shown(offer));
     EXPECT_FLOAT_EQ(GL_SkinSystem::instance().GetSkinProgress(), 0.0f);
-    Frames(2);
+    // Declined, the game goes on to the menu.
+    Tap(std::string(offer) + "/BtnClose");
+    Frames(10);
+    EXPECT_EQ(State(), EGameState::GameMain);
+    EXPECT_FALSE(Shown(offer));
     EXPECT_TRUE(Shown("Main"));
   }
 }
 
-TEST_F(EndScreens, AWinOnATrailTrialShowsTheResultScreenWhileTheTrialScreenIsMissing) {
+TEST_F(EndScreens, AWinOnATrailTrialOffersTheTrailAndThenShowsTheResultScreen) {
   GL_TrailingSystem::instance().TryOutTrailing(3);
   ASSERT_EQ(GL_TrailingSystem::instance().CurTryTrailingID(), 3);
   Play();
   Win();
-  EXPECT_TRUE(AskedForMissingForm("GetTrailing"));
+  EXPECT_TRUE(Shown("GetTrailing"));
+  EXPECT_FALSE(Shown("SettlementSucceed"));
+  Tap("GetTrailing/BtnClose");
+  Frames(2);
   EXPECT_TRUE(Shown("SettlementSucceed"));
 }
 
@@ -247,8 +252,10 @@ TEST_F(EndScreens, ThePacksLastStageFillsTheBarAndGoesOnToThePackReward) {
   EXPECT_FALSE(won->IsActive("BtnClose"));  // this game paid the pack: no button, the reward comes
   Seconds(1.05f);
   EXPECT_FALSE(Shown("PlotSettlementSucceed"));
-  EXPECT_TRUE(AskedForMissingForm("GetPlotReward"));
-  // Without the reward screen the pack is over for now: back to the menu.
+  EXPECT_TRUE(Shown("GetPlotReward"));
+  // Its close button ends the pack for now: back to the menu.
+  Tap("GetPlotReward/BtnClose");
+  Frames(4);
   EXPECT_EQ(State(), EGameState::GameMain);
 }
 

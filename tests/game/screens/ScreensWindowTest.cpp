@@ -2,7 +2,7 @@
 // German (the longest texts): every text element that shows draws ink of its colour, its glyphs
 // stay inside its rectangle, no line breaks inside a word and no line is cut off. Forms join by adding a row to Stages() (how to bring the form
 // up, which forms to look at). VELMORA_SCREENS_LANGUAGES=all checks all 14 languages (a longer
-// run, for a change to many texts). With VELMORA_SCREENS_SHOTS=DIR the screenshots are kept
+// run, for a change to many texts), or a list of their codes (FR,PT,ES) those. With VELMORA_SCREENS_SHOTS=DIR the screenshots are kept
 // there (also at a tall phone's and a tablet's shape, in English), for people to look at.
 
 #include <SDL2/SDL.h>
@@ -31,13 +31,18 @@
 #include "game/data/save/GL_CoreData.h"
 #include "game/flow/GL_Game.h"
 #include "game/level/GL_SceneManager.h"
+#include "game/meta/GL_SkinSystem.h"
+#include "game/meta/GL_TaskSystem.h"
+#include "game/meta/GL_TrailingSystem.h"
 #include "game/skills/GL_SkillSystem.h"
 #include "game/ui/SUIFW/EventTriggerListener.h"
 #include "game/ui/SUIFW/LanguageMgr.h"
 #include "game/ui/SUIFW/UIManager.h"
 #include "game/ui/forms/UI_Diplomats.h"
 #include "game/ui/screens/UI_IF_ChestRoom.h"
+#include "game/ui/screens/UI_IF_SelectSkin.h"
 #include "game/ui/screens/UI_Item_Chest.h"
+#include "game/ui/widgets/ScrollViweCenterOnChild.h"
 #include "game/ui/widgets/UIKit.h"
 #include "tests/engine/window/WindowTestSupport.h"
 
@@ -121,6 +126,15 @@ void Wheel(const char* form, const char* element, int notches) {
   SDL_PushEvent(&wheel);
 }
 
+// The collection on a tab and page (the form keeps both between showings).
+void ShowCollection(bool trails, int page) {
+  ShowForm("SelectSkin");
+  auto* form = SUIFW::UIManager::GetInstance().GetUI<UI_IF_SelectSkin>("SelectSkin");
+  if (form == nullptr) return;
+  if (auto* tab = form->Child<eng::ui::Toggle>(trails ? "ToggleTrailing" : "ToggleSkin")) tab->SetIsOn(true);
+  if (ScrollViweCenterOnChild* pager = trails ? form->TrailingScroller() : form->SkinScroller()) pager->Page(page - pager->curChildIndex);
+}
+
 const std::vector<Stage>& Stages() {
   static const std::vector<Stage> stages = {
       {"Main", [] {}, {"Main", "GameTop", "Game"}},
@@ -192,6 +206,67 @@ const std::vector<Stage>& Stages() {
          SUIFW::LanguageMgr& texts = SUIFW::LanguageMgr::GetInstance();
          UI_Diplomats::instance().ShowTips(texts.ShowText(614), texts.ShowText(615));
        }, {"Tips"}},
+      // The collection: its first page, the chest page brought up by the wheel, the trails tab.
+      {"SelectSkin", [] { ShowCollection(false, 0); }, {"SelectSkin"}},
+      {"SelectSkin-chests", [] {
+         ShowCollection(false, 1);
+         Wheel("SelectSkin", "root/SkinRoot/SkinScrollViewCenter", -1);
+       }, {"SelectSkin"}},
+      {"SelectSkin-trails", [] { ShowCollection(true, 0); }, {"SelectSkin"}},
+      // The packs: one unlocked and started, one finished with its reward paid, the rest locked.
+      {"PlotWindow", [] {
+         const auto& packs = GL_SceneManager::instance().PlotPackageDic();
+         packs.at(ELevelType::Space)->_archiveInfo->_unlockParam = 1;
+         packs.at(ELevelType::Space)->_archiveInfo->_curLevelIndex = 1;
+         packs.at(ELevelType::Mirror)->_archiveInfo->_unlockParam = 2;
+         packs.at(ELevelType::Mirror)->_archiveInfo->_maxPlayLevel = 2;
+         packs.at(ELevelType::Mirror)->_archiveInfo->_isCashing = true;
+         ShowForm("PlotWindow");
+       }, {"PlotWindow"}},
+      {"PlotWindow-scrolled", [] {
+         ShowForm("PlotWindow");
+         Wheel("PlotWindow", "root/Scroll View", -30);
+       }, {"PlotWindow"}},
+      {"PlotTips", [] { ShowForm("PlotTips"); }, {"PlotTips"}},
+      // The skills with the first two unlocked, one of them at its highest level.
+      {"GetItem", [] {
+         GL_SkillSystem& skills = GL_SkillSystem::instance();
+         skills.UnlockSkill(ESkillType::Gun);
+         skills.UnlockSkill(ESkillType::Shoe);
+         while (skills.GetSkill(ESkillType::Shoe)->UpgradeSkill(false)) {
+         }
+         ShowForm("GetItem");
+       }, {"GetItem"}},
+      // The reward pop-ups: a skin at a discount, a special skin, the trail tried, a pack's coins.
+      {"GetDiscountSkin", [] {
+         if (GL_SkinSystem::instance().CurDropSkinInfo() == nullptr) GL_SkinSystem::instance().GetDropSkinInfo();
+         ShowForm("GetDiscountSkin");
+       }, {"GetDiscountSkin"}},
+      {"GetSpecialSkin", [] {
+         if (GL_SkinSystem::instance().CurDropSkinInfo() == nullptr) GL_SkinSystem::instance().GetDropSkinInfo();
+         ShowForm("GetSpecialSkin");
+       }, {"GetSpecialSkin"}},
+      {"GetTrailing", [] {
+         GL_TrailingSystem::instance().TryOutTrailing();
+         ShowForm("GetTrailing");
+       }, {"GetTrailing"}},
+      {"GetPlotReward", [] {
+         GL_SceneManager::instance().CurLevelType(ELevelType::Space);
+         ShowForm("GetPlotReward");
+       }, {"GetPlotReward"}},
+      {"GetItem-scrolled", [] {
+         ShowForm("GetItem");
+         Wheel("GetItem", "root/Scroll View", -30);
+       }, {"GetItem"}},
+      // Today's reward to claim; then the missions with two reached, one of them claimed.
+      {"SignIn", [] { UI_Diplomats::instance().ShowUI("SignInAndTask", std::any(true)); }, {"SignInAndTask"}},
+      {"Missions", [] {
+         GL_CoreData::instance().ArchivedData()._levelUnlockInfo->_curLevelIndex = 5;
+         GL_TaskSystem& tasks = GL_TaskSystem::instance();
+         tasks.CheckAllTask();
+         if (GL_Task* first = tasks.GetTask(1001)) tasks.UI_TaskCompleted(*first);
+         UI_Diplomats::instance().ShowUI("SignInAndTask", std::any(false));
+       }, {"SignInAndTask"}},
   };
   return stages;
 }
@@ -211,6 +286,13 @@ std::vector<Language> CheckedLanguages() {
   const char* all = std::getenv("VELMORA_SCREENS_LANGUAGES");
   if (all != nullptr && std::string(all) == "all") return {std::begin(kAllLanguages), std::end(kAllLanguages)};
   std::vector<Language> out;
+  // Or a list of codes, "FR,PT,ES".
+  if (all != nullptr) {
+    const std::string list = std::string(",") + all + ",";
+    for (const Language& lang : kAllLanguages)
+      if (list.find(std::string(",") + lang.code + ",") != std::string::npos) out.push_back(lang);
+    if (!out.empty()) return out;
+  }
   for (const Language& lang : kAllLanguages) {
     for (ELanguage wanted : {ELanguage::EN, ELanguage::CN, ELanguage::AR, ELanguage::RU, ELanguage::DE})
       if (lang.language == wanted) out.push_back(lang);
@@ -267,6 +349,9 @@ class ScreensWindow : public ::testing::Test {
       if (eng::GameObject* panel = FormChild(form, "Panel/imgBG2")) panel->SetActive(false);
       ui.CloseUIForms(form);
     }
+    for (const char* screen : {"SelectSkin", "PlotWindow", "PlotTips", "SignInAndTask", "GetItem", "GetDiscountSkin",
+                               "GetSpecialSkin", "GetTrailing", "GetPlotReward"}) ui.CloseUIForms(screen);
+    GL_SceneManager::instance().CurLevelType(ELevelType::Normal);
     Frames(1);  // a closed guide resumes play: that change reaches the forms before the menu's
     GL_Game::instance().SetGameState(EGameState::GameMain);
     Frames(20);

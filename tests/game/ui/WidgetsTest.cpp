@@ -353,6 +353,31 @@ TEST_F(CenterOnChildTest, ADragStopsTheSlideAndTheDragEndSlidesToTheNearest) {
   EXPECT_EQ(centred.size(), 1u);
 }
 
+TEST_F(CenterOnChildTest, TheWheelPagesOneChildPerTurnAndStopsAtTheEnds) {
+  EXPECT_EQ(scroll->scrollSensitivity, 0);  // the view itself no longer scrolls by the wheel
+  struct Case {
+    const char* what;
+    Vec2 wheel;
+    int expected;
+  };
+  const Case cases[] = {
+      {"down goes on", {0, -1}, 1},        {"down again", {0, -3}, 2},      {"sideways right goes on", {2, 0.5f}, 3},
+      {"down at the last stays", {0, -1}, 3}, {"up goes back", {0, 1}, 2},  {"sideways left goes back", {-1, 0}, 1},
+      {"no turn", {0, 0}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    centred.clear();
+    eng::ui::PointerEventData e;
+    e.scrollDelta = c.wheel;
+    centre->OnScroll(e);
+    Frames(30);
+    EXPECT_EQ(centre->curChildIndex, c.expected);
+    EXPECT_EQ(ContentX(), centre->childrenPos()[c.expected]);
+    EXPECT_EQ(centred.size(), c.wheel == Vec2(0) ? 0u : 1u);
+  }
+}
+
 // ---- helpers ----
 
 TEST(UIUtilsTest, DurationText) {
