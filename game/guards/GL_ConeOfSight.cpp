@@ -26,6 +26,8 @@ void GL_ConeOfSight::Init(GL_GuardBase* guard) {
   _drawLimit.fill(-1.0f);
   _alert = 0.0f;
   _alertWritten = -1.0f;
+  _scanned = false;
+  _outlineStale = false;
   MaterialCloner();
   CollectFloorBoxes();
 }
@@ -49,6 +51,9 @@ void GL_ConeOfSight::MaterialCloner() {
     if (material) material = std::make_shared<eng::Material>(*material);
   renderer->SetSharedMaterials(list);
   m_ConeOfSightMat = list.empty() ? nullptr : list.front();
+  renderer->SetBeforeDraw([cone = eng::Ref<GL_ConeOfSight>(this)] {
+    if (GL_ConeOfSight* c = cone.Get()) c->UpdateDrawLimit();
+  });
   const float size = 2.0f * _maxDistance;
   renderer->transform()->SetLocalScale(eng::Vec3(size));
   if (m_ConeOfSightMat) {
@@ -103,12 +108,26 @@ void GL_ConeOfSight::UpdateViewDepthBuffer() {
     }
   }
   if (m_ConeOfSightMat) m_ConeOfSightMat->SetFloatArray("_SightDepthBuffer", m_aDepthBuffer);
-  UpdateDrawLimit(transform()->position(), guard_world::FloorRotation(), startAngle, -step * eng::math::kDeg2Rad);
+  _scanOrigin = transform()->position();
+  _scanFloor = guard_world::FloorRotation();
+  _scanStart = startAngle;
+  _scanStep = -step * eng::math::kDeg2Rad;
+  _scanned = true;
+  _outlineStale = true;
   UpdateAlert(seen);
 }
 
-void GL_ConeOfSight::UpdateDrawLimit(const eng::Vec3& origin, const eng::Quat& floor, float startAngle,
-                                     float stepAngle) {
+std::span<const float> GL_ConeOfSight::DrawLimit() {
+  UpdateDrawLimit();
+  return _drawLimit;
+}
+
+void GL_ConeOfSight::UpdateDrawLimit() {
+  if (!_scanned || !_outlineStale) return;
+  _outlineStale = false;
+  const eng::Vec3 origin = _scanOrigin;
+  const eng::Quat floor = _scanFloor;
+  const float startAngle = _scanStart, stepAngle = _scanStep;
   _floorBoxes.clear();
   for (const eng::Ref<eng::Collider>& ref : _floorColliders) {
     auto* box = static_cast<eng::BoxCollider*>(ref.Get());
