@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace eng::physics {
 namespace {
@@ -36,6 +38,12 @@ float WrapPi(float a) {
 Vec3 FlatRayScan::Direction(float angle) const { return _u * std::cos(angle) + _v * std::sin(angle); }
 
 void FlatRayScan::Build(const PhysicsWorld& world, const Vec3& origin, const Quat& frame, float range, uint32_t layerMask) {
+  Collect(world, origin, frame, range, layerMask);
+  MakePieces();
+}
+
+void FlatRayScan::Collect(const PhysicsWorld& world, const Vec3& origin, const Quat& frame, float range,
+                          uint32_t layerMask) {
   _origin = origin;
   Quat q = glm::normalize(frame);
   _u = q * Vec3(1, 0, 0);
@@ -48,6 +56,9 @@ void FlatRayScan::Build(const PhysicsWorld& world, const Vec3& origin, const Qua
   Vec3 ext;
   for (int k = 0; k < 3; ++k) ext[k] = _range * std::sqrt(std::max(0.0f, 1.0f - _w[k] * _w[k])) + 1e-3f;
   world.CollectShapes(origin - ext, origin + ext, layerMask, _shapes);
+}
+
+void FlatRayScan::MakePieces() {
   for (const ShapeInstance& s : _shapes) {
     switch (s.shape->type) {
       case ShapeType::Box: AddBox(s); break;
@@ -480,6 +491,63 @@ void FlatRayScan::CastFan(float startAngle, float step, int count, float maxDist
       colliders[i] = hit ? ColliderId{_pieces[bestPiece[si]].collider, _pieces[bestPiece[si]].generation} : ColliderId{};
     }
   }
+}
+
+namespace {
+
+// Bit for bit: the memo stands for exactly the same arithmetic, signed zeros included.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+bool FlatRayScan::CastFanRemembered(const PhysicsWorld& world, const Vec3& origin, const Quat& frame, float range,
+                                    uint32_t layerMask, float startAngle, float step, int count, float maxDistance,
+                                    float* distances, ColliderId* colliders, FanMemo& memo) {
+  if (count <= 0) return false;
+  Collect(world, origin, frame, range, layerMask);
+  bool same = memo._valid && memo._count == count && memo._layerMask == layerMask && SameBits(memo._origin, origin) &&
+              SameBits(memo._frame, frame) && SameBits(memo._range, range) && SameBits(memo._startAngle, startAngle) &&
+              SameBits(memo._step, step) && SameBits(memo._maxDistance, maxDistance) &&
+              memo._shapes.size() == _shapes.size();
+  for (size_t i = 0; same && i < _shapes.size(); ++i) {
+    const FanMemo::Seen& seen = memo._shapes[i];
+    const ShapeInstance& now = _shapes[i];
+    const ShapeDesc& d = *now.shape;
+    same = seen.at.collider == now.collider && seen.at.shape == now.shape && seen.at.mesh == now.mesh &&
+           SameBits(seen.at.position, now.position) && SameBits(seen.at.rotation, now.rotation) && seen.type == d.type &&
+           SameBits(seen.center, d.center) && SameBits(seen.halfExtents, d.halfExtents) &&
+           SameBits(seen.meshScale, d.meshScale) && SameBits(seen.radius, d.radius) &&
+           SameBits(seen.height, d.height) && seen.axis == d.axis;
+  }
+  const size_t n = static_cast<size_t>(count);
+  if (same) {
+    std::copy(memo._distances.begin(), memo._distances.end(), distances);
+    std::copy(memo._colliders.begin(), memo._colliders.end(), colliders);
+    return true;
+  }
+  MakePieces();
+  CastFan(startAngle, step, count, maxDistance, distances, colliders);
+  memo._valid = true;
+  memo._origin = origin;
+  memo._frame = frame;
+  memo._range = range;
+  memo._startAngle = startAngle;
+  memo._step = step;
+  memo._maxDistance = maxDistance;
+  memo._count = count;
+  memo._layerMask = layerMask;
+  memo._shapes.clear();
+  for (const ShapeInstance& now : _shapes) {
+    const ShapeDesc& d = *now.shape;
+    memo._shapes.push_back({now, d.type, d.center, d.halfExtents, d.meshScale, d.radius, d.height, d.axis});
+  }
+  memo._distances.assign(distances, distances + n);
+  memo._colliders.assign(colliders, colliders + n);
+  return false;
 }
 
 }  // namespace eng::physics

@@ -23,6 +23,34 @@ struct FlatHit {
   Vec3 normal{0.0f};
 };
 
+// One caller's last fan: its inputs, every solid shape within its reach as it was, and the
+// answers. A scan that repeats from the same place over the same shapes (a guard standing still
+// while nothing near it moves) gives the same answers, so they are taken from here.
+class FanMemo {
+ public:
+  bool Holds() const { return _valid; }
+  void Forget() { _valid = false; }
+
+ private:
+  friend class FlatRayScan;
+  struct Seen {
+    ShapeInstance at;
+    ShapeType type;
+    Vec3 center, halfExtents, meshScale;
+    float radius, height;
+    int axis;
+  };
+  bool _valid = false;
+  Vec3 _origin{0.0f};
+  Quat _frame{1, 0, 0, 0};
+  float _range = 0.0f, _startAngle = 0.0f, _step = 0.0f, _maxDistance = 0.0f;
+  int _count = 0;
+  uint32_t _layerMask = 0;
+  std::vector<Seen> _shapes;
+  std::vector<float> _distances;
+  std::vector<ColliderId> _colliders;
+};
+
 class FlatRayScan {
  public:
   // The plane passes through `origin`; its axes are frame's x (angle 0) and z (angle 90°), its
@@ -39,6 +67,13 @@ class FlatRayScan {
   // colliders (optional) receives the collider hit, or an invalid id.
   void CastFan(float startAngle, float step, int count, float maxDistance, float* distances,
                ColliderId* colliders = nullptr) const;
+
+  // Build and CastFan in one (colliders required), answered from `memo` when its inputs and
+  // every shape within reach are bit for bit what they were for its last scan; `memo` then
+  // holds this scan. Returns whether the memo answered.
+  bool CastFanRemembered(const PhysicsWorld& world, const Vec3& origin, const Quat& frame, float range,
+                         uint32_t layerMask, float startAngle, float step, int count, float maxDistance,
+                         float* distances, ColliderId* colliders, FanMemo& memo);
 
   size_t PieceCount() const { return _pieces.size(); }
   const Vec3& Origin() const { return _origin; }
@@ -68,6 +103,9 @@ class FlatRayScan {
   };
 
   bool CastPiece(const Piece& p, float dx, float dy, float maxT, float& t, Vec3& normal) const;
+  // Build in two halves: the plane and the shapes within range, then their pieces.
+  void Collect(const PhysicsWorld& world, const Vec3& origin, const Quat& frame, float range, uint32_t layerMask);
+  void MakePieces();
   void AddAngles(Piece& p, const float* xs, const float* ys, int n);
   void AddBox(const ShapeInstance& s);
   void AddSphere(const ShapeInstance& s);

@@ -86,7 +86,7 @@ void GL_ConeOfSight::UpdateViewDepthBuffer() {
   const float startAngle = -(yaw - _sightAngle * 0.5f) * eng::math::kDeg2Rad;
   eng::Physics::RaycastFan(transform()->position(), guard_world::FloorRotation(), startAngle,
                            -step * eng::math::kDeg2Rad, BUFFER_SIZE, _maxDistance, kScanMask, _fanDistances.data(),
-                           _fanColliders.data());
+                           _fanColliders.data(), &_fanMemo);
   bool hidden = false, hiddenRead = false, seen = false;
   for (int i = 0; i < BUFFER_SIZE; ++i) {
     eng::Collider* hit = _fanColliders[i];

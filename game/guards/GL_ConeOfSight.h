@@ -24,6 +24,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/core/Layers.h"
+#include "engine/physics/FlatRayScan.h"
 #include "engine/render/Material.h"
 #include "game/guards/ConeOutline.h"
 
@@ -87,6 +88,7 @@ class GL_ConeOfSight : public eng::Component {
 
   std::array<float, BUFFER_SIZE> _fanDistances{};
   std::array<eng::Collider*, BUFFER_SIZE> _fanColliders{};
+  eng::physics::FanMemo _fanMemo;  // a guard standing still with nothing moving near it scans once
   std::vector<eng::Ref<eng::Collider>> _floorColliders;
   std::vector<cone_outline::FloorBox> _floorBoxes;
   std::array<float, BUFFER_SIZE> _drawLimit{};
