@@ -3,6 +3,7 @@
 #include "engine/physics/ShapeQueries.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -27,6 +28,10 @@ float FastAtan2(float y, float x) {
   return y < 0.0f ? -r : r;
 }
 
+// A lower bound of a ray's computed distance to a piece whose true distance from the origin is
+// at least `distance` (`scale` the size of the figures involved): wide of any rounding.
+float NearBound(float distance, float scale) { return std::max(0.0f, distance - 1e-4f * (1.0f + scale)); }
+
 float WrapPi(float a) {
   while (a > math::kPi) a -= kTwoPi;
   while (a <= -math::kPi) a += kTwoPi;
@@ -50,8 +55,6 @@ void FlatRayScan::Collect(const PhysicsWorld& world, const Vec3& origin, const Q
   _w = q * Vec3(0, 1, 0);
   _v = q * Vec3(0, 0, 1);
   _range = std::max(range, 0.0f);
-  _pieces.clear();
-  _planes.clear();
   // The disc of the scan, as a box for the broadphase.
   Vec3 ext;
   for (int k = 0; k < 3; ++k) ext[k] = _range * std::sqrt(std::max(0.0f, 1.0f - _w[k] * _w[k])) + 1e-3f;
@@ -59,6 +62,8 @@ void FlatRayScan::Collect(const PhysicsWorld& world, const Vec3& origin, const Q
 }
 
 void FlatRayScan::MakePieces() {
+  _pieces.clear();
+  _planes.clear();
   for (const ShapeInstance& s : _shapes) {
     switch (s.shape->type) {
       case ShapeType::Box: AddBox(s); break;
@@ -67,6 +72,10 @@ void FlatRayScan::MakePieces() {
       case ShapeType::Mesh: AddMesh(s); break;
     }
   }
+  _nearestFirst.resize(_pieces.size());
+  for (uint32_t i = 0; i < _nearestFirst.size(); ++i) _nearestFirst[i] = i;
+  std::stable_sort(_nearestFirst.begin(), _nearestFirst.end(),
+                   [this](uint32_t a, uint32_t b) { return _pieces[a].nearT < _pieces[b].nearT; });
 }
 
 // Angular interval of a convex piece from its outline points (plane coordinates).
@@ -115,6 +124,7 @@ void FlatRayScan::AddBox(const ShapeInstance& s) {
 
   Piece p{};
   p.kind = Kind::HalfPlanes;
+  p.nearT = NearBound(dist2d - radius, dist2d + radius);
   p.collider = s.collider.index;
   p.generation = s.collider.generation;
   p.firstPlane = static_cast<uint32_t>(_planes.size());
@@ -165,7 +175,56 @@ void FlatRayScan::AddBox(const ShapeInstance& s) {
     return;
   }
   AddAngles(p, xs, ys, n);
+  if (!p.full && !ClipToRange(p, xs, ys, n)) {
+    _planes.resize(p.firstPlane);
+    return;
+  }
   _pieces.push_back(p);
+}
+
+// A box reaching past the range is met within it only over part of its directions: the interval
+// shrinks to the directions of the cross-section's part within a circle a little wider than the
+// range (rays outside it meet the box farther than the range, rounding included, so no slice
+// there could take it). False when no part of it is within that circle.
+bool FlatRayScan::ClipToRange(Piece& p, const float* xs, const float* ys, int n) const {
+  const float reach = _range * (1.0f + 1e-4f) + 1e-4f, reach2 = reach * reach;
+  bool allWithin = true;
+  for (int i = 0; i < n; ++i) allWithin = allWithin && xs[i] * xs[i] + ys[i] * ys[i] <= reach2;
+  if (allWithin) return true;
+  // Corners within the circle and where the circle crosses the lines between two corners: every
+  // edge is such a line, and every such line lies in the (convex) cross-section, so the extreme
+  // directions of these points are those of the cross-section's part within the circle.
+  const float mid = 0.5f * (p.angleLo + p.angleHi);
+  float lo = 0, hi = 0;
+  bool any = false;
+  auto take = [&](float x, float y) {
+    const float d = WrapPi(FastAtan2(y, x) - mid);
+    lo = any ? std::min(lo, d) : d;
+    hi = any ? std::max(hi, d) : d;
+    any = true;
+  };
+  for (int i = 0; i < n; ++i) {
+    const float ax = xs[i], ay = ys[i];
+    if (ax * ax + ay * ay <= reach2) take(ax, ay);
+    for (int j = i + 1; j < n; ++j) {
+      // |a + s (b - a)|^2 = reach^2 for s in [0, 1].
+      const float ex = xs[j] - ax, ey = ys[j] - ay;
+      const float qa = ex * ex + ey * ey;
+      if (qa < 1e-12f) continue;
+      const float qb = ax * ex + ay * ey, qc = ax * ax + ay * ay - reach2;
+      const float disc = qb * qb - qa * qc;
+      if (disc < 0.0f) continue;
+      const float root = std::sqrt(disc);
+      for (float sgn : {-1.0f, 1.0f}) {
+        const float t = (-qb + sgn * root) / qa;
+        if (t >= 0.0f && t <= 1.0f) take(ax + ex * t, ay + ey * t);
+      }
+    }
+  }
+  if (!any) return false;
+  p.angleLo = std::max(p.angleLo, mid + lo - kAnglePad);
+  p.angleHi = std::min(p.angleHi, mid + hi + kAnglePad);
+  return p.angleLo <= p.angleHi;
 }
 
 void FlatRayScan::AddSphere(const ShapeInstance& s) {
@@ -187,6 +246,7 @@ void FlatRayScan::AddSphere(const ShapeInstance& s) {
   p.r = rr;
   p.sphereCenter = pc;
   p.cylinder = false;
+  p.nearT = NearBound(d - rr, d + rr);
   float center = FastAtan2(pc.z, pc.x);
   float half = std::asin(std::min(1.0f, rr / d));
   p.angleLo = center - half - kAnglePad;
@@ -228,6 +288,7 @@ void FlatRayScan::AddCapsule(const ShapeInstance& s) {
     p.cy = pc.z;
     if (d2 <= p.r * p.r) return;  // contains the origin
     float d = std::sqrt(d2);
+    p.nearT = NearBound(d - p.r, d + p.r);
     float center = FastAtan2(pc.z, pc.x);
     float halfAngle = std::asin(std::min(1.0f, p.r / d));
     p.angleLo = center - halfAngle - kAnglePad;
@@ -456,6 +517,7 @@ void FlatRayScan::CastFan(float startAngle, float step, int count, float maxDist
     for (int j = j0; j <= j1; ++j) {
       int i = step > 0.0f ? j : count - 1 - j;
       size_t si = static_cast<size_t>(i);
+      if (best[si] < p.nearT) continue;  // cut nearer than this piece can be: it cannot win
       float limit = std::min(best[si], maxT);
       float t;
       Vec3 n;
@@ -467,7 +529,9 @@ void FlatRayScan::CastFan(float startAngle, float step, int count, float maxDist
     }
   };
 
-  for (uint32_t pi = 0; pi < _pieces.size(); ++pi) {
+  // Nearest pieces first; the answer (the nearest hit, the lower collider id on a tie) does not
+  // depend on the order.
+  for (uint32_t pi : _nearestFirst) {
     const Piece& p = _pieces[pi];
     if (p.full || absStep == 0.0f) {
       testSlices(p, pi, 0, count - 1);

@@ -90,6 +90,8 @@ class FlatRayScan {
     uint32_t generation;
     float angleLo, angleHi;  // covered directions; full = true covers all
     bool full = false;
+    // No ray meets the piece nearer than this (0: no bound): a slice already cut nearer skips it.
+    float nearT = 0.0f;
     // HalfPlanes
     uint32_t firstPlane = 0, planeCount = 0;
     // Circle: centre (plane coords x, y), radius; sphere centre in plane coords for the normal.
@@ -107,6 +109,7 @@ class FlatRayScan {
   void Collect(const PhysicsWorld& world, const Vec3& origin, const Quat& frame, float range, uint32_t layerMask);
   void MakePieces();
   void AddAngles(Piece& p, const float* xs, const float* ys, int n);
+  bool ClipToRange(Piece& p, const float* xs, const float* ys, int n) const;
   void AddBox(const ShapeInstance& s);
   void AddSphere(const ShapeInstance& s);
   void AddCapsule(const ShapeInstance& s);
@@ -116,6 +119,7 @@ class FlatRayScan {
   Vec3 _u{1, 0, 0}, _v{0, 0, 1}, _w{0, 1, 0};  // plane axes (angle 0, angle 90°) and normal
   float _range = 0.0f;
   std::vector<Piece> _pieces;
+  std::vector<uint32_t> _nearestFirst;  // piece indices by nearT: near cuts first spare far tests
   std::vector<HalfPlane> _planes;
   std::vector<ShapeInstance> _shapes;
 };
