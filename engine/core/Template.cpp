@@ -1,6 +1,7 @@
 #include "engine/core/Template.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonReader.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -474,7 +475,11 @@ bool ParseJson(std::string_view text, Json& out, std::string& error) {
     error = "JSON nests more than 256 deep";
     return false;
   }
-  try {
+  if (Json quick; json_reader::ReadJson(text, quick)) {
+    out = std::move(quick);
+    return true;
+  }
+  try {  // the library's parser tells what is wrong (or keeps its own handling of repeated members)
     out = Json::parse(text.begin(), text.end());
   } catch (const Json::exception& e) {
     error = std::string("not valid JSON: ") + e.what();
