@@ -1,7 +1,7 @@
 #include "engine/core/Template.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/JsonReader.h"
+#include "engine/platform/JsonReader.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"

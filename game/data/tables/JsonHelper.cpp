@@ -1,6 +1,6 @@
 #include "game/data/tables/JsonHelper.h"
 
-#include "engine/core/JsonReader.h"
+#include "engine/platform/JsonReader.h"
 
 #include <charconv>
 #include <cmath>

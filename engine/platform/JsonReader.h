@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/FloatChars.h"
+
 namespace eng::json_reader {
 
 inline constexpr int kMaxDepth = 512;
@@ -207,10 +209,10 @@ class Reader {
       out = BasicJson(v);
       return true;
     }
-    typename BasicJson::number_float_t v = 0;
-    const auto [ptr, ec] = std::from_chars(start, _p, v);
+    double v = 0;
+    const auto [ptr, ec] = FloatFromChars(start, _p, v);
     if (ec != std::errc() || ptr != _p) return false;
-    out = BasicJson(v);
+    out = BasicJson(static_cast<typename BasicJson::number_float_t>(v));
     return true;
   }
 

@@ -2,7 +2,7 @@
 // order included, for every JSON file the game ships and for the corners of the grammar; false
 // wherever the library fails or would keep one of two members of the same name.
 
-#include "engine/core/JsonReader.h"
+#include "engine/platform/JsonReader.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
