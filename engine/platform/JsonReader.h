@@ -44,8 +44,8 @@ class Reader {
   using String = typename BasicJson::string_t;
   using Object = typename BasicJson::object_t;
   using Array = typename BasicJson::array_t;
-  // An ordered object (a vector of members) is appended to and checked for repeats once whole;
-  // its own emplace would search it at every member.
+  // An ordered object (a vector of members) is filled at the back; its own emplace would search
+  // it at every member.
   static constexpr bool kOrdered = requires(Object& o, String k, BasicJson v) { o.emplace_back(std::move(k), std::move(v)); };
 
   void SkipSpace() {
@@ -85,14 +85,17 @@ class Reader {
     }
   }
 
+  // Members and items are gathered on a stack shared by the whole document and moved into their
+  // object or array once it is complete, in one allocation: an ordered object grown member by
+  // member would copy every name it holds at each growth (its names are const).
   bool ObjectValue(BasicJson& out, int depth) {
     if (depth > kMaxDepth) return false;
     ++_p;  // {
-    out = BasicJson(BasicJson::value_t::object);
-    Object& members = *out.template get_ptr<Object*>();
+    const size_t first = _members.size();
     SkipSpace();
     if (_p != _end && *_p == '}') {
       ++_p;
+      out = BasicJson(BasicJson::value_t::object);
       return true;
     }
     while (true) {
@@ -105,11 +108,7 @@ class Reader {
       SkipSpace();
       BasicJson value;
       if (!Value(value, depth)) return false;
-      if constexpr (kOrdered) {
-        members.emplace_back(std::move(key), std::move(value));
-      } else {
-        if (!members.emplace(std::move(key), std::move(value)).second) return false;
-      }
+      _members.emplace_back(std::move(key), std::move(value));
       SkipSpace();
       if (_p == _end) return false;
       if (*_p == ',') {
@@ -121,21 +120,34 @@ class Reader {
       ++_p;
       break;
     }
-    if constexpr (kOrdered) return NoMemberTwice(members);
+    const auto begin = _members.begin() + static_cast<std::ptrdiff_t>(first);
+    if (!NoMemberTwice(begin, _members.end())) return false;
+    out = BasicJson(BasicJson::value_t::object);
+    Object& members = *out.template get_ptr<Object*>();
+    if constexpr (kOrdered) members.reserve(static_cast<size_t>(_members.end() - begin));
+    for (auto it = begin; it != _members.end(); ++it) {
+      if constexpr (kOrdered) {
+        members.emplace_back(std::move(it->first), std::move(it->second));
+      } else {
+        members.emplace(std::move(it->first), std::move(it->second));
+      }
+    }
+    _members.erase(begin, _members.end());
     return true;
   }
 
-  static bool NoMemberTwice(const Object& members) {
-    const size_t n = members.size();
+  template <typename It>
+  static bool NoMemberTwice(It begin, It end) {
+    const size_t n = static_cast<size_t>(end - begin);
     if (n <= 16) {
-      for (auto i = members.begin(); i != members.end(); ++i)
-        for (auto j = members.begin(); j != i; ++j)
+      for (auto i = begin; i != end; ++i)
+        for (auto j = begin; j != i; ++j)
           if (i->first == j->first) return false;
       return true;
     }
     std::vector<std::string_view> names;
     names.reserve(n);
-    for (const auto& m : members) names.emplace_back(m.first);
+    for (auto i = begin; i != end; ++i) names.emplace_back(i->first);
     std::sort(names.begin(), names.end());
     return std::adjacent_find(names.begin(), names.end()) == names.end();
   }
@@ -143,16 +155,17 @@ class Reader {
   bool ArrayValue(BasicJson& out, int depth) {
     if (depth > kMaxDepth) return false;
     ++_p;  // [
-    out = BasicJson(BasicJson::value_t::array);
-    Array& items = *out.template get_ptr<Array*>();
+    const size_t first = _items.size();
     SkipSpace();
     if (_p != _end && *_p == ']') {
       ++_p;
+      out = BasicJson(BasicJson::value_t::array);
       return true;
     }
     while (true) {
-      items.emplace_back();
-      if (!Value(items.back(), depth)) return false;
+      BasicJson item;
+      if (!Value(item, depth)) return false;
+      _items.push_back(std::move(item));
       SkipSpace();
       if (_p == _end) return false;
       if (*_p == ',') {
@@ -162,8 +175,15 @@ class Reader {
       }
       if (*_p != ']') return false;
       ++_p;
-      return true;
+      break;
     }
+    const auto begin = _items.begin() + static_cast<std::ptrdiff_t>(first);
+    out = BasicJson(BasicJson::value_t::array);
+    Array& items = *out.template get_ptr<Array*>();
+    items.reserve(static_cast<size_t>(_items.end() - begin));
+    for (auto it = begin; it != _items.end(); ++it) items.push_back(std::move(*it));
+    _items.erase(begin, _items.end());
+    return true;
   }
 
   // The number as the library reads it: an integer without a sign is unsigned, with one signed,
@@ -324,6 +344,8 @@ class Reader {
 
   const char* _p;
   const char* _end;
+  std::vector<std::pair<String, BasicJson>> _members;
+  std::vector<BasicJson> _items;
 };
 
 // See the top of the file: true and the library's document, or false and nothing promised.
