@@ -471,13 +471,15 @@ bool NestingWithin(std::string_view text, int limit) {
 }
 
 bool ParseJson(std::string_view text, Json& out, std::string& error) {
-  if (!NestingWithin(text, 256)) {
-    error = "JSON nests more than 256 deep";
-    return false;
-  }
-  if (Json quick; json_reader::ReadJson(text, quick)) {
+  constexpr int kMaxNesting = 256;
+  // A document the quick reader takes nests no deeper than asked: no need to count.
+  if (Json quick; json_reader::ReadJson(text, quick, kMaxNesting)) {
     out = std::move(quick);
     return true;
+  }
+  if (!NestingWithin(text, kMaxNesting)) {
+    error = "JSON nests more than 256 deep";
+    return false;
   }
   try {  // the library's parser tells what is wrong (or keeps its own handling of repeated members)
     out = Json::parse(text.begin(), text.end());

@@ -6,7 +6,7 @@
 // ReadJson gives exactly the document the library's parser gives (the same values, number kinds,
 // strings and member order) for every text that parser takes without an error and in which no
 // object names a member twice. For anything else (a syntax error, invalid UTF-8, a number out of
-// range, a repeated member, nesting deeper than kMaxDepth) it returns false and the caller asks
+// range, a repeated member, nesting deeper than asked) it returns false and the caller asks
 // the library's parser, which then reports the error or keeps its own handling, as before.
 
 #include <algorithm>
@@ -27,7 +27,7 @@ inline constexpr int kMaxDepth = 512;
 template <typename BasicJson>
 class Reader {
  public:
-  explicit Reader(std::string_view text) : _p(text.data()), _end(text.data() + text.size()) {}
+  Reader(std::string_view text, int maxDepth) : _p(text.data()), _end(text.data() + text.size()), _maxDepth(maxDepth) {}
 
   bool Document(BasicJson& out) {
     // The library skips a UTF-8 byte order mark at the start.
@@ -89,7 +89,7 @@ class Reader {
   // object or array once it is complete, in one allocation: an ordered object grown member by
   // member would copy every name it holds at each growth (its names are const).
   bool ObjectValue(BasicJson& out, int depth) {
-    if (depth > kMaxDepth) return false;
+    if (depth > _maxDepth) return false;
     ++_p;  // {
     const size_t first = _members.size();
     SkipSpace();
@@ -153,7 +153,7 @@ class Reader {
   }
 
   bool ArrayValue(BasicJson& out, int depth) {
-    if (depth > kMaxDepth) return false;
+    if (depth > _maxDepth) return false;
     ++_p;  // [
     const size_t first = _items.size();
     SkipSpace();
@@ -344,14 +344,16 @@ class Reader {
 
   const char* _p;
   const char* _end;
+  int _maxDepth;
   std::vector<std::pair<String, BasicJson>> _members;
   std::vector<BasicJson> _items;
 };
 
 // See the top of the file: true and the library's document, or false and nothing promised.
+// `maxDepth` bounds the nesting it reads (the outermost array or object is depth 1).
 template <typename BasicJson>
-bool ReadJson(std::string_view text, BasicJson& out) {
-  return Reader<BasicJson>(text).Document(out);
+bool ReadJson(std::string_view text, BasicJson& out, int maxDepth = kMaxDepth) {
+  return Reader<BasicJson>(text, maxDepth).Document(out);
 }
 
 }  // namespace eng::json_reader

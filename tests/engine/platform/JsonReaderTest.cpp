@@ -127,6 +127,8 @@ TEST(JsonReader, MatchesTheLibraryOnTheCornersOfTheGrammar) {
   nlohmann::ordered_json mine;
   EXPECT_FALSE(ReadJson(deep, mine));
   EXPECT_TRUE(ReadJson(std::string(kMaxDepth, '[') + std::string(kMaxDepth, ']'), mine));
+  EXPECT_TRUE(ReadJson(R"({"a": [{"b": [1]}]})", mine, 4));
+  EXPECT_FALSE(ReadJson(R"({"a": [{"b": [1]}]})", mine, 3));
 }
 
 }  // namespace
