@@ -395,7 +395,8 @@ void FlatRayScan::AddMesh(const ShapeInstance& s) {
   });
 }
 
-bool FlatRayScan::CastPiece(const Piece& p, float dx, float dy, float maxT, float& t, Vec3& normal) const {
+template <bool kNormal>
+bool FlatRayScan::CastPieceT(const Piece& p, float dx, float dy, float maxT, float& t, Vec3* normal) const {
   switch (p.kind) {
     case Kind::HalfPlanes: {
       float lo = 0.0f, hi = maxT;
@@ -421,7 +422,7 @@ bool FlatRayScan::CastPiece(const Piece& p, float dx, float dy, float maxT, floa
       }
       if (enter < 0) return false;
       t = lo;
-      normal = planes[enter].normal;
+      if constexpr (kNormal) *normal = planes[enter].normal;
       return true;
     }
     case Kind::Circle: {
@@ -433,16 +434,18 @@ bool FlatRayScan::CastPiece(const Piece& p, float dx, float dy, float maxT, floa
       float tt = b - std::sqrt(disc);
       if (tt < 0.0f || tt > maxT) return false;
       t = tt;
-      Vec3 hit(dx * tt, 0.0f, dy * tt);
-      Vec3 n = p.cylinder ? Vec3(hit.x - p.cx, 0.0f, hit.z - p.cy) : hit - p.sphereCenter;
-      n = glm::normalize(n);
-      normal = _u * n.x + _w * n.y + _v * n.z;
+      if constexpr (kNormal) {
+        Vec3 hit(dx * tt, 0.0f, dy * tt);
+        Vec3 n = p.cylinder ? Vec3(hit.x - p.cx, 0.0f, hit.z - p.cy) : hit - p.sphereCenter;
+        n = glm::normalize(n);
+        *normal = _u * n.x + _w * n.y + _v * n.z;
+      }
       return true;
     }
     case Kind::Capsule: {
       Vec3 n;
       if (!shapes::RaySegmentCapsule(Vec3(0.0f), Vec3(dx, 0.0f, dy), p.a, p.b, p.r, maxT, t, n)) return false;
-      normal = _u * n.x + _w * n.y + _v * n.z;
+      if constexpr (kNormal) *normal = _u * n.x + _w * n.y + _v * n.z;
       return true;
     }
     case Kind::Segment: {
@@ -454,12 +457,14 @@ bool FlatRayScan::CastPiece(const Piece& p, float dx, float dy, float maxT, floa
       float s = (p.a.x * dy - p.a.z * dx) / denom;
       if (s < 0.0f || s > 1.0f || tt < 0.0f || tt > maxT) return false;
       t = tt;
-      normal = p.normal;
+      if constexpr (kNormal) *normal = p.normal;
       return true;
     }
   }
   return false;
 }
+
+template bool FlatRayScan::CastPieceT<true>(const Piece&, float, float, float, float&, Vec3*) const;
 
 bool FlatRayScan::Cast(float angle, float maxDistance, FlatHit& hit) const {
   float maxT = std::min(maxDistance, _range);
@@ -488,27 +493,36 @@ bool FlatRayScan::Cast(float angle, float maxDistance, FlatHit& hit) const {
 }
 
 void FlatRayScan::CastFan(float startAngle, float step, int count, float maxDistance, float* distances,
-                          ColliderId* colliders) const {
+                          ColliderId* colliders, FanDirections* directions) const {
   if (count <= 0) return;
   float maxT = std::min(maxDistance, _range);
-  thread_local std::vector<float> dxs, dys, best;
+  thread_local FanDirections scratch;
+  thread_local std::vector<float> best;
   thread_local std::vector<uint32_t> bestPiece;
-  dxs.resize(static_cast<size_t>(count));
-  dys.resize(static_cast<size_t>(count));
-  best.assign(static_cast<size_t>(count), std::numeric_limits<float>::infinity());
-  bestPiece.assign(static_cast<size_t>(count), ~0u);
-  {
+  FanDirections& dir = directions != nullptr ? *directions : scratch;
+  if (!dir.valid || dir.count != count || std::memcmp(&dir.startAngle, &startAngle, sizeof startAngle) != 0 ||
+      std::memcmp(&dir.step, &step, sizeof step) != 0) {
+    dir.dx.resize(static_cast<size_t>(count));
+    dir.dy.resize(static_cast<size_t>(count));
     // Directions by repeated rotation, in double so 256 turns stay exact to float precision.
     double c = std::cos(static_cast<double>(startAngle)), s = std::sin(static_cast<double>(startAngle));
     double cs = std::cos(static_cast<double>(step)), sn = std::sin(static_cast<double>(step));
     for (int i = 0; i < count; ++i) {
-      dxs[static_cast<size_t>(i)] = static_cast<float>(c);
-      dys[static_cast<size_t>(i)] = static_cast<float>(s);
+      dir.dx[static_cast<size_t>(i)] = static_cast<float>(c);
+      dir.dy[static_cast<size_t>(i)] = static_cast<float>(s);
       double nc = c * cs - s * sn;
       s = s * cs + c * sn;
       c = nc;
     }
+    dir.valid = true;
+    dir.startAngle = startAngle;
+    dir.step = step;
+    dir.count = count;
   }
+  const std::vector<float>& dxs = dir.dx;
+  const std::vector<float>& dys = dir.dy;
+  best.assign(static_cast<size_t>(count), std::numeric_limits<float>::infinity());
+  bestPiece.assign(static_cast<size_t>(count), ~0u);
   const float absStep = std::fabs(step);
   const float base = step > 0.0f ? startAngle : startAngle + static_cast<float>(count - 1) * step;
   const float span = absStep * static_cast<float>(count - 1);
@@ -520,8 +534,7 @@ void FlatRayScan::CastFan(float startAngle, float step, int count, float maxDist
       if (best[si] < p.nearT) continue;  // cut nearer than this piece can be: it cannot win
       float limit = std::min(best[si], maxT);
       float t;
-      Vec3 n;
-      if (!CastPiece(p, dxs[si], dys[si], limit, t, n)) continue;
+      if (!CastPieceT<false>(p, dxs[si], dys[si], limit, t, nullptr)) continue;
       if (t < best[si] || (t == best[si] && p.collider < _pieces[bestPiece[si]].collider)) {
         best[si] = t;
         bestPiece[si] = pieceIndex;
@@ -594,7 +607,7 @@ bool FlatRayScan::CastFanRemembered(const PhysicsWorld& world, const Vec3& origi
     return true;
   }
   MakePieces();
-  CastFan(startAngle, step, count, maxDistance, distances, colliders);
+  CastFan(startAngle, step, count, maxDistance, distances, colliders, &memo._directions);
   memo._valid = true;
   memo._origin = origin;
   memo._frame = frame;

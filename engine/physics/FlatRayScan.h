@@ -23,6 +23,15 @@ struct FlatHit {
   Vec3 normal{0.0f};
 };
 
+// The ray directions of a fan (start angle, step and count), kept by a caller whose fan often
+// turns no more than its origin moves: they are worked out again only when those change.
+struct FanDirections {
+  bool valid = false;
+  float startAngle = 0.0f, step = 0.0f;
+  int count = 0;
+  std::vector<float> dx, dy;
+};
+
 // One caller's last fan: its inputs, every solid shape within its reach as it was, and the
 // answers. A scan that repeats from the same place over the same shapes (a guard standing still
 // while nothing near it moves) gives the same answers, so they are taken from here.
@@ -49,6 +58,7 @@ class FanMemo {
   std::vector<Seen> _shapes;
   std::vector<float> _distances;
   std::vector<ColliderId> _colliders;
+  FanDirections _directions;
 };
 
 class FlatRayScan {
@@ -65,8 +75,9 @@ class FlatRayScan {
 
   // Rays at start + i * step for i in [0, count): distances[i] is the hit distance or -1;
   // colliders (optional) receives the collider hit, or an invalid id.
+  // `directions` (optional) keeps the rays' directions from one call to the next.
   void CastFan(float startAngle, float step, int count, float maxDistance, float* distances,
-               ColliderId* colliders = nullptr) const;
+               ColliderId* colliders = nullptr, FanDirections* directions = nullptr) const;
 
   // Build and CastFan in one (colliders required), answered from `memo` when its inputs and
   // every shape within reach are bit for bit what they were for its last scan; `memo` then
@@ -104,7 +115,12 @@ class FlatRayScan {
     float fx = 0, fy = 0;  // segment: normal in plane coords (front test)
   };
 
-  bool CastPiece(const Piece& p, float dx, float dy, float maxT, float& t, Vec3& normal) const;
+  bool CastPiece(const Piece& p, float dx, float dy, float maxT, float& t, Vec3& normal) const {
+    return CastPieceT<true>(p, dx, dy, maxT, t, &normal);
+  }
+  // The hit distance, and the normal only when asked for (a fan needs none).
+  template <bool kNormal>
+  bool CastPieceT(const Piece& p, float dx, float dy, float maxT, float& t, Vec3* normal) const;
   // Build in two halves: the plane and the shapes within range, then their pieces.
   void Collect(const PhysicsWorld& world, const Vec3& origin, const Quat& frame, float range, uint32_t layerMask);
   void MakePieces();

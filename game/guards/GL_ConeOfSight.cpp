@@ -88,6 +88,8 @@ void GL_ConeOfSight::UpdateViewDepthBuffer() {
                            -step * eng::math::kDeg2Rad, BUFFER_SIZE, _maxDistance, kScanMask, _fanDistances.data(),
                            _fanColliders.data(), &_fanMemo);
   bool hidden = false, hiddenRead = false, seen = false;
+  eng::Collider* last = nullptr;  // neighbouring slices mostly meet the same collider
+  bool lastIsCharacter = false;
   for (int i = 0; i < BUFFER_SIZE; ++i) {
     eng::Collider* hit = _fanColliders[i];
     if (hit == nullptr || _fanDistances[i] < 0.0f) {
@@ -95,7 +97,11 @@ void GL_ConeOfSight::UpdateViewDepthBuffer() {
       continue;
     }
     m_aDepthBuffer[i] = _fanDistances[i] / _maxDistance;
-    if (hit->gameObject()->layer() == eng::layers::Character) {
+    if (hit != last) {
+      last = hit;
+      lastIsCharacter = hit->gameObject()->layer() == eng::layers::Character;
+    }
+    if (lastIsCharacter) {
       if (!hiddenRead) {
         hidden = guard_world::CharacterHidden();
         hiddenRead = true;
