@@ -51,18 +51,6 @@ eng::Vec2 ScreenToLocal(eng::Transform& parent, eng::Vec2 screen) {
   return {local.x, local.y};
 }
 
-std::string SkillIcon(ESkillType type) {
-  GL_RewardSystem& rewards = GL_RewardSystem::instance();
-  switch (type) {
-    case ESkillType::Gun: return rewards._iconGun;
-    case ESkillType::Reducer: return rewards._iconReducer;
-    case ESkillType::Potion: return rewards._iconPotion;
-    case ESkillType::Shoe: return rewards._iconShoe;
-    case ESkillType::Briefcase: return rewards._iconBag;
-    default: return {};
-  }
-}
-
 }  // namespace
 
 const UI_IF_Game::SkillButton UI_IF_Game::kSkills[3] = {
@@ -302,7 +290,7 @@ void UI_IF_Game::GuideUnlockItem(ESkillType type) {
   eng::GameObject* iconObject = Child("ImgItemIcon");
   if (iconObject == nullptr || !gameObject()->activeInHierarchy()) return;
   auto* icon = iconObject->GetComponent<eng::ui::Image>();
-  const std::string sprite = SkillIcon(type);
+  const std::string sprite = GL_RewardSystem::instance().SkillIcon(type);
   if (icon != nullptr && !sprite.empty()) {
     if (auto s = eng::Resources::Load<eng::Sprite>(sprite)) icon->SetSprite(s);
   }
