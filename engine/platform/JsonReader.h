@@ -109,16 +109,8 @@ class Reader {
       BasicJson value;
       if (!Value(value, depth)) return false;
       _members.emplace_back(std::move(key), std::move(value));
-      SkipSpace();
-      if (_p == _end) return false;
-      if (*_p == ',') {
-        ++_p;
-        SkipSpace();
-        continue;
-      }
-      if (*_p != '}') return false;
-      ++_p;
-      break;
+      if (!AfterElement('}')) return false;
+      if (_closed) break;
     }
     const auto begin = _members.begin() + static_cast<std::ptrdiff_t>(first);
     if (!NoMemberTwice(begin, _members.end())) return false;
@@ -133,6 +125,17 @@ class Reader {
       }
     }
     _members.erase(begin, _members.end());
+    return true;
+  }
+
+  // After a member or an item: a comma and the next one, or `close`, which sets _closed.
+  bool AfterElement(char close) {
+    SkipSpace();
+    if (_p == _end) return false;
+    _closed = *_p == close;
+    if (!_closed && *_p != ',') return false;
+    ++_p;
+    if (!_closed) SkipSpace();
     return true;
   }
 
@@ -166,16 +169,8 @@ class Reader {
       BasicJson item;
       if (!Value(item, depth)) return false;
       _items.push_back(std::move(item));
-      SkipSpace();
-      if (_p == _end) return false;
-      if (*_p == ',') {
-        ++_p;
-        SkipSpace();
-        continue;
-      }
-      if (*_p != ']') return false;
-      ++_p;
-      break;
+      if (!AfterElement(']')) return false;
+      if (_closed) break;
     }
     const auto begin = _items.begin() + static_cast<std::ptrdiff_t>(first);
     out = BasicJson(BasicJson::value_t::array);
@@ -345,6 +340,7 @@ class Reader {
   const char* _p;
   const char* _end;
   int _maxDepth;
+  bool _closed = false;
   std::vector<std::pair<String, BasicJson>> _members;
   std::vector<BasicJson> _items;
 };
