@@ -1,5 +1,6 @@
 #include "game/core/GL_Tools.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -170,5 +171,17 @@ std::uint32_t GL_Tools::RandomBelow(std::uint32_t n) {
 }
 
 float GL_Tools::RandomUnit() { return static_cast<float>(static_cast<std::uint32_t>(Random()()) >> 8) * (1.0f / 16777216.0f); }
+
+int GL_Tools::ParseWholeNumber(std::string_view text) {
+  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return 0;  // not a whole number, or too big
+  return value;
+}
 
 }  // namespace velmora

@@ -57,6 +57,8 @@ class GL_Tools {
   // False when no ad is ready for `adsite` (and nothing is reported); otherwise reports the shown
   // button to the SDK ("gt_ad_button_show") and to analytics, and returns true.
   static bool IsAD_Strimo(std::string_view adsite);
+  // A 32-bit whole number with an optional sign and blanks around it; 0 for anything else.
+  static int ParseWholeNumber(std::string_view text);
 
   // The shared random source of the helpers above; seed it for a repeatable run.
   static std::mt19937& Random();

@@ -1,10 +1,10 @@
 #include "game/level/LevelProgression.h"
 
-#include <charconv>
 #include <numeric>
 
 #include "engine/log/Log.h"
 #include "game/data/tables/GL_ConstData.h"
+#include "game/core/GL_Tools.h"
 #include "game/core/ValueRanges.h"
 #include "game/level/LevelRandom.h"
 
@@ -20,16 +20,7 @@ int32_t IndexOrFirst(int32_t index, size_t size) {
 }  // namespace
 
 int32_t PlotUnlockLevelFromAB(const std::optional<std::string>& answer) {
-  if (!answer) return kDefaultPlotUnlockLevel;
-  // A whole number, optionally signed and surrounded by spaces.
-  std::string_view text(*answer);
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && space(text.back())) text.remove_suffix(1);
-  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
-  int32_t value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) value = 0;
+  const int32_t value = answer ? GL_Tools::ParseWholeNumber(*answer) : 0;
   return value != 0 ? value : kDefaultPlotUnlockLevel;
 }
 

@@ -108,6 +108,18 @@ const SRewardItemInfo* GL_RewardSystem::OpenOneChest() {
   return item;
 }
 
+const std::string& GL_RewardSystem::SkillIcon(ESkillType type) const {
+  static const std::string kNone;
+  switch (type) {
+    case ESkillType::Gun: return _iconGun;
+    case ESkillType::Reducer: return _iconReducer;
+    case ESkillType::Potion: return _iconPotion;
+    case ESkillType::Shoe: return _iconShoe;
+    case ESkillType::Briefcase: return _iconBag;
+    default: return kNone;
+  }
+}
+
 void InstallRewardSprites(const MetaTableData& tables, const std::string& goldIcon) {
   std::unordered_map<int32_t, std::string> skinIcons;
   for (const DataModule::TableSkinData& row : tables.skins)

@@ -17,10 +17,11 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "game/core/ESkillType.h"
+#include "game/core/SRewardData.h"
 #include "game/core/SceneSingleton.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/meta/MetaTableData.h"
-#include "game/core/SRewardData.h"
 
 namespace velmora {
 
@@ -55,6 +56,8 @@ class GL_RewardSystem : public SceneSingleton<GL_RewardSystem> {
 
   // Sprites set in the scene (resource paths); _iconGold is the Gold reward's sprite.
   std::string _iconGold, _iconGun, _iconReducer, _iconPotion, _iconShoe, _iconBag;
+  // The sprite of a skill's icon ("" for a type without one).
+  const std::string& SkillIcon(ESkillType type) const;
 
  private:
   std::vector<const SRewardItemInfo*> ItemsOfDrop(int32_t id) const;

@@ -1,7 +1,6 @@
 #pragma once
 // The remote A/B value read once at start-up: the Normal level index at which the special-level
 // packs open.
-#include <string_view>
 
 #include "game/core/Singleton.h"
 
@@ -15,8 +14,6 @@ class MC_ABTest : public Singleton<MC_ABTest> {
   // Asks the SDK for "mystery_unlock_level"; a whole number other than 0 replaces the default.
   void RequestABTest();
   int PlotUnlockLevel() const { return _plotUnlockLevel; }
-  // A 32-bit whole number with optional sign and surrounding blanks; 0 for anything else.
-  static int ParseWholeNumber(std::string_view text);
 
   int _plotUnlockLevel = kDefaultPlotUnlockLevel;
 };

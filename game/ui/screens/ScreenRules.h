@@ -17,6 +17,14 @@ namespace velmora::screens {
 inline constexpr float kTopBand = 200.0f;
 inline constexpr float kBottomBand = 48.0f;
 
+// The centred content of the end-of-level screens and the chest room, in canvas units.
+inline constexpr float kEndContentHeight = 1400.0f;
+// A won level's screen: it waits a frame's worth after opening, then a second before its bar
+// glides on by the level just won.
+inline constexpr float kEndStartDelay = 0.02f;
+inline constexpr float kBarWait = 1.0f;
+inline constexpr float kBarSlide = 0.6f;
+
 // The level being played as the screens caption it: text 59 with the 1-based level inside its
 // pack on a pack level, else text 16 with the 1-based Normal level number.
 std::string PlayedLevelText();

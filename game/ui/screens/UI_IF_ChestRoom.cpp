@@ -46,7 +46,7 @@ void UI_IF_ChestRoom::Refresh() {
   GL_Game::instance().PlayAudio(EAudioType::OpenGift, true);
   Show("EffectStar", false);
   UI_Diplomats::instance().HideCoinBG();
-  screens::FitContent(*this, "Content", kContentHeight);
+  screens::FitContent(*this, "Content", screens::kEndContentHeight);
   GL_RewardSystem& rewards = GL_RewardSystem::instance();
   rewards.InitNewRewardList();
   if (const SRewardItemInfo* best = rewards.BestReward()) {

@@ -20,7 +20,6 @@ class UI_IF_ChestRoom : public KitForm, public UI_IF_ChestRoomCalls {
   static void Reflect(eng::Reflector&) {}
   static constexpr int kChestCount = 9;
   static constexpr float kResetDelay = 0.02f;
-  static constexpr float kContentHeight = 1400.0f;
   static constexpr float kNoKeysDelay = 0.3f;
   // Coins are shown with this sprite when the reward gives none of its own.
   static constexpr const char* kCoinSprite = "Image/UI/Coin";

@@ -51,18 +51,6 @@ eng::Vec2 ScreenToLocal(eng::Transform& parent, eng::Vec2 screen) {
   return {local.x, local.y};
 }
 
-std::string SkillIcon(ESkillType type) {
-  GL_RewardSystem& rewards = GL_RewardSystem::instance();
-  switch (type) {
-    case ESkillType::Gun: return rewards._iconGun;
-    case ESkillType::Reducer: return rewards._iconReducer;
-    case ESkillType::Potion: return rewards._iconPotion;
-    case ESkillType::Shoe: return rewards._iconShoe;
-    case ESkillType::Briefcase: return rewards._iconBag;
-    default: return {};
-  }
-}
-
 }  // namespace
 
 const UI_IF_Game::SkillButton UI_IF_Game::kSkills[3] = {
@@ -223,7 +211,7 @@ void UI_IF_Game::ShowUnlockedSkillButtons() {
 }
 
 void UI_IF_Game::Refresh() {
-  if (auto* coins = CoinLabel()) coins->SetText(CoinText(GL_CoreData::instance().MoneyNumber()));
+  ShowCoins(GL_CoreData::instance().MoneyNumber());
   GL_Game* game = GL_Game::existing();
   if (game == nullptr || game->LastGameState() != EGameState::Pause) ShowUnlockedSkillButtons();
   After(kItemNumberDelay, [this] { RefreshItemNumberText(); });
@@ -269,11 +257,25 @@ void UI_IF_Game::RefreshMoneyNum(bool isDelay) {
     return;
   }
   StopAllRoutines();
-  if (auto* label = CoinLabel()) {
-    label->SetFontSize(_minfontSize);
-    label->SetText(CoinText(coins));
-  }
+  if (auto* label = CoinLabel()) label->SetFontSize(_minfontSize);
+  ShowCoins(coins);
   curMoney = coins;
+}
+
+float UI_IF_Game::CoinPillWidth(float base, int coins) {
+  const int digits = static_cast<int>(std::to_string(std::max(coins, 0)).size());
+  return base + kCoinDigitWidth * static_cast<float>(std::clamp(digits - 3, 0, 2));
+}
+
+void UI_IF_Game::ShowCoins(int coins) {
+  if (auto* label = CoinLabel()) label->SetText(CoinText(coins));
+  auto* pill = Child<eng::ui::RectTransform>("ImgCoinBg");
+  if (pill == nullptr) return;
+  if (_coinPillBase <= 0) _coinPillBase = pill->sizeDelta().x;
+  const float width = CoinPillWidth(_coinPillBase, coins);
+  const float left = pill->anchoredPosition().x - pill->sizeDelta().x * pill->pivot().x;
+  pill->SetSizeDelta({width, pill->sizeDelta().y});
+  pill->SetAnchoredPosition({left + width * pill->pivot().x, pill->anchoredPosition().y});
 }
 
 eng::Routine UI_IF_Game::CountRoutine(int from, int to, float wait) {
@@ -285,7 +287,7 @@ eng::Routine UI_IF_Game::CountRoutine(int from, int to, float wait) {
   while (true) {
     elapsed = std::min(elapsed + eng::Time::deltaTime(), kCountTime);
     const float value = static_cast<float>(from) + static_cast<float>(to - from) * (elapsed / kCountTime);
-    label->SetText(CoinText(static_cast<int>(value)));
+    ShowCoins(static_cast<int>(value));
     if (elapsed >= kCountTime) break;
     co_await eng::NextFrame{};
   }
@@ -302,7 +304,7 @@ void UI_IF_Game::GuideUnlockItem(ESkillType type) {
   eng::GameObject* iconObject = Child("ImgItemIcon");
   if (iconObject == nullptr || !gameObject()->activeInHierarchy()) return;
   auto* icon = iconObject->GetComponent<eng::ui::Image>();
-  const std::string sprite = SkillIcon(type);
+  const std::string sprite = GL_RewardSystem::instance().SkillIcon(type);
   if (icon != nullptr && !sprite.empty()) {
     if (auto s = eng::Resources::Load<eng::Sprite>(sprite)) icon->SetSprite(s);
   }

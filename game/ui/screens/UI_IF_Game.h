@@ -47,6 +47,10 @@ class UI_IF_Game : public KitForm, public UI_IF_GameCalls {
 
   // The coin text: the number and one space.
   static std::string CoinText(int coins) { return std::to_string(coins) + " "; }
+  // The coin pill's width for a count: the layout's width `base` for up to three digits, a
+  // digit's width more for each further digit up to five, so the count stays inside its pill.
+  static float CoinPillWidth(float base, int coins);
+  static constexpr float kCoinDigitWidth = 38.0f;
 
   int curMoney = 0;
   float timer = 0;
@@ -74,6 +78,9 @@ class UI_IF_Game : public KitForm, public UI_IF_GameCalls {
   eng::Routine CountRoutine(int from, int to, float wait);
   eng::Routine GuideFlight(eng::Vec2 start, eng::Vec2 end);
   eng::ui::Text* CoinLabel() const { return Child<eng::ui::Text>("TextCion"); }
+  // Shows `coins` in the coin text, the pill widened to hold it (its left edge stays).
+  void ShowCoins(int coins);
+  float _coinPillBase = 0;  // the layout's pill width, taken when first shown
   std::vector<eng::GameObject*> _keys;
   eng::Vec2 _rootOffsetMin{0.0f}, _rootOffsetMax{0.0f};
   void UpdateShade();

@@ -21,18 +21,6 @@ GL_SceneManager* Scenes() {
   return scenes != nullptr && scenes->IsInitialised() ? scenes : nullptr;
 }
 
-std::string GuideIcon(ESkillType type) {
-  GL_RewardSystem& rewards = GL_RewardSystem::instance();
-  switch (type) {
-    case ESkillType::Gun: return rewards._iconGun;
-    case ESkillType::Reducer: return rewards._iconReducer;
-    case ESkillType::Potion: return rewards._iconPotion;
-    case ESkillType::Shoe: return rewards._iconShoe;
-    case ESkillType::Briefcase: return rewards._iconBag;
-    default: return {};
-  }
-}
-
 }  // namespace
 
 void UI_IF_GameTop::Reflect(eng::Reflector& r) {
@@ -141,7 +129,7 @@ void UI_IF_GameTop::BuildCells() {
       if (endNode) endNode->gameObject()->SetActive(boss);
       if (guide && guideNode != nullptr) {
         eng::Transform* image = guideNode->Find("Image");
-        auto sprite = eng::Resources::Load<eng::Sprite>(GuideIcon(chapter->_skillType));
+        auto sprite = eng::Resources::Load<eng::Sprite>(GL_RewardSystem::instance().SkillIcon(chapter->_skillType));
         if (image != nullptr && sprite) {
           if (auto* img = image->gameObject()->GetComponent<eng::ui::Image>()) img->SetSprite(sprite);
         }

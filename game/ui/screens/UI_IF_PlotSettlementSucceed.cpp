@@ -44,7 +44,7 @@ void UI_IF_PlotSettlementSucceed::ShowProgress(int done) {
 
 void UI_IF_PlotSettlementSucceed::Refresh() {
   UI_Diplomats::instance().HideCoinBG();
-  screens::FitContent(*this, "root/Content", kContentHeight);
+  screens::FitContent(*this, "root/Content", screens::kEndContentHeight);
   const SPlotPackageInfo* pack = Pack();
   const int count = Count();
   const int index = pack != nullptr && pack->_archiveInfo ? pack->_archiveInfo->_curLevelIndex : 0;
@@ -64,14 +64,14 @@ void UI_IF_PlotSettlementSucceed::Refresh() {
   Show("SliderProgress", true);
   ShowProgress(_curIndex - 1);
   Show("BtnClose", false);
-  After(kStartDelay, [this] { StartRoutine(Progress()); });
+  After(screens::kEndStartDelay, [this] { StartRoutine(Progress()); });
 }
 
 eng::Routine UI_IF_PlotSettlementSucceed::Progress() {
-  co_await eng::Seconds{kProgressWait};
+  co_await eng::Seconds{screens::kBarWait};
   const int count = Count();
   co_await screens::SlideTo(eng::Ref<eng::ui::Slider>(Child<eng::ui::Slider>("SliderProgress")),
-                            count > 0 ? float(_curIndex) / float(count) : 0.0f, kProgressSlide, {});
+                            count > 0 ? float(_curIndex) / float(count) : 0.0f, screens::kBarSlide, {});
   ShowProgress(_curIndex);
   if (!GL_CoreData::instance().CurGameData()._isPlotCashing) {
     Show("BtnClose", true);

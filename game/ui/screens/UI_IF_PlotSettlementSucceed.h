@@ -14,10 +14,6 @@ struct SPlotPackageInfo;
 class UI_IF_PlotSettlementSucceed : public KitForm {
  public:
   static void Reflect(eng::Reflector&) {}
-  static constexpr float kStartDelay = 0.02f;
-  static constexpr float kContentHeight = 1400.0f;
-  static constexpr float kProgressWait = 1.0f;
-  static constexpr float kProgressSlide = 0.6f;
   static constexpr float kFullWait = 1.0f;
 
   void Init() override;

@@ -19,7 +19,6 @@ class UI_IF_Setting : public KitForm {
   // The switch shows the saved value without reporting a change.
   void ShowToggle(const char* name, bool on);
   void OnToggle(const char* name, bool on);
-  bool _refreshing = false;
 };
 
 }  // namespace velmora

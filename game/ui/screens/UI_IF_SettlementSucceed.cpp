@@ -34,7 +34,7 @@ void UI_IF_SettlementSucceed::Init() {
 
 void UI_IF_SettlementSucceed::Refresh() {
   UI_Diplomats::instance().HideCoinBG();
-  screens::FitContent(*this, "root/Content", kContentHeight);
+  screens::FitContent(*this, "root/Content", screens::kEndContentHeight);
   SetText("TextCoin", screens::Prefixed('+', LevelCoins()));
   GL_SkinSystem& skins = GL_SkinSystem::instance();
   const bool allUnlocked = skins.SkinDropIsAllUnlock();
@@ -47,16 +47,16 @@ void UI_IF_SettlementSucceed::Refresh() {
   Show("BtnMultAD", true);
   Show("BtnRoot", false);
   _moreCoin.Reset();
-  After(kStartDelay, [this] { StartRoutine(Progress()); });
+  After(screens::kEndStartDelay, [this] { StartRoutine(Progress()); });
 }
 
 eng::Routine UI_IF_SettlementSucceed::Progress() {
-  co_await eng::Seconds{kProgressWait};
+  co_await eng::Seconds{screens::kBarWait};
   GL_SkinSystem& skins = GL_SkinSystem::instance();
   skins.AddSkinProgress();
   const float progress = skins.GetSkinProgress();
   if (!skins.SkinDropIsAllUnlock()) {
-    co_await screens::SlideTo(eng::Ref<eng::ui::Slider>(Child<eng::ui::Slider>("SliderProgress")), progress, kProgressSlide,
+    co_await screens::SlideTo(eng::Ref<eng::ui::Slider>(Child<eng::ui::Slider>("SliderProgress")), progress, screens::kBarSlide,
                      [this](float value) { SetText("TextProgress", screens::Percent(value)); });
   }
   const bool full = progress >= 1.0f;

@@ -15,10 +15,6 @@ namespace velmora {
 class UI_IF_SettlementSucceed : public KitForm, public UI_IF_SettlementSucceedCalls {
  public:
   static void Reflect(eng::Reflector&) {}
-  static constexpr float kStartDelay = 0.02f;
-  static constexpr float kContentHeight = 1400.0f;
-  static constexpr float kProgressWait = 1.0f;
-  static constexpr float kProgressSlide = 0.6f;
   static constexpr float kFullWait = 1.3f;
 
   void Init() override;

@@ -205,9 +205,5 @@ TEST(UiWindow, FourteenLanguagesAndWidgetsDrawInAWindow) {
 }  // namespace eng::ui
 
 int main(int argc, char** argv) {
-  eng::WindowOptions options;
-  options.title = "Velmora UI window test";
-  options.width = 540;
-  options.height = 960;
-  return eng::test::RunWindowTests(argc, argv, options, eng::ui::gDevice);
+  return eng::test::RunWindowTests(argc, argv, "Velmora UI window test", 540, 960, eng::ui::gDevice);
 }

@@ -33,6 +33,15 @@ inline int RunWindowTests(int argc, char** argv, const WindowOptions& options, S
   return result;
 }
 
+// The same for a plain window of `width` x `height` titled `title`.
+inline int RunWindowTests(int argc, char** argv, const char* title, int width, int height, SdlDevice*& device) {
+  WindowOptions options;
+  options.title = title;
+  options.width = width;
+  options.height = height;
+  return RunWindowTests(argc, argv, options, device);
+}
+
 // An 8-bit colour, so that failures print readable pixel values.
 struct Rgb {
   int r, g, b;

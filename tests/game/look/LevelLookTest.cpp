@@ -389,10 +389,5 @@ TEST_F(LevelLook, TheConeStandsOutFromEveryShippedFloor) {
 }  // namespace velmora
 
 int main(int argc, char** argv) {
-  eng::WindowOptions options;
-  options.width = 540;
-  options.height = 960;
-  options.title = "LevelLook";
-  options.hidden = false;
-  return eng::test::RunWindowTests(argc, argv, options, velmora::gDevice);
+  return eng::test::RunWindowTests(argc, argv, "LevelLook", 540, 960, velmora::gDevice);
 }

@@ -231,10 +231,5 @@ TEST_F(WorldLook, EveryTrailDrawsBehindAWalkingFigure) {
 }  // namespace velmora
 
 int main(int argc, char** argv) {
-  eng::WindowOptions options;
-  options.width = 540;
-  options.height = 960;
-  options.title = "WorldLook";
-  options.hidden = false;
-  return eng::test::RunWindowTests(argc, argv, options, velmora::gDevice);
+  return eng::test::RunWindowTests(argc, argv, "WorldLook", 540, 960, velmora::gDevice);
 }

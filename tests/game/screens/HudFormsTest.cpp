@@ -142,6 +142,26 @@ TEST_F(Hud, CountingCoinsUpWaitsAFifthOfASecondAndDownStartsAtOnce) {
   EXPECT_EQ(Game()->Child<eng::ui::Text>("TextCion")->fontSize(), Game()->_minfontSize);
 }
 
+// The pill grows with the count, so four and five digits stay inside it, and three keep the
+// layout's width.
+TEST_F(Hud, TheCoinCountStaysInsideItsPill) {
+  auto* label = Game()->Child<eng::ui::Text>("TextCion");
+  auto* pill = Game()->Child<eng::ui::RectTransform>("ImgCoinBg");
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(pill, nullptr);
+  const float layoutWidth = pill->sizeDelta().x;
+  for (int coins : {7, 999, 1000, 12345, 99999}) {
+    GL_CoreData::instance().MoneyNumber(coins);
+    UI_Diplomats::instance().RefreshShowMoneyText(false);
+    const float room = label->GetComponent<eng::ui::RectTransform>()->rect().width;
+    EXPECT_GT(label->preferredWidth(), 0.0f) << coins;
+    EXPECT_LE(label->preferredWidth(), room + 4.0f) << coins << " coins in a pill of " << pill->sizeDelta().x;
+    if (coins < 1000) {
+      EXPECT_EQ(pill->sizeDelta().x, layoutWidth) << coins;
+    }
+  }
+}
+
 TEST_F(Hud, KeysShowTheKeyCountThroughTheCoordinator) {
   Play();
   for (int keys : {0, 2, 3, 1}) {

@@ -473,9 +473,5 @@ TEST_F(ScreensWindow, TallAndWideShapesForPeopleToLookAt) {
 }  // namespace velmora
 
 int main(int argc, char** argv) {
-  eng::WindowOptions options;
-  options.title = "Velmora screens test";
-  options.width = 540;
-  options.height = 960;
-  return eng::test::RunWindowTests(argc, argv, options, velmora::gDevice);
+  return eng::test::RunWindowTests(argc, argv, "Velmora screens test", 540, 960, velmora::gDevice);
 }

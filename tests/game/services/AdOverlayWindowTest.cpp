@@ -93,9 +93,5 @@ TEST(AdOverlayWindow, TheOverlayCoversTheGameWithItsCountdownAndCloseButton) {
 }  // namespace velmora
 
 int main(int argc, char** argv) {
-  eng::WindowOptions options;
-  options.title = "Velmora ad overlay test";
-  options.width = 540;
-  options.height = 960;
-  return eng::test::RunWindowTests(argc, argv, options, velmora::gDevice);
+  return eng::test::RunWindowTests(argc, argv, "Velmora ad overlay test", 540, 960, velmora::gDevice);
 }

@@ -80,7 +80,7 @@ TEST_F(SdkInEngine, PackUnlockLevelFromTheAbValue) {
   };
   const Case cases[] = {
       {nullptr, 30}, {"25", 25}, {"0", 30}, {"abc", 30}, {"-5", -5}, {" 12 ", 12}, {"+3", 3},
-      {"3.5", 30}, {"99999999999", 30}, {"", 30},
+      {"3.5", 30}, {"99999999999", 30}, {"", 30}, {"+-5", 30}, {"+", 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer ? c.answer : "(none)");

@@ -104,9 +104,5 @@ TEST(LoadingFormWindow, TheLoadingFormDrawsItsBarInAWindow) {
 }  // namespace velmora
 
 int main(int argc, char** argv) {
-  eng::WindowOptions options;
-  options.title = "Velmora loading form test";
-  options.width = 540;
-  options.height = 960;
-  return eng::test::RunWindowTests(argc, argv, options, velmora::gDevice);
+  return eng::test::RunWindowTests(argc, argv, "Velmora loading form test", 540, 960, velmora::gDevice);
 }

@@ -18,6 +18,7 @@
 #include "game/data/save/GL_CoreData.h"
 #include "game/data/save/SaveCodec.h"
 #include "game/core/ValueRanges.h"
+#include "tests/game/data/save/SaveFolderTest.h"
 
 namespace velmora {
 namespace {
@@ -41,19 +42,8 @@ void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-class CoreDataTest : public ::testing::Test {
+class CoreDataTest : public SaveFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/velmora-save-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    eng::Log::SetStderrEnabled(false);
-  }
-  void TearDown() override {
-    fs::remove_all(dir);
-    eng::Log::SetStderrEnabled(true);
-  }
-
   // One start of the game up to the end of its first frame, as the controller drives it.
   std::unique_ptr<GL_CoreData> Start(std::string systemLanguage = "English") {
     auto core = std::make_unique<GL_CoreData>();
@@ -74,7 +64,6 @@ class CoreDataTest : public ::testing::Test {
     return DecodeCharacterData(ReadBytes(SaveFile())).record;
   }
 
-  fs::path dir;
   FakeClock clock;
   int newUsers = 0;
 };

@@ -23,6 +23,7 @@
 #include "game/data/save/GL_CoreData.h"
 #include "game/data/save/SaveCodec.h"
 #include "game/data/save/SaveWriter.h"
+#include "tests/game/data/save/SaveFolderTest.h"
 
 namespace velmora {
 namespace {
@@ -47,24 +48,13 @@ int32_t MoneyIn(const fs::path& file) {
   return decoded.record ? decoded.record->_moneyNumber : -1;
 }
 
-class SaveFolder : public ::testing::Test {
+class SaveFolder : public SaveFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/velmora-writer-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    eng::Log::SetStderrEnabled(false);
-  }
-  void TearDown() override {
-    fs::remove_all(dir);
-    eng::Log::SetStderrEnabled(true);
-  }
   GL_FileReadWirte FileAt(const fs::path& path) {
     GL_FileReadWirte file;
     file.InitPath(path.string());
     return file;
   }
-  fs::path dir;
 };
 
 // A writer whose writes wait until the test lets them go, recording what they were given.

@@ -234,9 +234,5 @@ TEST(FigureLineupWindow, TheGameViewShowsTheFigureGearGuardsAndBoss) {
 }  // namespace velmora
 
 int main(int argc, char** argv) {
-  eng::WindowOptions options;
-  options.title = "Velmora figure line-up";
-  options.width = 1200;
-  options.height = 700;
-  return eng::test::RunWindowTests(argc, argv, options, velmora::gDevice);
+  return eng::test::RunWindowTests(argc, argv, "Velmora figure line-up", 1200, 700, velmora::gDevice);
 }
