@@ -10,39 +10,41 @@ namespace {
 
 constexpr float kEdge = 1e-4f;  // box units: a point on the outline is inside
 
-bool Holds(const eng::Vec3& p) {
-  return std::abs(p.x) <= 0.5f + kEdge && std::abs(p.z) <= 0.5f + kEdge && p.y >= 0.0f && p.y <= 1.5f;
-}
-
-// Distance (in the direction's own units) from `p` to where it leaves the box's outline.
-float Exit(const eng::Vec3& p, const eng::Vec3& d) {
-  float t = std::numeric_limits<float>::infinity();
-  for (int axis : {0, 2}) {
-    if (d[axis] > 1e-9f) t = std::min(t, (0.5f - p[axis]) / d[axis]);
-    if (d[axis] < -1e-9f) t = std::min(t, (-0.5f - p[axis]) / d[axis]);
+// The part [t0, t1] of the ray p + t d (box space) inside the space a box holds: over its top
+// face, from its middle up to one box height above its top. False when the ray misses it.
+bool Inside(const eng::Vec3& p, const eng::Vec3& d, float& t0, float& t1) {
+  const float low[3] = {-0.5f - kEdge, 0.0f, -0.5f - kEdge};
+  const float high[3] = {0.5f + kEdge, 1.5f, 0.5f + kEdge};
+  t0 = -std::numeric_limits<float>::infinity();
+  t1 = std::numeric_limits<float>::infinity();
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::abs(d[axis]) < 1e-9f) {
+      if (p[axis] < low[axis] || p[axis] > high[axis]) return false;
+      continue;
+    }
+    float a = (low[axis] - p[axis]) / d[axis];
+    float b = (high[axis] - p[axis]) / d[axis];
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
   }
-  return std::max(t, 0.0f);
+  return t0 <= t1;
 }
 
 }  // namespace
 
 float FloorReach(const eng::Vec3& origin, const eng::Vec3& direction, float range, std::span<const FloorBox> boxes) {
+  bool standing = false;
   float reached = 0.0f;
-  // Each box crossed moves the walk at least to its far side; a few dozen covers any floor.
-  for (int step = 0; step < 64; ++step) {
-    const float probe = step == 0 ? 0.0f : reached + kBridge;
-    const eng::Vec3 point = origin + direction * probe;
-    float farthest = -1.0f;
-    for (const FloorBox& box : boxes) {
-      const eng::Vec3 p(box.toBox * eng::Vec4(point, 1.0f));
-      if (!Holds(p)) continue;
-      farthest = std::max(farthest, probe + Exit(p, eng::Vec3(box.toBox * eng::Vec4(direction, 0.0f))));
-    }
-    if (farthest < 0.0f) return step == 0 ? range : reached;
-    reached = std::max(farthest, reached);
-    if (reached >= range) return range;
+  for (const FloorBox& box : boxes) {
+    const eng::Vec3 p(box.toBox * eng::Vec4(origin, 1.0f));
+    const eng::Vec3 d(box.toBox * eng::Vec4(direction, 0.0f));
+    float t0 = 0.0f, t1 = 0.0f;
+    if (!Inside(p, d, t0, t1) || t1 < 0.0f || t0 > range) continue;
+    standing = standing || t0 <= 0.0f;
+    reached = std::max(reached, t1);
   }
-  return std::min(reached, range);
+  return standing ? std::min(reached, range) : range;
 }
 
 void LimitJointLeaks(std::span<const float> reach, std::span<float> limit) {

@@ -1,5 +1,5 @@
 // Where the drawn cone stops beyond the scan: the floor's edge along a slice (single slabs,
-// touching and overlapping slabs, gaps, turned and lower slabs) and the joint leaks between
+// touching and overlapping slabs, hairline gaps, pits, turned and lower slabs) and the joint leaks between
 // touching blocks (one- and two-slice spikes repaired, wider openings and buffer ends kept).
 
 #include <gtest/gtest.h>
@@ -38,7 +38,12 @@ TEST(ConeOutline, TheFloorReachEndsAtTheFloorsEdge) {
       {"a touching slab carries on", {main, Slab(Vec3(3, -0.5f, 0), Vec3(2, 1, 4))}, Vec3(1, 0, 0), 6, 4},
       {"an overlapping slab carries on", {main, Slab(Vec3(2.5f, -0.5f, 0), Vec3(3, 1, 1))}, Vec3(1, 0, 0), 6, 4},
       {"a hairline gap is crossed", {main, Slab(Vec3(3.02f, -0.5f, 0), Vec3(2, 1, 4))}, Vec3(1, 0, 0), 6, 4.02f},
-      {"a real gap stops it", {main, Slab(Vec3(3.5f, -0.5f, 0), Vec3(2, 1, 4))}, Vec3(1, 0, 0), 6, 2},
+      // The guard sees across a pit, so the cone is drawn on to the floor beyond it.
+      {"a pit is drawn across", {main, Slab(Vec3(3.5f, -0.5f, 0), Vec3(2, 1, 4))}, Vec3(1, 0, 0), 6, 4.5f},
+      {"the range ends over the floor beyond a pit", {main, Slab(Vec3(3.5f, -0.5f, 0), Vec3(2, 1, 4))}, Vec3(1, 0, 0), 3, 3},
+      {"a floor beyond the range is not reached", {main, Slab(Vec3(4.5f, -0.5f, 0), Vec3(2, 1, 4))}, Vec3(1, 0, 0), 3, 2},
+      {"a slab beside the ray is no floor", {main, Slab(Vec3(4, -0.5f, 3), Vec3(2, 1, 1))}, Vec3(1, 0, 0), 6, 2},
+      {"a floor behind the guard is no floor", {main, Slab(Vec3(-4, -0.5f, 0), Vec3(2, 1, 4))}, Vec3(1, 0, 0), 6, 2},
       {"a slab far below is no floor", {main, Slab(Vec3(3, -3.5f, 0), Vec3(2, 1, 4))}, Vec3(1, 0, 0), 6, 2},
       {"a turned slab", {Slab(Vec3(0, -0.5f, 0), Vec3(4, 1, 4), 45)}, Vec3(1, 0, 0), 5, 2.0f * 1.41421356f},
       {"standing on no slab: no limit", {Slab(Vec3(10, -0.5f, 0), Vec3(2, 1, 2))}, Vec3(1, 0, 0), 5, 5},
