@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Core.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/guards/GL_GuardBase.h"
 #include "game/level/GL_FloorData.h"
 #include "game/level/GL_SceneManager.h"
@@ -70,15 +71,8 @@ void PrintFigure(std::ostream& out, int frame, const char* label, Figure* figure
       << "\n";
 }
 
-}  // namespace
-
-void PrintPlayTrace(std::ostream& out, int frame) {
-  GL_Character* figure = GL_Character::existing();
-  PrintFigure(out, frame, "figure", figure);
-  PrintFigure(out, frame, "figure2", GL_Character2::existing());
-  const GL_SceneManager* scene = GL_SceneManager::existing();
-  const GL_FloorData* floor = scene ? scene->CurLevelData() : nullptr;
-  const auto* guards = floor ? dynamic_cast<const GL_GuardManager*>(floor->GuardManager()) : nullptr;
+void PrintGuards(std::ostream& out, int frame, const GL_FloorData& floor, const GL_Character* figure) {
+  const auto* guards = dynamic_cast<const GL_GuardManager*>(floor.GuardManager());
   if (guards == nullptr) return;
   for (const eng::Ref<GL_GuardBase>& ref : guards->GuardList()) {
     const GL_GuardBase* guard = ref.Get();
@@ -90,11 +84,44 @@ void PrintPlayTrace(std::ostream& out, int frame) {
       d.y = 0.0f;
       std::snprintf(dist, sizeof dist, "%.2f", glm::length(d));
     }
-    out << "trace " << frame << " guard " << PathBelow(guard->transform(), floor->transform()) << " "
+    out << "trace " << frame << " guard " << PathBelow(guard->transform(), floor.transform()) << " "
         << guard->type().name() << " pos " << Vec(body->position()) << " yaw " << Heading(body->forward())
         << " state " << GuardStateName(guard->GuardState())
         << " dist " << dist << " sees " << (guard->SeesCharacter() ? "yes" : "no") << "\n";
   }
+}
+
+// Pushed props (crates, pots, balls): every dynamic body below the floor that is neither a figure
+// nor a guard and moves now. Bodies at rest are left out so a room of crates does not flood the trace.
+void PrintMovingBodies(std::ostream& out, int frame, const GL_FloorData& floor) {
+  constexpr float kMovingSpeed = 0.05f;  // units or radians a second
+  for (const eng::Rigidbody* body : floor.gameObject()->GetComponentsInChildren<eng::Rigidbody>()) {
+    if (body->isKinematic() || body->IsSleeping()) continue;
+    const eng::GameObject* object = body->gameObject();
+    if (object->GetComponentInParent<GL_GuardBase>() != nullptr || object->GetComponentInParent<GL_Character>() != nullptr ||
+        object->GetComponentInParent<GL_Character2>() != nullptr)
+      continue;
+    const eng::Vec3 velocity = body->velocity();
+    const float speed = glm::length(velocity);
+    if (speed < kMovingSpeed && glm::length(body->angularVelocity()) < kMovingSpeed) continue;
+    char speedText[32];
+    std::snprintf(speedText, sizeof speedText, "%.2f", speed);
+    out << "trace " << frame << " body " << PathBelow(body->transform(), floor.transform()) << " pos "
+        << Vec(body->position()) << " vel " << Vec(velocity) << " speed " << speedText << "\n";
+  }
+}
+
+}  // namespace
+
+void PrintPlayTrace(std::ostream& out, int frame) {
+  GL_Character* figure = GL_Character::existing();
+  PrintFigure(out, frame, "figure", figure);
+  PrintFigure(out, frame, "figure2", GL_Character2::existing());
+  const GL_SceneManager* scene = GL_SceneManager::existing();
+  const GL_FloorData* floor = scene ? scene->CurLevelData() : nullptr;
+  if (floor == nullptr) return;
+  PrintGuards(out, frame, *floor, figure);
+  PrintMovingBodies(out, frame, *floor);
 }
 
 }  // namespace velmora
