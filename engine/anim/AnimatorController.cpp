@@ -1,5 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 
+#include "engine/platform/JsonReader.h"
+
 #include <algorithm>
 
 namespace eng {
@@ -297,7 +299,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j,
 std::shared_ptr<AnimatorController> AnimatorController::FromJsonText(std::string_view text,
                                                                      Resources* resources,
                                                                      std::string& error) {
-  const Json j = Json::parse(text, nullptr, false);
+  Json j;
+  if (!json_reader::ReadJson(text, j)) j = Json::parse(text, nullptr, false);
   if (j.is_discarded()) {
     error = "not valid JSON";
     return nullptr;

@@ -1,6 +1,7 @@
 #include "engine/core/Template.h"
 
 #include "engine/core/Engine.h"
+#include "engine/platform/JsonReader.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -470,11 +471,17 @@ bool NestingWithin(std::string_view text, int limit) {
 }
 
 bool ParseJson(std::string_view text, Json& out, std::string& error) {
-  if (!NestingWithin(text, 256)) {
+  constexpr int kMaxNesting = 256;
+  // A document the quick reader takes nests no deeper than asked: no need to count.
+  if (Json quick; json_reader::ReadJson(text, quick, kMaxNesting)) {
+    out = std::move(quick);
+    return true;
+  }
+  if (!NestingWithin(text, kMaxNesting)) {
     error = "JSON nests more than 256 deep";
     return false;
   }
-  try {
+  try {  // the library's parser tells what is wrong (or keeps its own handling of repeated members)
     out = Json::parse(text.begin(), text.end());
   } catch (const Json::exception& e) {
     error = std::string("not valid JSON: ") + e.what();

@@ -302,6 +302,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     worldRot = rotation();
     worldScale = lossyScale();
   }
+  ++s_parenting;
   DetachFromParent();
   Scene* newScene = parent ? parent->gameObject()->_scene : go->_scene;
   if (newScene != go->_scene) {

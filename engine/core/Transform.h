@@ -78,6 +78,9 @@ class Transform final : public Component {
   void SetAsLastSibling();
   bool IsChildOf(const Transform& ancestor) const;  // true for itself too
   void DetachChildren();
+  // Bumped by every SetParent that moves an object (active or not): caches of what hangs under
+  // what compare against it.
+  static uint64_t ParentingVersion() { return s_parenting; }
 
   // Child by name ("Body") or by path of names ("Body/Head/Eye"), direct children at each step,
   // first match in child order; inactive children are found too. nullptr when absent.
@@ -114,6 +117,8 @@ class Transform final : public Component {
   mutable Quat _worldRotation{1, 0, 0, 0};
   mutable bool _dirty = false;
   bool _hasChanged = true;
+
+  static inline uint64_t s_parenting = 1;
 };
 
 }  // namespace eng

@@ -3,8 +3,11 @@
 #include "engine/physics/ShapeQueries.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace eng::physics {
 namespace {
@@ -25,6 +28,10 @@ float FastAtan2(float y, float x) {
   return y < 0.0f ? -r : r;
 }
 
+// A lower bound of a ray's computed distance to a piece whose true distance from the origin is
+// at least `distance` (`scale` the size of the figures involved): wide of any rounding.
+float NearBound(float distance, float scale) { return std::max(0.0f, distance - 1e-4f * (1.0f + scale)); }
+
 float WrapPi(float a) {
   while (a > math::kPi) a -= kTwoPi;
   while (a <= -math::kPi) a += kTwoPi;
@@ -36,18 +43,27 @@ float WrapPi(float a) {
 Vec3 FlatRayScan::Direction(float angle) const { return _u * std::cos(angle) + _v * std::sin(angle); }
 
 void FlatRayScan::Build(const PhysicsWorld& world, const Vec3& origin, const Quat& frame, float range, uint32_t layerMask) {
+  Collect(world, origin, frame, range, layerMask);
+  MakePieces();
+}
+
+void FlatRayScan::Collect(const PhysicsWorld& world, const Vec3& origin, const Quat& frame, float range,
+                          uint32_t layerMask) {
   _origin = origin;
   Quat q = glm::normalize(frame);
   _u = q * Vec3(1, 0, 0);
   _w = q * Vec3(0, 1, 0);
   _v = q * Vec3(0, 0, 1);
   _range = std::max(range, 0.0f);
-  _pieces.clear();
-  _planes.clear();
   // The disc of the scan, as a box for the broadphase.
   Vec3 ext;
   for (int k = 0; k < 3; ++k) ext[k] = _range * std::sqrt(std::max(0.0f, 1.0f - _w[k] * _w[k])) + 1e-3f;
   world.CollectShapes(origin - ext, origin + ext, layerMask, _shapes);
+}
+
+void FlatRayScan::MakePieces() {
+  _pieces.clear();
+  _planes.clear();
   for (const ShapeInstance& s : _shapes) {
     switch (s.shape->type) {
       case ShapeType::Box: AddBox(s); break;
@@ -56,6 +72,10 @@ void FlatRayScan::Build(const PhysicsWorld& world, const Vec3& origin, const Qua
       case ShapeType::Mesh: AddMesh(s); break;
     }
   }
+  _nearestFirst.resize(_pieces.size());
+  for (uint32_t i = 0; i < _nearestFirst.size(); ++i) _nearestFirst[i] = i;
+  std::stable_sort(_nearestFirst.begin(), _nearestFirst.end(),
+                   [this](uint32_t a, uint32_t b) { return _pieces[a].nearT < _pieces[b].nearT; });
 }
 
 // Angular interval of a convex piece from its outline points (plane coordinates).
@@ -104,6 +124,7 @@ void FlatRayScan::AddBox(const ShapeInstance& s) {
 
   Piece p{};
   p.kind = Kind::HalfPlanes;
+  p.nearT = NearBound(dist2d - radius, dist2d + radius);
   p.collider = s.collider.index;
   p.generation = s.collider.generation;
   p.firstPlane = static_cast<uint32_t>(_planes.size());
@@ -154,7 +175,56 @@ void FlatRayScan::AddBox(const ShapeInstance& s) {
     return;
   }
   AddAngles(p, xs, ys, n);
+  if (!p.full && !ClipToRange(p, xs, ys, n)) {
+    _planes.resize(p.firstPlane);
+    return;
+  }
   _pieces.push_back(p);
+}
+
+// A box reaching past the range is met within it only over part of its directions: the interval
+// shrinks to the directions of the cross-section's part within a circle a little wider than the
+// range (rays outside it meet the box farther than the range, rounding included, so no slice
+// there could take it). False when no part of it is within that circle.
+bool FlatRayScan::ClipToRange(Piece& p, const float* xs, const float* ys, int n) const {
+  const float reach = _range * (1.0f + 1e-4f) + 1e-4f, reach2 = reach * reach;
+  bool allWithin = true;
+  for (int i = 0; i < n; ++i) allWithin = allWithin && xs[i] * xs[i] + ys[i] * ys[i] <= reach2;
+  if (allWithin) return true;
+  // Corners within the circle and where the circle crosses the lines between two corners: every
+  // edge is such a line, and every such line lies in the (convex) cross-section, so the extreme
+  // directions of these points are those of the cross-section's part within the circle.
+  const float mid = 0.5f * (p.angleLo + p.angleHi);
+  float lo = 0, hi = 0;
+  bool any = false;
+  auto take = [&](float x, float y) {
+    const float d = WrapPi(FastAtan2(y, x) - mid);
+    lo = any ? std::min(lo, d) : d;
+    hi = any ? std::max(hi, d) : d;
+    any = true;
+  };
+  for (int i = 0; i < n; ++i) {
+    const float ax = xs[i], ay = ys[i];
+    if (ax * ax + ay * ay <= reach2) take(ax, ay);
+    for (int j = i + 1; j < n; ++j) {
+      // |a + s (b - a)|^2 = reach^2 for s in [0, 1].
+      const float ex = xs[j] - ax, ey = ys[j] - ay;
+      const float qa = ex * ex + ey * ey;
+      if (qa < 1e-12f) continue;
+      const float qb = ax * ex + ay * ey, qc = ax * ax + ay * ay - reach2;
+      const float disc = qb * qb - qa * qc;
+      if (disc < 0.0f) continue;
+      const float root = std::sqrt(disc);
+      for (float sgn : {-1.0f, 1.0f}) {
+        const float t = (-qb + sgn * root) / qa;
+        if (t >= 0.0f && t <= 1.0f) take(ax + ex * t, ay + ey * t);
+      }
+    }
+  }
+  if (!any) return false;
+  p.angleLo = std::max(p.angleLo, mid + lo - kAnglePad);
+  p.angleHi = std::min(p.angleHi, mid + hi + kAnglePad);
+  return p.angleLo <= p.angleHi;
 }
 
 void FlatRayScan::AddSphere(const ShapeInstance& s) {
@@ -176,6 +246,7 @@ void FlatRayScan::AddSphere(const ShapeInstance& s) {
   p.r = rr;
   p.sphereCenter = pc;
   p.cylinder = false;
+  p.nearT = NearBound(d - rr, d + rr);
   float center = FastAtan2(pc.z, pc.x);
   float half = std::asin(std::min(1.0f, rr / d));
   p.angleLo = center - half - kAnglePad;
@@ -217,6 +288,7 @@ void FlatRayScan::AddCapsule(const ShapeInstance& s) {
     p.cy = pc.z;
     if (d2 <= p.r * p.r) return;  // contains the origin
     float d = std::sqrt(d2);
+    p.nearT = NearBound(d - p.r, d + p.r);
     float center = FastAtan2(pc.z, pc.x);
     float halfAngle = std::asin(std::min(1.0f, p.r / d));
     p.angleLo = center - halfAngle - kAnglePad;
@@ -323,7 +395,8 @@ void FlatRayScan::AddMesh(const ShapeInstance& s) {
   });
 }
 
-bool FlatRayScan::CastPiece(const Piece& p, float dx, float dy, float maxT, float& t, Vec3& normal) const {
+template <bool kNormal>
+bool FlatRayScan::CastPieceT(const Piece& p, float dx, float dy, float maxT, float& t, Vec3* normal) const {
   switch (p.kind) {
     case Kind::HalfPlanes: {
       float lo = 0.0f, hi = maxT;
@@ -349,7 +422,7 @@ bool FlatRayScan::CastPiece(const Piece& p, float dx, float dy, float maxT, floa
       }
       if (enter < 0) return false;
       t = lo;
-      normal = planes[enter].normal;
+      if constexpr (kNormal) *normal = planes[enter].normal;
       return true;
     }
     case Kind::Circle: {
@@ -361,16 +434,18 @@ bool FlatRayScan::CastPiece(const Piece& p, float dx, float dy, float maxT, floa
       float tt = b - std::sqrt(disc);
       if (tt < 0.0f || tt > maxT) return false;
       t = tt;
-      Vec3 hit(dx * tt, 0.0f, dy * tt);
-      Vec3 n = p.cylinder ? Vec3(hit.x - p.cx, 0.0f, hit.z - p.cy) : hit - p.sphereCenter;
-      n = glm::normalize(n);
-      normal = _u * n.x + _w * n.y + _v * n.z;
+      if constexpr (kNormal) {
+        Vec3 hit(dx * tt, 0.0f, dy * tt);
+        Vec3 n = p.cylinder ? Vec3(hit.x - p.cx, 0.0f, hit.z - p.cy) : hit - p.sphereCenter;
+        n = glm::normalize(n);
+        *normal = _u * n.x + _w * n.y + _v * n.z;
+      }
       return true;
     }
     case Kind::Capsule: {
       Vec3 n;
       if (!shapes::RaySegmentCapsule(Vec3(0.0f), Vec3(dx, 0.0f, dy), p.a, p.b, p.r, maxT, t, n)) return false;
-      normal = _u * n.x + _w * n.y + _v * n.z;
+      if constexpr (kNormal) *normal = _u * n.x + _w * n.y + _v * n.z;
       return true;
     }
     case Kind::Segment: {
@@ -382,12 +457,14 @@ bool FlatRayScan::CastPiece(const Piece& p, float dx, float dy, float maxT, floa
       float s = (p.a.x * dy - p.a.z * dx) / denom;
       if (s < 0.0f || s > 1.0f || tt < 0.0f || tt > maxT) return false;
       t = tt;
-      normal = p.normal;
+      if constexpr (kNormal) *normal = p.normal;
       return true;
     }
   }
   return false;
 }
+
+template bool FlatRayScan::CastPieceT<true>(const Piece&, float, float, float, float&, Vec3*) const;
 
 bool FlatRayScan::Cast(float angle, float maxDistance, FlatHit& hit) const {
   float maxT = std::min(maxDistance, _range);
@@ -416,27 +493,36 @@ bool FlatRayScan::Cast(float angle, float maxDistance, FlatHit& hit) const {
 }
 
 void FlatRayScan::CastFan(float startAngle, float step, int count, float maxDistance, float* distances,
-                          ColliderId* colliders) const {
+                          ColliderId* colliders, FanDirections* directions) const {
   if (count <= 0) return;
   float maxT = std::min(maxDistance, _range);
-  thread_local std::vector<float> dxs, dys, best;
+  thread_local FanDirections scratch;
+  thread_local std::vector<float> best;
   thread_local std::vector<uint32_t> bestPiece;
-  dxs.resize(static_cast<size_t>(count));
-  dys.resize(static_cast<size_t>(count));
-  best.assign(static_cast<size_t>(count), std::numeric_limits<float>::infinity());
-  bestPiece.assign(static_cast<size_t>(count), ~0u);
-  {
+  FanDirections& dir = directions != nullptr ? *directions : scratch;
+  if (!dir.valid || dir.count != count || std::memcmp(&dir.startAngle, &startAngle, sizeof startAngle) != 0 ||
+      std::memcmp(&dir.step, &step, sizeof step) != 0) {
+    dir.dx.resize(static_cast<size_t>(count));
+    dir.dy.resize(static_cast<size_t>(count));
     // Directions by repeated rotation, in double so 256 turns stay exact to float precision.
     double c = std::cos(static_cast<double>(startAngle)), s = std::sin(static_cast<double>(startAngle));
     double cs = std::cos(static_cast<double>(step)), sn = std::sin(static_cast<double>(step));
     for (int i = 0; i < count; ++i) {
-      dxs[static_cast<size_t>(i)] = static_cast<float>(c);
-      dys[static_cast<size_t>(i)] = static_cast<float>(s);
+      dir.dx[static_cast<size_t>(i)] = static_cast<float>(c);
+      dir.dy[static_cast<size_t>(i)] = static_cast<float>(s);
       double nc = c * cs - s * sn;
       s = s * cs + c * sn;
       c = nc;
     }
+    dir.valid = true;
+    dir.startAngle = startAngle;
+    dir.step = step;
+    dir.count = count;
   }
+  const std::vector<float>& dxs = dir.dx;
+  const std::vector<float>& dys = dir.dy;
+  best.assign(static_cast<size_t>(count), std::numeric_limits<float>::infinity());
+  bestPiece.assign(static_cast<size_t>(count), ~0u);
   const float absStep = std::fabs(step);
   const float base = step > 0.0f ? startAngle : startAngle + static_cast<float>(count - 1) * step;
   const float span = absStep * static_cast<float>(count - 1);
@@ -445,10 +531,10 @@ void FlatRayScan::CastFan(float startAngle, float step, int count, float maxDist
     for (int j = j0; j <= j1; ++j) {
       int i = step > 0.0f ? j : count - 1 - j;
       size_t si = static_cast<size_t>(i);
+      if (best[si] < p.nearT) continue;  // cut nearer than this piece can be: it cannot win
       float limit = std::min(best[si], maxT);
       float t;
-      Vec3 n;
-      if (!CastPiece(p, dxs[si], dys[si], limit, t, n)) continue;
+      if (!CastPieceT<false>(p, dxs[si], dys[si], limit, t, nullptr)) continue;
       if (t < best[si] || (t == best[si] && p.collider < _pieces[bestPiece[si]].collider)) {
         best[si] = t;
         bestPiece[si] = pieceIndex;
@@ -456,7 +542,9 @@ void FlatRayScan::CastFan(float startAngle, float step, int count, float maxDist
     }
   };
 
-  for (uint32_t pi = 0; pi < _pieces.size(); ++pi) {
+  // Nearest pieces first; the answer (the nearest hit, the lower collider id on a tie) does not
+  // depend on the order.
+  for (uint32_t pi : _nearestFirst) {
     const Piece& p = _pieces[pi];
     if (p.full || absStep == 0.0f) {
       testSlices(p, pi, 0, count - 1);
@@ -480,6 +568,63 @@ void FlatRayScan::CastFan(float startAngle, float step, int count, float maxDist
       colliders[i] = hit ? ColliderId{_pieces[bestPiece[si]].collider, _pieces[bestPiece[si]].generation} : ColliderId{};
     }
   }
+}
+
+namespace {
+
+// Bit for bit: the memo stands for exactly the same arithmetic, signed zeros included.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+bool FlatRayScan::CastFanRemembered(const PhysicsWorld& world, const Vec3& origin, const Quat& frame, float range,
+                                    uint32_t layerMask, float startAngle, float step, int count, float maxDistance,
+                                    float* distances, ColliderId* colliders, FanMemo& memo) {
+  if (count <= 0) return false;
+  Collect(world, origin, frame, range, layerMask);
+  bool same = memo._valid && memo._count == count && memo._layerMask == layerMask && SameBits(memo._origin, origin) &&
+              SameBits(memo._frame, frame) && SameBits(memo._range, range) && SameBits(memo._startAngle, startAngle) &&
+              SameBits(memo._step, step) && SameBits(memo._maxDistance, maxDistance) &&
+              memo._shapes.size() == _shapes.size();
+  for (size_t i = 0; same && i < _shapes.size(); ++i) {
+    const FanMemo::Seen& seen = memo._shapes[i];
+    const ShapeInstance& now = _shapes[i];
+    const ShapeDesc& d = *now.shape;
+    same = seen.at.collider == now.collider && seen.at.shape == now.shape && seen.at.mesh == now.mesh &&
+           SameBits(seen.at.position, now.position) && SameBits(seen.at.rotation, now.rotation) && seen.type == d.type &&
+           SameBits(seen.center, d.center) && SameBits(seen.halfExtents, d.halfExtents) &&
+           SameBits(seen.meshScale, d.meshScale) && SameBits(seen.radius, d.radius) &&
+           SameBits(seen.height, d.height) && seen.axis == d.axis;
+  }
+  const size_t n = static_cast<size_t>(count);
+  if (same) {
+    std::copy(memo._distances.begin(), memo._distances.end(), distances);
+    std::copy(memo._colliders.begin(), memo._colliders.end(), colliders);
+    return true;
+  }
+  MakePieces();
+  CastFan(startAngle, step, count, maxDistance, distances, colliders, &memo._directions);
+  memo._valid = true;
+  memo._origin = origin;
+  memo._frame = frame;
+  memo._range = range;
+  memo._startAngle = startAngle;
+  memo._step = step;
+  memo._maxDistance = maxDistance;
+  memo._count = count;
+  memo._layerMask = layerMask;
+  memo._shapes.clear();
+  for (const ShapeInstance& now : _shapes) {
+    const ShapeDesc& d = *now.shape;
+    memo._shapes.push_back({now, d.type, d.center, d.halfExtents, d.meshScale, d.radius, d.height, d.axis});
+  }
+  memo._distances.assign(distances, distances + n);
+  memo._colliders.assign(colliders, colliders + n);
+  return false;
 }
 
 }  // namespace eng::physics

@@ -293,7 +293,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& dire
 }
 
 void Physics::RaycastFan(const Vec3& origin, const Quat& plane, float startAngle, float step, int count, float maxDistance,
-                         uint32_t layerMask, float* distances, Collider** hitColliders) {
+                         uint32_t layerMask, float* distances, Collider** hitColliders, physics::FanMemo* memo) {
   if (count <= 0) return;
   PhysicsModule* m = QueryModule();
   if (!m) {
@@ -303,14 +303,20 @@ void Physics::RaycastFan(const Vec3& origin, const Quat& plane, float startAngle
   }
   physics::FlatRayScan& scan = m->flatScan();
   float range = std::min(maxDistance, 1e6f);
-  scan.Build(m->world(), origin, plane, range, layerMask);
-  if (!hitColliders) {
-    scan.CastFan(startAngle, step, count, range, distances);
-    return;
-  }
   thread_local std::vector<physics::ColliderId> ids;
   ids.resize(static_cast<size_t>(count));
-  scan.CastFan(startAngle, step, count, range, distances, ids.data());
+  if (memo != nullptr) {
+    scan.CastFanRemembered(m->world(), origin, plane, range, layerMask, startAngle, step, count, range, distances,
+                           ids.data(), *memo);
+  } else {
+    scan.Build(m->world(), origin, plane, range, layerMask);
+    if (!hitColliders) {
+      scan.CastFan(startAngle, step, count, range, distances);
+      return;
+    }
+    scan.CastFan(startAngle, step, count, range, distances, ids.data());
+  }
+  if (!hitColliders) return;
   // Neighbouring rays mostly meet the same collider: look each one up once per run of rays.
   physics::ColliderId lastId;
   Collider* last = ColliderOf(m->world(), lastId);

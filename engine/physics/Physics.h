@@ -132,9 +132,12 @@ class Physics {
   // The flat fast path for many rays from one point in one plane (a guard's cone of sight):
   // ray i points along plane * (cos a, 0, sin a) with a = startAngle + i * step (radians).
   // distances[i] is the hit distance or -1; hitColliders[i] (optional) the collider or nullptr.
-  // Answers as Raycast would, ray by ray.
+  // Answers as Raycast would, ray by ray. A caller that scans a fan every frame may keep a
+  // `memo`: while the fan and every solid collider within its reach stay exactly as they were,
+  // the answers come from it instead of being cast again (the same answers).
   static void RaycastFan(const Vec3& origin, const Quat& plane, float startAngle, float step, int count,
-                         float maxDistance, uint32_t layerMask, float* distances, Collider** hitColliders = nullptr);
+                         float maxDistance, uint32_t layerMask, float* distances, Collider** hitColliders = nullptr,
+                         physics::FanMemo* memo = nullptr);
 
   // Colliders overlapping the volume (triggers only when asked), in creation order.
   static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask = kAllLayers,

@@ -192,6 +192,7 @@ void Renderer::OnCloned(const Component& original) {
   // A copy starts sharing what the original drew with; it makes its own copies on demand.
   (void)original;
   _materialsPrivate = false;
+  _beforeDraw = nullptr;
 }
 
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {

@@ -14,6 +14,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderQueue.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -178,6 +179,14 @@ class Renderer : public Component {
 
   // Queues this renderer's draw items for one camera.
   virtual void Collect(RenderContext& context) = 0;
+  // Run by the render module before this renderer is queued for a camera or a mirror: works out
+  // what only its drawing needs (a cone's outline), so a frame that draws nothing, as headless,
+  // never pays for it. The hook must be cheap when nothing changed since its last call. A copy
+  // of the renderer starts without one (it would act on the original's owner).
+  void SetBeforeDraw(std::function<void()> hook) { _beforeDraw = std::move(hook); }
+  void BeforeDraw() {
+    if (_beforeDraw) _beforeDraw();
+  }
 
  protected:
   void OnEnable() override;
@@ -191,6 +200,7 @@ class Renderer : public Component {
   bool _receiveShadows = true;
   int _sortingOrder = 0;
   bool _materialsPrivate = false;
+  std::function<void()> _beforeDraw;
 };
 
 // Draws a mesh; sub-mesh i with material i.

@@ -174,6 +174,7 @@ void RenderModule::Render() {
     for (Renderer* r : Renderer::allRenderers()) {
       if (r == skip || !r->isActiveAndEnabled()) continue;
       if ((mask & (1u << r->layer())) == 0) continue;
+      r->BeforeDraw();
       r->Collect(ctx);
     }
   };

@@ -367,18 +367,21 @@ void ContentSizeFitter::SetLayout(int axis) {
 // ---- the pass ----
 
 namespace {
-void Visit(RectTransform& node, int axis, bool active) {
+// Inactive rectangles are only placed (in the height pass), never sized or arranged; while the
+// root's settled versions hold, placing them again would change nothing, so they are left out.
+void Visit(RectTransform& node, int axis, bool active, const RectTransform::Settled& settled) {
+  GameObject* o = node.gameObject();
+  const bool here = active && o->activeSelf();
+  if (!here && (axis == 0 || settled.Holds())) return;
   // Sizes come from anchors and size deltas, so positions are written once, in the last pass.
   if (axis == 1) node.Apply();
-  GameObject* o = node.gameObject();
-  active = active && o->activeSelf();
-  if (active) {
+  if (here) {
     const UISlots& s = node.slots();
     if (s.fitter && s.fitter->enabled()) s.fitter->SetLayout(axis);
     if (s.layoutGroup && s.layoutGroup->enabled()) s.layoutGroup->SetLayout(axis);
   }
   for (Transform* child : node.transform()->children()) {
-    if (auto* rt = RectTransform::Of(*child->gameObject())) Visit(*rt, axis, active);
+    if (auto* rt = RectTransform::Of(*child->gameObject())) Visit(*rt, axis, here, settled);
   }
 }
 }  // namespace
@@ -387,8 +390,12 @@ void LayoutTree(RectTransform& root) {
   const bool was = RectTransform::InLayoutPass();
   RectTransform::SetInLayoutPass(true);
   const bool active = root.gameObject()->activeInHierarchy();
-  Visit(root, 0, active);
-  Visit(root, 1, active);
+  const RectTransform::Settled before = root.settled();
+  const RectTransform::Settled start = RectTransform::Settled::Now();
+  Visit(root, 0, active, before);
+  Visit(root, 1, active, before);
+  // A pass that changed nothing has placed every rectangle for the versions it started with.
+  root.settled() = start.Holds() ? start : RectTransform::Settled{};
   RectTransform::SetInLayoutPass(was);
 }
 

@@ -64,6 +64,8 @@ enum class Edge { Left, Right, Top, Bottom };
 class RectTransform final : public Component {
  public:
   static void Reflect(Reflector& r);
+  RectTransform() { ++s_structure; }
+  ~RectTransform() override { ++s_structure; }
 
   Vec2 anchorMin() const { return _anchorMin; }
   Vec2 anchorMax() const { return _anchorMax; }
@@ -127,6 +129,23 @@ class RectTransform final : public Component {
   // Inside a layout pass changes do not cascade (the pass walks every rectangle anyway).
   static bool InLayoutPass() { return s_inLayout; }
   static void SetInLayoutPass(bool on) { s_inLayout = on; }
+  // Bumped whenever a rectangle is made or destroyed: what a rectangle's place is measured
+  // against may have changed without any rectangle changing (so may a move to another parent,
+  // Transform::ParentingVersion).
+  static uint64_t StructureVersion() { return s_structure; }
+
+  // Kept by the layout pass on the root it lays out: the versions as they stood through a whole
+  // pass that changed nothing. While they still stand, placing a rectangle anew would leave it
+  // where it is (its parent's rectangle and its own values are what they were when it was
+  // placed), so a pass may leave out the inactive subtrees, which it only places.
+  struct Settled {
+    uint64_t version = 0, structure = 0, parenting = 0;
+    static Settled Now() { return {s_version, s_structure, Transform::ParentingVersion()}; }
+    bool Holds() const {
+      return version == s_version && structure == s_structure && parenting == Transform::ParentingVersion();
+    }
+  };
+  Settled& settled() { return _settled; }
 
  protected:
   void Awake() override { Apply(); }
@@ -152,8 +171,10 @@ class RectTransform final : public Component {
   mutable std::vector<uint32_t> _seenIds;
   mutable bool _seen = false;
   mutable Vec2 _cachedSize{0, 0};
+  Settled _settled;
 
   static inline uint64_t s_version = 1;
+  static inline uint64_t s_structure = 1;
   static inline bool s_inLayout = false;
 };
 

@@ -26,6 +26,8 @@ void GL_ConeOfSight::Init(GL_GuardBase* guard) {
   _drawLimit.fill(-1.0f);
   _alert = 0.0f;
   _alertWritten = -1.0f;
+  _scanned = false;
+  _outlineStale = false;
   MaterialCloner();
   CollectFloorBoxes();
 }
@@ -49,6 +51,9 @@ void GL_ConeOfSight::MaterialCloner() {
     if (material) material = std::make_shared<eng::Material>(*material);
   renderer->SetSharedMaterials(list);
   m_ConeOfSightMat = list.empty() ? nullptr : list.front();
+  renderer->SetBeforeDraw([cone = eng::Ref<GL_ConeOfSight>(this)] {
+    if (GL_ConeOfSight* c = cone.Get()) c->UpdateDrawLimit();
+  });
   const float size = 2.0f * _maxDistance;
   renderer->transform()->SetLocalScale(eng::Vec3(size));
   if (m_ConeOfSightMat) {
@@ -81,8 +86,10 @@ void GL_ConeOfSight::UpdateViewDepthBuffer() {
   const float startAngle = -(yaw - _sightAngle * 0.5f) * eng::math::kDeg2Rad;
   eng::Physics::RaycastFan(transform()->position(), guard_world::FloorRotation(), startAngle,
                            -step * eng::math::kDeg2Rad, BUFFER_SIZE, _maxDistance, kScanMask, _fanDistances.data(),
-                           _fanColliders.data());
+                           _fanColliders.data(), &_fanMemo);
   bool hidden = false, hiddenRead = false, seen = false;
+  eng::Collider* last = nullptr;  // neighbouring slices mostly meet the same collider
+  bool lastIsCharacter = false;
   for (int i = 0; i < BUFFER_SIZE; ++i) {
     eng::Collider* hit = _fanColliders[i];
     if (hit == nullptr || _fanDistances[i] < 0.0f) {
@@ -90,7 +97,11 @@ void GL_ConeOfSight::UpdateViewDepthBuffer() {
       continue;
     }
     m_aDepthBuffer[i] = _fanDistances[i] / _maxDistance;
-    if (hit->gameObject()->layer() == eng::layers::Character) {
+    if (hit != last) {
+      last = hit;
+      lastIsCharacter = hit->gameObject()->layer() == eng::layers::Character;
+    }
+    if (lastIsCharacter) {
       if (!hiddenRead) {
         hidden = guard_world::CharacterHidden();
         hiddenRead = true;
@@ -103,12 +114,26 @@ void GL_ConeOfSight::UpdateViewDepthBuffer() {
     }
   }
   if (m_ConeOfSightMat) m_ConeOfSightMat->SetFloatArray("_SightDepthBuffer", m_aDepthBuffer);
-  UpdateDrawLimit(transform()->position(), guard_world::FloorRotation(), startAngle, -step * eng::math::kDeg2Rad);
+  _scanOrigin = transform()->position();
+  _scanFloor = guard_world::FloorRotation();
+  _scanStart = startAngle;
+  _scanStep = -step * eng::math::kDeg2Rad;
+  _scanned = true;
+  _outlineStale = true;
   UpdateAlert(seen);
 }
 
-void GL_ConeOfSight::UpdateDrawLimit(const eng::Vec3& origin, const eng::Quat& floor, float startAngle,
-                                     float stepAngle) {
+std::span<const float> GL_ConeOfSight::DrawLimit() {
+  UpdateDrawLimit();
+  return _drawLimit;
+}
+
+void GL_ConeOfSight::UpdateDrawLimit() {
+  if (!_scanned || !_outlineStale) return;
+  _outlineStale = false;
+  const eng::Vec3 origin = _scanOrigin;
+  const eng::Quat floor = _scanFloor;
+  const float startAngle = _scanStart, stepAngle = _scanStep;
   _floorBoxes.clear();
   for (const eng::Ref<eng::Collider>& ref : _floorColliders) {
     auto* box = static_cast<eng::BoxCollider*>(ref.Get());

@@ -10,7 +10,9 @@
 // The drawing also stops at the edge of the floor the guard stands on and across rays that slip
 // through the joint of two touching blocks ("_SightLimit", see ConeOutline.h), and turns to its
 // alert colours ("_Alert", 0 to 1) while the scan meets a visible character or the guard is
-// Alert, fading back over kAlertFadeSeconds once it no longer does.
+// Alert, fading back over kAlertFadeSeconds once it no longer does. The outline is worked out
+// only when something draws the cone (its renderer's BeforeDraw, or DrawLimit()), from the
+// position and heading of the last scan: a frame that draws nothing does not pay for it.
 //
 // Also here: MC_SpotLight (a light hanging above the character) and GL_MaterialCloner (private
 // copies of a renderer's materials).
@@ -22,6 +24,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/core/Layers.h"
+#include "engine/physics/FlatRayScan.h"
 #include "engine/render/Material.h"
 #include "game/guards/ConeOutline.h"
 
@@ -62,8 +65,9 @@ class GL_ConeOfSight : public eng::Component {
 
   bool IsInitialised() const { return !m_aDepthBuffer.empty(); }
   GL_GuardBase* Guard() const;
-  // What the drawing adds to the scan: the per-slice limit and the alert amount of the last frame.
-  std::span<const float> DrawLimit() const { return _drawLimit; }
+  // What the drawing adds to the scan: the per-slice limit of the last scan (worked out now if
+  // it was not yet) and the alert amount of the last frame.
+  std::span<const float> DrawLimit();
   float AlertAmount() const { return _alert; }
 
   float _sightAngle = 90.0f;   // full opening angle, degrees
@@ -78,14 +82,21 @@ class GL_ConeOfSight : public eng::Component {
   eng::Ref<eng::Component> _guard;
   // The floor slabs (colliders on layer "Ground") of the floor the cone belongs to.
   void CollectFloorBoxes();
-  void UpdateDrawLimit(const eng::Vec3& origin, const eng::Quat& floor, float startAngle, float stepAngle);
+  // The outline of the last scan, into _drawLimit and the material, unless it is up to date.
+  void UpdateDrawLimit();
   void UpdateAlert(bool seesCharacter);
 
   std::array<float, BUFFER_SIZE> _fanDistances{};
   std::array<eng::Collider*, BUFFER_SIZE> _fanColliders{};
+  eng::physics::FanMemo _fanMemo;  // a guard standing still with nothing moving near it scans once
   std::vector<eng::Ref<eng::Collider>> _floorColliders;
   std::vector<cone_outline::FloorBox> _floorBoxes;
   std::array<float, BUFFER_SIZE> _drawLimit{};
+  // Where the last scan stood and looked, for the outline; stale once a scan ran after it.
+  eng::Vec3 _scanOrigin{0.0f};
+  eng::Quat _scanFloor{1.0f, 0.0f, 0.0f, 0.0f};
+  float _scanStart = 0.0f, _scanStep = 0.0f;
+  bool _scanned = false, _outlineStale = false;
   float _alert = 0.0f;
   float _alertWritten = -1.0f;
 };

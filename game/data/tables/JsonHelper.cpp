@@ -1,5 +1,7 @@
 #include "game/data/tables/JsonHelper.h"
 
+#include "engine/platform/JsonReader.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -41,6 +43,12 @@ struct DuplicateMember {
 }  // namespace
 
 bool JsonHelper::Parse(std::string_view text, nlohmann::ordered_json& out, std::string& error) {
+  // Plain JSON with no repeated member reads the quick way; anything else goes through the
+  // library's parser below, which reports it.
+  if (nlohmann::ordered_json quick; eng::json_reader::ReadJson(text, quick)) {
+    out = std::move(quick);
+    return true;
+  }
   // Without this check the library keeps one of two members with the same name and drops the
   // other silently; a copied row whose key was not changed must be reported instead.
   std::vector<std::set<std::string>> openObjects;

@@ -185,5 +185,71 @@ TEST(FlatRayScan, AgreesAtTheEdgesOfAWallWhoseTopIsAtEyeHeight) {
   EXPECT_GT(c.hits, 100);
 }
 
+// A fan remembered by its caller answers from its memo only while the fan and every solid shape
+// within its reach are exactly as they were; each change below must make it cast again, and
+// every answer, remembered or not, is the one a fresh scan gives.
+TEST(FlatRayScan, ARememberedFanAnswersFromItsMemoOnlyWhileNothingInReachChanged) {
+  enum class Change { None, FarWallMoves, WallMovesATouch, WallResized, WallDisabled, WallLeavesTheMask,
+                      ColliderAppears, WallRemadeInItsPlace, EyeMoves, FanTurns };
+  struct Case {
+    Change change;
+    bool remembered;
+  };
+  const Case cases[] = {{Change::None, true},           {Change::FarWallMoves, true},
+                        {Change::WallMovesATouch, false}, {Change::WallResized, false},
+                        {Change::WallDisabled, false},  {Change::WallLeavesTheMask, false},
+                        {Change::ColliderAppears, false}, {Change::WallRemadeInItsPlace, false},
+                        {Change::EyeMoves, false},      {Change::FanTurns, false}};
+  const uint32_t mask = 1u << 9;
+  const int n = 256;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(static_cast<int>(k.change));
+    Level level;
+    const ShapeDesc wallShape = ShapeDesc::Box({2, 1, 0.25f});
+    ColliderId wall = level.Static(wallShape, {0, 0.5f, 3}, Quat(1, 0, 0, 0), 9);
+    level.Static(ShapeDesc::Sphere(0.5f), {2, 0.5f, 1.5f}, Quat(1, 0, 0, 0), 9);
+    ColliderId far = level.Static(ShapeDesc::Box({1, 1, 1}), {30, 0.5f, 0}, Quat(1, 0, 0, 0), 9);
+    level.w.Step();
+    Vec3 eye(0, 0.5f, 0);
+    float start = 0.3f;
+    const float step = 2.5f / n;
+    FlatRayScan scan;
+    FanMemo memo;
+    std::vector<float> distances(n), fresh(n);
+    std::vector<ColliderId> ids(n), freshIds(n);
+    EXPECT_FALSE(scan.CastFanRemembered(level.w, eye, Quat(1, 0, 0, 0), 8.0f, mask, start, step, n, 8.0f,
+                                        distances.data(), ids.data(), memo));
+    switch (k.change) {
+      case Change::None: break;
+      case Change::FarWallMoves: level.w.SetColliderPose(far, {{30, 0.5f, 1}, Quat(1, 0, 0, 0)}); break;
+      case Change::WallMovesATouch: level.w.SetColliderPose(wall, {{0, 0.5f, 3.0001f}, Quat(1, 0, 0, 0)}); break;
+      case Change::WallResized: level.w.SetColliderShape(wall, ShapeDesc::Box({2, 1, 0.5f})); break;
+      case Change::WallDisabled: level.w.SetColliderEnabled(wall, false); break;
+      case Change::WallLeavesTheMask: level.w.SetColliderLayer(wall, 5); break;
+      case Change::ColliderAppears: level.Static(ShapeDesc::Sphere(0.3f), {-1, 0.5f, 1}, Quat(1, 0, 0, 0), 9); break;
+      case Change::WallRemadeInItsPlace:
+        level.w.DestroyCollider(wall);
+        level.Static(wallShape, {0, 0.5f, 3}, Quat(1, 0, 0, 0), 9);
+        break;
+      case Change::EyeMoves: eye.x += 0.001f; break;
+      case Change::FanTurns: start += 0.001f; break;
+    }
+    level.w.Step();
+    EXPECT_EQ(scan.CastFanRemembered(level.w, eye, Quat(1, 0, 0, 0), 8.0f, mask, start, step, n, 8.0f,
+                                     distances.data(), ids.data(), memo),
+              k.remembered);
+    FlatRayScan other;
+    other.Build(level.w, eye, Quat(1, 0, 0, 0), 8.0f, mask);
+    other.CastFan(start, step, n, 8.0f, fresh.data(), freshIds.data());
+    int hits = 0;
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(distances[i], fresh[i]) << i;
+      EXPECT_EQ(ids[i], freshIds[i]) << i;
+      hits += fresh[i] >= 0.0f;
+    }
+    EXPECT_GT(hits, 20);
+  }
+}
+
 }  // namespace
 }  // namespace eng::physics

@@ -192,6 +192,47 @@ TEST_F(UITest, VerticalGroupUsesPreferredSizesAndFitterGrowsToThem) {
   }
 }
 
+// A pass may leave out inactive rectangles while nothing they are placed against has changed;
+// each case changes that in another way once the layout has settled, and the hidden badge (on
+// its parent's top-right corner) must follow as it does when shown.
+TEST_F(UITest, InactiveRectanglesFollowTheRectangleTheyAreAnchoredTo) {
+  enum class Change { FitterGrowsTheParentInThePass, MovedToAnotherParent, ScreenTurned };
+  for (Change change : {Change::FitterGrowsTheParentInThePass, Change::MovedToAnotherParent, Change::ScreenTurned}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    SetScreen(1080, 1920);
+    Canvas* canvas = MakeCanvas();
+    RectTransform* col = MakeRect("Column", canvas, {300, 10});
+    col->SetAnchors({1, 1}, {1, 1});
+    col->SetPivot({1, 1});
+    col->gameObject()->AddComponent<VerticalLayoutGroup>()->childForceExpandHeight = false;
+    col->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    auto* item = MakeRect("Item", col)->gameObject()->AddComponent<LayoutElement>();
+    item->preferredHeight = 40;
+    RectTransform* other = MakeRect("Other", canvas, {200, 200}, {-100, -300});
+    RectTransform* badge = MakeRect("Badge", col, {30, 30});
+    badge->SetAnchors({1, 0}, {1, 0});  // the parent's bottom-right corner
+    badge->SetPivot({1, 0});
+    badge->gameObject()->AddComponent<LayoutElement>()->ignoreLayout = true;
+    badge->gameObject()->SetActive(false);
+    Layout();
+    Layout();  // settled
+    switch (change) {
+      case Change::FitterGrowsTheParentInThePass: item->preferredHeight = 90; break;
+      case Change::MovedToAnotherParent: badge->transform()->SetParent(other->transform(), false); break;
+      case Change::ScreenTurned: SetScreen(1920, 1080); break;
+    }
+    Layout();
+    const RectTransform* parent = change == Change::MovedToAnotherParent ? other : col;
+    if (change == Change::FitterGrowsTheParentInThePass) {
+      EXPECT_NEAR(col->size().y, 90, 0.01f);
+    }
+    const Corners p = ScreenCorners(*parent), b = ScreenCorners(*badge);
+    EXPECT_VEC2_NEAR(Vec2(b.max.x, b.min.y), Vec2(p.max.x, p.min.y), 0.01f);
+    Object::Destroy(canvas->gameObject());
+    Frames(1);
+  }
+}
+
 TEST_F(UITest, GridPlacesCellsRowByRowAndReportsItsSize) {
   Canvas* canvas = MakeCanvas();
   RectTransform* grid = MakeRect("Grid", canvas, {400, 400});

@@ -120,28 +120,39 @@ TEST_F(Cone, HasAPrivateMaterialWithItsAngleAndIsScaledToItsRange) {
 }
 
 // The drawing stops where the floor under the guard ends (here a slab of the guard's floor that
-// reaches 2 ahead of it), and the limit reaches the material; the scan itself is not cut.
+// reaches 2 ahead of it), and the limit reaches the material when the cone's renderer is about to
+// draw it, from the last scan; the scan itself is not cut.
 TEST_F(Cone, TheDrawingStopsAtTheEdgeOfTheGuardsFloor) {
   eng::GameObject* slab = eng::GameObject::Create("Slab", manager->transform());
   slab->SetLayer(eng::layers::Ground);
   slab->transform()->SetPosition(Vec3(0, -0.5f, 0));
   slab->AddComponent<eng::BoxCollider>()->SetSize(Vec3(20, 1, 4));  // z from -2 to 2
   GL_ConeOfSight& cone = StandingCone(90, 4);
+  auto* renderer = cone.GetComponentInChildren<eng::Renderer>(true);
+  ASSERT_NE(renderer, nullptr);
   Frames(1);
-  EXPECT_NEAR(cone.DrawLimit()[128], 0.5f, 0.01f);                 // straight ahead: 2 of 4
-  EXPECT_NEAR(cone.DrawLimit()[0], 2.0f * 1.41421356f / 4, 0.02f);  // the left edge, 45 degrees off
-  EXPECT_EQ(cone.m_aDepthBuffer[128], -1.0f);
+  renderer->BeforeDraw();
   std::span<const float> shader = cone.m_ConeOfSightMat->GetFloatArray("_SightLimit");
   ASSERT_EQ(shader.size(), 256u);
-  EXPECT_EQ(shader[128], cone.DrawLimit()[128]);
-  // A slab beyond it, touching, lets the cone reach its full range.
+  EXPECT_NEAR(shader[128], 0.5f, 0.01f);                 // straight ahead: 2 of 4
+  EXPECT_NEAR(shader[0], 2.0f * 1.41421356f / 4, 0.02f);  // the left edge, 45 degrees off
+  EXPECT_EQ(cone.DrawLimit()[128], shader[128]);
+  EXPECT_EQ(cone.m_aDepthBuffer[128], -1.0f);
+  // A slab beyond it, touching, lets the cone reach its full range: the next drawing after the
+  // next scan shows it.
   eng::GameObject* next = eng::GameObject::Create("Next", manager->transform());
   next->SetLayer(eng::layers::Ground);
   next->transform()->SetPosition(Vec3(0, -0.5f, 4));
   next->AddComponent<eng::BoxCollider>()->SetSize(Vec3(20, 1, 4));
   guard->Cone()->Init(guard);  // the cone takes its floor's slabs when its guard sets it up
   Frames(1);
-  EXPECT_EQ(cone.DrawLimit()[128], -1.0f);
+  renderer->BeforeDraw();
+  EXPECT_EQ(cone.m_ConeOfSightMat->GetFloatArray("_SightLimit")[128], -1.0f);
+  // Turned to face along the slab's edge (+x), the outline follows the new heading.
+  guard->Body()->SetForward(Vec3(1, 0, 0));
+  Frames(1);
+  EXPECT_EQ(cone.DrawLimit()[0], -1.0f);  // the left edge now points along +z, over both slabs
+  EXPECT_NEAR(cone.DrawLimit()[255], 2.0f * 1.41421356f / 4, 0.02f);  // the right one at -z
 }
 
 // Seeing a visible character turns the cone to its alert colours at once; they fade over a
