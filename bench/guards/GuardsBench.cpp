@@ -160,7 +160,7 @@ void BM_TenConeScans(benchmark::State& state) {
     if (auto* patrol = dynamic_cast<GL_Guard_Patrol*>(g.Get())) cones.push_back(patrol->Cone());
   eng::Physics::SyncTransforms();
   for (auto _ : state)
-    for (GL_ConeOfSight* cone : cones) cone->UpdateViewDepthBuffer();
+    for (GL_ConeOfSight* cone : cones) cone->Scan();
   state.SetItemsProcessed(state.iterations() * 2560);
 }
 BENCHMARK(BM_TenConeScans)->Unit(benchmark::kMicrosecond);
