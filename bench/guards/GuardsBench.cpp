@@ -152,6 +152,14 @@ void BM_Frame_NoGuards(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame_NoGuards)->Unit(benchmark::kMicrosecond);
 
+// One scan of a cone. bench/compare.py builds these sources into older trees too, where the
+// scan ran in the cone's update under another name.
+template <class Cone>
+void ScanCone(Cone* cone) {
+  if constexpr (requires { cone->Scan(); }) cone->Scan();
+  else cone->UpdateViewDepthBuffer();
+}
+
 // The ten scans alone (2,560 slices through the flat fan), outside the frame.
 void BM_TenConeScans(benchmark::State& state) {
   Level level(10);
@@ -160,7 +168,7 @@ void BM_TenConeScans(benchmark::State& state) {
     if (auto* patrol = dynamic_cast<GL_Guard_Patrol*>(g.Get())) cones.push_back(patrol->Cone());
   eng::Physics::SyncTransforms();
   for (auto _ : state)
-    for (GL_ConeOfSight* cone : cones) cone->UpdateViewDepthBuffer();
+    for (GL_ConeOfSight* cone : cones) ScanCone(cone);
   state.SetItemsProcessed(state.iterations() * 2560);
 }
 BENCHMARK(BM_TenConeScans)->Unit(benchmark::kMicrosecond);

@@ -48,7 +48,7 @@ void FlatRayScan::Build(const PhysicsWorld& world, const Vec3& origin, const Qua
 }
 
 void FlatRayScan::Collect(const PhysicsWorld& world, const Vec3& origin, const Quat& frame, float range,
-                          uint32_t layerMask) {
+                          uint32_t layerMask, bool tidyTrees) {
   _origin = origin;
   Quat q = glm::normalize(frame);
   _u = q * Vec3(1, 0, 0);
@@ -58,7 +58,7 @@ void FlatRayScan::Collect(const PhysicsWorld& world, const Vec3& origin, const Q
   // The disc of the scan, as a box for the broadphase.
   Vec3 ext;
   for (int k = 0; k < 3; ++k) ext[k] = _range * std::sqrt(std::max(0.0f, 1.0f - _w[k] * _w[k])) + 1e-3f;
-  world.CollectShapes(origin - ext, origin + ext, layerMask, _shapes);
+  world.CollectShapes(origin - ext, origin + ext, layerMask, _shapes, tidyTrees);
 }
 
 void FlatRayScan::MakePieces() {
@@ -583,9 +583,9 @@ bool SameBits(const T& a, const T& b) {
 
 bool FlatRayScan::CastFanRemembered(const PhysicsWorld& world, const Vec3& origin, const Quat& frame, float range,
                                     uint32_t layerMask, float startAngle, float step, int count, float maxDistance,
-                                    float* distances, ColliderId* colliders, FanMemo& memo) {
+                                    float* distances, ColliderId* colliders, FanMemo& memo, bool tidyTrees) {
   if (count <= 0) return false;
-  Collect(world, origin, frame, range, layerMask);
+  Collect(world, origin, frame, range, layerMask, tidyTrees);
   bool same = memo._valid && memo._count == count && memo._layerMask == layerMask && SameBits(memo._origin, origin) &&
               SameBits(memo._frame, frame) && SameBits(memo._range, range) && SameBits(memo._startAngle, startAngle) &&
               SameBits(memo._step, step) && SameBits(memo._maxDistance, maxDistance) &&

@@ -81,10 +81,11 @@ class FlatRayScan {
 
   // Build and CastFan in one (colliders required), answered from `memo` when its inputs and
   // every shape within reach are bit for bit what they were for its last scan; `memo` then
-  // holds this scan. Returns whether the memo answered.
+  // holds this scan. Returns whether the memo answered. With tidyTrees false the world's
+  // broadphase is read as it stands (see PhysicsWorld::CollectShapes).
   bool CastFanRemembered(const PhysicsWorld& world, const Vec3& origin, const Quat& frame, float range,
                          uint32_t layerMask, float startAngle, float step, int count, float maxDistance,
-                         float* distances, ColliderId* colliders, FanMemo& memo);
+                         float* distances, ColliderId* colliders, FanMemo& memo, bool tidyTrees = true);
 
   size_t PieceCount() const { return _pieces.size(); }
   const Vec3& Origin() const { return _origin; }
@@ -122,7 +123,8 @@ class FlatRayScan {
   template <bool kNormal>
   bool CastPieceT(const Piece& p, float dx, float dy, float maxT, float& t, Vec3* normal) const;
   // Build in two halves: the plane and the shapes within range, then their pieces.
-  void Collect(const PhysicsWorld& world, const Vec3& origin, const Quat& frame, float range, uint32_t layerMask);
+  void Collect(const PhysicsWorld& world, const Vec3& origin, const Quat& frame, float range, uint32_t layerMask,
+               bool tidyTrees = true);
   void MakePieces();
   void AddAngles(Piece& p, const float* xs, const float* ys, int n);
   bool ClipToRange(Piece& p, const float* xs, const float* ys, int n) const;

@@ -293,9 +293,11 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& dire
 }
 
 void Physics::RaycastFan(const Vec3& origin, const Quat& plane, float startAngle, float step, int count, float maxDistance,
-                         uint32_t layerMask, float* distances, Collider** hitColliders, physics::FanMemo* memo) {
+                         uint32_t layerMask, float* distances, Collider** hitColliders, physics::FanMemo* memo,
+                         bool leaveWorld) {
   if (count <= 0) return;
-  PhysicsModule* m = QueryModule();
+  leaveWorld = leaveWorld && memo != nullptr;
+  PhysicsModule* m = leaveWorld ? PhysicsModule::Find() : QueryModule();
   if (!m) {
     std::fill(distances, distances + count, -1.0f);
     if (hitColliders) std::fill(hitColliders, hitColliders + count, nullptr);
@@ -307,7 +309,7 @@ void Physics::RaycastFan(const Vec3& origin, const Quat& plane, float startAngle
   ids.resize(static_cast<size_t>(count));
   if (memo != nullptr) {
     scan.CastFanRemembered(m->world(), origin, plane, range, layerMask, startAngle, step, count, range, distances,
-                           ids.data(), *memo);
+                           ids.data(), *memo, !leaveWorld);
   } else {
     scan.Build(m->world(), origin, plane, range, layerMask);
     if (!hitColliders) {
@@ -363,6 +365,10 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
   PhysicsModule* m = PhysicsModule::Find();
   return m ? !m->world().LayersCollide(a, b) : false;
 }
+void Physics::PrepareQueries() {
+  if (PhysicsModule* m = QueryModule()) m->world().TidyTrees();
+}
+
 void Physics::SyncTransforms() {
   if (PhysicsModule* m = PhysicsModule::Find()) m->SyncTransforms();
 }

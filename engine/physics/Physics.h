@@ -135,9 +135,17 @@ class Physics {
   // Answers as Raycast would, ray by ray. A caller that scans a fan every frame may keep a
   // `memo`: while the fan and every solid collider within its reach stay exactly as they were,
   // the answers come from it instead of being cast again (the same answers).
+  // With leaveWorld (memo required) the fan reads the world as it stands: no transform sync and
+  // no broadphase rebuild, so a scan made only for drawing changes nothing a later query or step
+  // would see. It answers as the last query of the frame would have.
   static void RaycastFan(const Vec3& origin, const Quat& plane, float startAngle, float step, int count,
                          float maxDistance, uint32_t layerMask, float* distances, Collider** hitColliders = nullptr,
-                         physics::FanMemo* memo = nullptr);
+                         physics::FanMemo* memo = nullptr, bool leaveWorld = false);
+  // What every query does to the world before reading it: pushes transforms moved by code since
+  // the last push of this stretch (see PhysicsModule::SyncForQuery) and rebuilds the broadphase
+  // once enough colliders came and went. For a caller that used to query at this point of the
+  // frame and now defers its query: the world then changes at the same moments as before.
+  static void PrepareQueries();
 
   // Colliders overlapping the volume (triggers only when asked), in creation order.
   static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask = kAllLayers,

@@ -445,10 +445,12 @@ void PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents, const
   OverlapTest(*_impl, &box, btTransform(ToBt(glm::normalize(rotation)), ToBt(center)), layerMask, includeTriggers, out);
 }
 
+void PhysicsWorld::TidyTrees() { _impl->OptimizeTreesIfNeeded(); }
+
 void PhysicsWorld::CollectShapes(const Vec3& aabbMin, const Vec3& aabbMax, uint32_t layerMask,
-                                 std::vector<ShapeInstance>& out) const {
+                                 std::vector<ShapeInstance>& out, bool tidyTrees) const {
   out.clear();
-  _impl->OptimizeTreesIfNeeded();
+  if (tidyTrees) _impl->OptimizeTreesIfNeeded();
   const Impl& w = *_impl;
   struct Cb : btBroadphaseAabbCallback {
     const Impl* impl;

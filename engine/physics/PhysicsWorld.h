@@ -165,8 +165,14 @@ class PhysicsWorld {
   void OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation, uint32_t layerMask,
                   std::vector<ColliderId>& out, bool includeTriggers = false) const;
   // Solid colliders in `layerMask` whose bounds meet the box, with their world placement.
-  void CollectShapes(const Vec3& aabbMin, const Vec3& aabbMax, uint32_t layerMask,
-                     std::vector<ShapeInstance>& out) const;
+  // Like every query it first rebuilds the broadphase trees once enough colliders came and went;
+  // with tidyTrees false it reads them as they stand (the same answers), for a caller that must
+  // leave the world exactly as it found it.
+  void CollectShapes(const Vec3& aabbMin, const Vec3& aabbMax, uint32_t layerMask, std::vector<ShapeInstance>& out,
+                     bool tidyTrees = true) const;
+  // What every query does first to the broadphase: rebuilds its trees once enough colliders came
+  // and went since the last rebuild.
+  void TidyTrees();
 
   struct Impl;
 

@@ -27,6 +27,7 @@ void GL_ConeOfSight::Init(GL_GuardBase* guard) {
   _alert = 0.0f;
   _alertWritten = -1.0f;
   _scanned = false;
+  _scanFresh = false;
   _outlineStale = false;
   MaterialCloner();
   CollectFloorBoxes();
@@ -52,7 +53,7 @@ void GL_ConeOfSight::MaterialCloner() {
   renderer->SetSharedMaterials(list);
   m_ConeOfSightMat = list.empty() ? nullptr : list.front();
   renderer->SetBeforeDraw([cone = eng::Ref<GL_ConeOfSight>(this)] {
-    if (GL_ConeOfSight* c = cone.Get()) c->UpdateDrawLimit();
+    if (GL_ConeOfSight* c = cone.Get()) c->PrepareDrawing();
   });
   const float size = 2.0f * _maxDistance;
   renderer->transform()->SetLocalScale(eng::Vec3(size));
@@ -75,18 +76,34 @@ eng::Vec3 GL_ConeOfSight::GetVector(float angle, float dist) {
 }
 
 void GL_ConeOfSight::Update() {
-  if (IsInitialised()) UpdateViewDepthBuffer();
+  if (!IsInitialised() || _maxDistance <= 0.0f) return;
+  // The scan waits for the drawing, but the world is brought up to date here, where the scan
+  // used to query it: the simulation sees the same world at the same moments either way.
+  eng::Physics::PrepareQueries();
+  _scanFresh = false;
+  FadeAlert();
 }
 
-void GL_ConeOfSight::UpdateViewDepthBuffer() {
+void GL_ConeOfSight::Scan() {
   if (!IsInitialised() || _maxDistance <= 0.0f) return;
+  ScanNow(false);
+}
+
+void GL_ConeOfSight::PrepareDrawing() {
+  if (!IsInitialised() || _maxDistance <= 0.0f) return;
+  if (!_scanFresh) ScanNow(true);
+  UpdateDrawLimit();
+  WriteAlert();
+}
+
+void GL_ConeOfSight::ScanNow(bool leaveWorld) {
   const float step = _sightAngle / static_cast<float>(BUFFER_SIZE);
   const float yaw = transform()->eulerAngles().y;
   // Slice i points along floor * GetVector(-(yaw - angle/2 + i * step)): one fan of rays.
   const float startAngle = -(yaw - _sightAngle * 0.5f) * eng::math::kDeg2Rad;
   eng::Physics::RaycastFan(transform()->position(), guard_world::FloorRotation(), startAngle,
                            -step * eng::math::kDeg2Rad, BUFFER_SIZE, _maxDistance, kScanMask, _fanDistances.data(),
-                           _fanColliders.data(), &_fanMemo);
+                           _fanColliders.data(), &_fanMemo, leaveWorld);
   bool hidden = false, hiddenRead = false, seen = false;
   eng::Collider* last = nullptr;  // neighbouring slices mostly meet the same collider
   bool lastIsCharacter = false;
@@ -119,12 +136,14 @@ void GL_ConeOfSight::UpdateViewDepthBuffer() {
   _scanStart = startAngle;
   _scanStep = -step * eng::math::kDeg2Rad;
   _scanned = true;
+  _scanFresh = true;
   _outlineStale = true;
-  UpdateAlert(seen);
+  if (seen) _alert = 1.0f;
+  WriteAlert();
 }
 
 std::span<const float> GL_ConeOfSight::DrawLimit() {
-  UpdateDrawLimit();
+  PrepareDrawing();
   return _drawLimit;
 }
 
@@ -151,13 +170,16 @@ void GL_ConeOfSight::UpdateDrawLimit() {
   if (m_ConeOfSightMat) m_ConeOfSightMat->SetFloatArray("_SightLimit", _drawLimit);
 }
 
-void GL_ConeOfSight::UpdateAlert(bool seesCharacter) {
+void GL_ConeOfSight::FadeAlert() {
   const GL_GuardBase* guard = Guard();
-  if (seesCharacter || (guard != nullptr && guard->GuardState() == EGuardState::Alert)) {
+  if (guard != nullptr && guard->GuardState() == EGuardState::Alert) {
     _alert = 1.0f;
   } else {
     _alert = std::max(0.0f, _alert - eng::Time::deltaTime() / kAlertFadeSeconds);
   }
+}
+
+void GL_ConeOfSight::WriteAlert() {
   if (m_ConeOfSightMat && _alert != _alertWritten) {
     m_ConeOfSightMat->SetFloat("_Alert", _alert);
     _alertWritten = _alert;

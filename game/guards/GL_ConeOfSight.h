@@ -1,18 +1,19 @@
 #pragma once
 // The drawn cone of sight of a patrol or stand guard: a flat sector on the floor whose 256
 // angular slices are cut where an obstacle (layers "Wall" 9 and "Prop" 13) or a character
-// blocks them. Every frame while its object is active the cone casts one ray per slice
-// (through the physics module's flat fan) and hands the reaches to its private material as
-// "_SightDepthBuffer"; the shader ("SightCone") draws the cut sector. The cone only draws:
-// whether a guard sees the character is the guard's own test, which reads `_sightAngle` and
-// `_maxDistance`.
+// blocks them. A scan casts one ray per slice (through the physics module's flat fan) and hands
+// the reaches to its private material as "_SightDepthBuffer"; the shader ("SightCone") draws the
+// cut sector. The cone only draws: whether a guard sees the character is the guard's own test,
+// which reads `_sightAngle` and `_maxDistance`. So the scan runs when something draws the cone
+// (its renderer's BeforeDraw), at most once a frame, from where the guard stands and looks then;
+// a frame that draws nothing (headless) does not scan. Scan() scans on demand.
 //
 // The drawing also stops at the edge of the floor the guard stands on and across rays that slip
 // through the joint of two touching blocks ("_SightLimit", see ConeOutline.h), and turns to its
 // alert colours ("_Alert", 0 to 1) while the scan meets a visible character or the guard is
-// Alert, fading back over kAlertFadeSeconds once it no longer does. The outline is worked out
-// only when something draws the cone (its renderer's BeforeDraw, or DrawLimit()), from the
-// position and heading of the last scan: a frame that draws nothing does not pay for it.
+// Alert, fading back over kAlertFadeSeconds of game time once it no longer does. The fade and the
+// guard's state are followed every frame; only the sighting needs a scan, so a cone that was not
+// drawn for a while goes on from where the fade is, neither jumping nor stalling.
 //
 // Also here: MC_SpotLight (a light hanging above the character) and GL_MaterialCloner (private
 // copies of a renderer's materials).
@@ -56,18 +57,22 @@ class GL_ConeOfSight : public eng::Component {
   // and "_AlertRimColor" replaces it where the material has one (a cone that lights the dark),
   // and the cone draws after the darkness (kQueueLitThroughDark).
   static void UseDarkColours(eng::Material& material);
-  // The per-frame scan: entry i is the obstacle distance / `_maxDistance`, or -1 when nothing
-  // blocks slice i within range. A slice that meets a character who is invisible (potion) or
-  // camouflaged reads -1 and ends the scan: later entries keep last frame's values.
-  void UpdateViewDepthBuffer();
+  // Scans now, with the world brought up to date as by any query: entry i of m_aDepthBuffer is
+  // the obstacle distance / `_maxDistance`, or -1 when nothing blocks slice i within range. A
+  // slice that meets a character who is invisible (potion) or camouflaged reads -1 and ends the
+  // scan: later entries keep the last scan's values. A visible character met turns the alert
+  // full. For whoever reads the buffer without drawing (tests, tools); Update does not scan.
+  void Scan();
   // (cos(angle) x dist, 0, sin(angle) x dist), angle in radians.
   static eng::Vec3 GetVector(float angle, float dist);
 
   bool IsInitialised() const { return !m_aDepthBuffer.empty(); }
   GL_GuardBase* Guard() const;
-  // What the drawing adds to the scan: the per-slice limit of the last scan (worked out now if
-  // it was not yet) and the alert amount of the last frame.
+  // What the drawing reads: the per-slice limit of this frame's scan (scanning now, as a drawing
+  // would, if the cone was not scanned since its last update).
   std::span<const float> DrawLimit();
+  // 1 while the guard is Alert or the last scan met a visible character, fading to 0 over
+  // kAlertFadeSeconds of game time since.
   float AlertAmount() const { return _alert; }
 
   float _sightAngle = 90.0f;   // full opening angle, degrees
@@ -82,9 +87,16 @@ class GL_ConeOfSight : public eng::Component {
   eng::Ref<eng::Component> _guard;
   // The floor slabs (colliders on layer "Ground") of the floor the cone belongs to.
   void CollectFloorBoxes();
+  // The renderer's BeforeDraw: this frame's scan unless done, its outline and the alert amount.
+  void PrepareDrawing();
+  // leaveWorld: read the world as it stands (the drawing's scan must not change what the
+  // simulation sees; Update already brought it up to date).
+  void ScanNow(bool leaveWorld);
   // The outline of the last scan, into _drawLimit and the material, unless it is up to date.
   void UpdateDrawLimit();
-  void UpdateAlert(bool seesCharacter);
+  // Per frame: full while the guard is Alert, else one frame's step down.
+  void FadeAlert();
+  void WriteAlert();
 
   std::array<float, BUFFER_SIZE> _fanDistances{};
   std::array<eng::Collider*, BUFFER_SIZE> _fanColliders{};
@@ -97,6 +109,7 @@ class GL_ConeOfSight : public eng::Component {
   eng::Quat _scanFloor{1.0f, 0.0f, 0.0f, 0.0f};
   float _scanStart = 0.0f, _scanStep = 0.0f;
   bool _scanned = false, _outlineStale = false;
+  bool _scanFresh = false;  // scanned since the last update
   float _alert = 0.0f;
   float _alertWritten = -1.0f;
 };

@@ -1,6 +1,6 @@
 // The cone of sight: the 256-slice scan (empty floor, a wall at half range, slice orientation,
-// the stop at an invisible or camouflaged character), its private material, a dead guard's
-// hidden cone, the spot light and the material cloner.
+// the stop at an invisible or camouflaged character), made only when drawn or asked, its private
+// material, a dead guard's hidden cone, the spot light and the material cloner.
 
 #include <cmath>
 
@@ -24,6 +24,7 @@ class Cone : public GuardFixture {
 TEST_F(Cone, AnEmptyFloorLeavesEverySliceUncut) {
   GL_ConeOfSight& cone = StandingCone();
   Frames(2);
+  cone.Scan();
   ASSERT_EQ(cone.m_aDepthBuffer.size(), 256u);
   for (float entry : cone.m_aDepthBuffer) EXPECT_EQ(entry, -1.0f);
   std::span<const float> shader = cone.m_ConeOfSightMat->GetFloatArray("_SightDepthBuffer");
@@ -35,6 +36,7 @@ TEST_F(Cone, AWallAtHalfRangeCutsTheMiddleAtAboutHalf) {
   GL_ConeOfSight& cone = StandingCone(90, 4);
   AddWall(Vec3(0, 1, 2.5f), Vec3(1, 2, 1));  // near face at z = 2: half of the range
   Frames(1);
+  cone.Scan();
   EXPECT_NEAR(cone.m_aDepthBuffer[128], 0.5f, 0.02f);
   EXPECT_NEAR(cone.m_aDepthBuffer[127], 0.5f, 0.02f);
   EXPECT_EQ(cone.m_aDepthBuffer[0], -1.0f);
@@ -50,6 +52,7 @@ TEST_F(Cone, SlicesRunFromTheGuardsLeftToItsRightAndOnlyWallsAndPropsCut) {
   AddWall(Vec3(std::sin(yaw) * 2.5f, 1, std::cos(yaw) * 2.5f), Vec3(0.6f, 2, 0.6f), eng::layers::Prop);
   AddWall(Vec3(-std::sin(yaw) * 2.5f, 1, std::cos(yaw) * 2.5f), Vec3(0.6f, 2, 0.6f), eng::layers::Decorate);
   Frames(1);
+  cone.Scan();
   const int right = 128 + static_cast<int>(30.0f / 90.0f * 256.0f);
   const int left = 128 - static_cast<int>(30.0f / 90.0f * 256.0f);
   EXPECT_GT(cone.m_aDepthBuffer[right], 0.0f);
@@ -61,9 +64,11 @@ TEST_F(Cone, FollowsTheGuardsTurn) {
   GL_ConeOfSight& cone = StandingCone(90, 4);
   AddWall(Vec3(2.5f, 1, 0), Vec3(1, 2, 1));  // on +x
   Frames(1);
+  cone.Scan();
   EXPECT_EQ(cone.m_aDepthBuffer[128], -1.0f);
   guard->Body()->SetForward(Vec3(1, 0, 0));
   Frames(1);
+  cone.Scan();
   EXPECT_NEAR(cone.m_aDepthBuffer[128], 0.5f, 0.02f);
 }
 
@@ -75,6 +80,7 @@ TEST_F(Cone, AnInvisibleOrCamouflagedCharacterEndsTheScan) {
     GL_ConeOfSight& cone = StandingCone(90, 4);
     AddCharacter(Vec3(0, 0, 2));
     Frames(1);
+    cone.Scan();
     std::vector<float> before = cone.m_aDepthBuffer;
     int first = -1, last = -1;
     for (int i = 0; i < 256; ++i)
@@ -86,6 +92,7 @@ TEST_F(Cone, AnInvisibleOrCamouflagedCharacterEndsTheScan) {
     (useCamouflage ? camouflage : potion) = true;
     deaths = 0;
     Frames(1);
+    cone.Scan();
     EXPECT_EQ(cone.m_aDepthBuffer[first], -1.0f);
     for (int i = first + 1; i < 256; ++i) EXPECT_EQ(cone.m_aDepthBuffer[i], before[i]) << i;
     bool wallSeen = false;
@@ -95,6 +102,7 @@ TEST_F(Cone, AnInvisibleOrCamouflagedCharacterEndsTheScan) {
 
     (useCamouflage ? camouflage : potion) = false;
     Frames(1);
+    cone.Scan();
     EXPECT_GT(cone.m_aDepthBuffer[first], 0.0f);
     EXPECT_GT(deaths, 0);  // the guard itself catches a visible character in front
     guard->gameObject()->SetActive(false);
@@ -155,28 +163,64 @@ TEST_F(Cone, TheDrawingStopsAtTheEdgeOfTheGuardsFloor) {
   EXPECT_NEAR(cone.DrawLimit()[255], 2.0f * 1.41421356f / 4, 0.02f);  // the right one at -z
 }
 
-// Seeing a visible character turns the cone to its alert colours at once; they fade over a
-// second once it no longer does. An invisible character does not alert it.
+// Seeing a visible character turns the drawn cone to its alert colours at once; they fade over a
+// second of game time once it no longer does, drawn or not: a cone drawn again after frames
+// nobody drew goes on from where the fade is. An invisible character does not alert it.
 TEST_F(Cone, TurnsToItsAlertColoursWhileItSeesTheCharacter) {
   GL_ConeOfSight& cone = StandingCone(90, 4);
-  Frames(1);
+  auto* renderer = cone.GetComponentInChildren<eng::Renderer>(true);
+  ASSERT_NE(renderer, nullptr);
+  auto drawnFrames = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      Frames(1);
+      renderer->BeforeDraw();
+    }
+  };
+  drawnFrames(1);
   EXPECT_EQ(cone.AlertAmount(), 0.0f);
   potion = true;
   eng::Transform* figure = AddCharacter(Vec3(0, 0, 2));
-  Frames(1);
+  drawnFrames(1);
   EXPECT_EQ(cone.AlertAmount(), 0.0f);
   potion = false;
   Frames(1);
+  EXPECT_EQ(cone.AlertAmount(), 0.0f);  // nothing drew it: no scan, no sighting
+  renderer->BeforeDraw();
   EXPECT_EQ(cone.AlertAmount(), 1.0f);
   EXPECT_EQ(cone.m_ConeOfSightMat->GetFloat("_Alert"), 1.0f);
   figure->SetPosition(Vec3(0, 0, -6));  // behind the guard
-  Frames(1);
-  Frames(24);  // half a second at 0.02 s a frame
+  Frames(25);  // half a second at 0.02 s a frame, not drawn
   EXPECT_GT(cone.AlertAmount(), 0.3f);
   EXPECT_LT(cone.AlertAmount(), 0.7f);
-  Frames(30);
+  EXPECT_EQ(cone.m_ConeOfSightMat->GetFloat("_Alert"), 1.0f);  // the material waits for a drawing
+  const float faded = cone.AlertAmount();
+  renderer->BeforeDraw();
+  EXPECT_EQ(cone.AlertAmount(), faded);
+  EXPECT_EQ(cone.m_ConeOfSightMat->GetFloat("_Alert"), faded);
+  drawnFrames(30);
   EXPECT_EQ(cone.AlertAmount(), 0.0f);
   EXPECT_EQ(cone.m_ConeOfSightMat->GetFloat("_Alert"), 0.0f);
+}
+
+// Headless frames do not scan: the buffer and the shader keep the last scan until the cone is
+// drawn (once however many times a frame its renderer is queued) or asked to scan.
+TEST_F(Cone, ScansOnlyWhenDrawnOrAsked) {
+  GL_ConeOfSight& cone = StandingCone(90, 4);
+  auto* renderer = cone.GetComponentInChildren<eng::Renderer>(true);
+  ASSERT_NE(renderer, nullptr);
+  eng::Transform* wall = AddWall(Vec3(0, 1, 2.5f), Vec3(1, 2, 1));
+  Frames(2);
+  EXPECT_EQ(cone.m_aDepthBuffer[128], -1.0f);
+  renderer->BeforeDraw();
+  EXPECT_NEAR(cone.m_aDepthBuffer[128], 0.5f, 0.02f);
+  EXPECT_EQ(cone.m_ConeOfSightMat->GetFloatArray("_SightDepthBuffer")[128], cone.m_aDepthBuffer[128]);
+  wall->SetPosition(Vec3(0, 1, 3.5f));  // moved after this frame's scan: a mirror's pass keeps it
+  renderer->BeforeDraw();
+  EXPECT_NEAR(cone.m_aDepthBuffer[128], 0.5f, 0.02f);
+  Frames(1);
+  EXPECT_NEAR(cone.m_aDepthBuffer[128], 0.5f, 0.02f);
+  cone.Scan();
+  EXPECT_NEAR(cone.m_aDepthBuffer[128], 0.75f, 0.02f);
 }
 
 TEST_F(Cone, OfADeadGuardIsHiddenAndNoLongerScans) {
@@ -186,6 +230,7 @@ TEST_F(Cone, OfADeadGuardIsHiddenAndNoLongerScans) {
   EXPECT_FALSE(cone.gameObject()->activeSelf());
   AddWall(Vec3(0, 1, 2.5f), Vec3(1, 2, 1));
   Frames(2);
+  EXPECT_FALSE(cone.GetComponentInChildren<eng::Renderer>(true)->isActiveAndEnabled());  // never drawn
   EXPECT_EQ(cone.m_aDepthBuffer[128], -1.0f);
 }
 
@@ -194,6 +239,7 @@ TEST_F(Cone, ThatNoGuardInitialisesDoesNotScan) {
   auto* cone = object->AddComponent<GL_ConeOfSight>();
   AddWall(Vec3(2.5f, 0, 0), Vec3(1, 2, 1));
   Frames(1);
+  cone->Scan();
   EXPECT_TRUE(cone->m_aDepthBuffer.empty());
 }
 
