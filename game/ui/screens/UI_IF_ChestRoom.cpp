@@ -9,6 +9,7 @@
 #include "game/services/GL_AD_Interface.h"
 #include "game/services/GL_AD_Logic.h"
 #include "game/ui/forms/UI_Diplomats.h"
+#include "game/ui/screens/ScreenRules.h"
 #include "game/ui/screens/UI_Item_Chest.h"
 
 namespace velmora {
@@ -37,7 +38,7 @@ void UI_IF_ChestRoom::Init() {
     if (ads.IsAvailableAD(GL_AD_Interface::AddCard)) {
       ads.AD_AddCard();
     } else if (auto* animator = AddKeyAnimator()) {
-      animator->SetBool(screens::AdButtonPoll::kFlag, false);
+      SetHasAD(animator, false);
     }
   });
 }
@@ -57,7 +58,7 @@ void UI_IF_ChestRoom::Refresh() {
     }
   }
   for (UI_Item_Chest* chest : _listChest) chest->ResetChest();
-  _addCard.Reset();
+  _addCard.Restart();
   After(kResetDelay, [this] {
     for (UI_Item_Chest* chest : _listChest) chest->PlayIdle();
     CB_KeyNumberChanged();

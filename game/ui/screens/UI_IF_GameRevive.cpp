@@ -7,6 +7,7 @@
 #include "game/meta/GL_SkinSystem.h"
 #include "game/services/GL_AD_Interface.h"
 #include "game/ui/forms/UI_Diplomats.h"
+#include "game/ui/screens/ScreenRules.h"
 
 namespace velmora {
 
@@ -31,7 +32,7 @@ void UI_IF_GameRevive::Refresh() {
   CancelPending();
   Show("root", false);
   Show("BGroot", false);
-  _skipAd.Reset();
+  _skipAd.Restart();
   After(kPanelDelay, [this] {
     if (!IsShow()) return;
     Show("root", true);
