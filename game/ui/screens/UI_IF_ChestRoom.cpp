@@ -1,6 +1,5 @@
 #include "game/ui/screens/UI_IF_ChestRoom.h"
 
-#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "game/data/save/GL_CoreData.h"
@@ -53,9 +52,7 @@ void UI_IF_ChestRoom::Refresh() {
   if (const SRewardItemInfo* best = rewards.BestReward()) {
     std::string sprite = best->_rewardData._rewardSprite;
     if (sprite.empty() && best->_rewardData._rewardType == ERewardType::Gold) sprite = kCoinSprite;
-    if (auto* icon = Child<eng::ui::Image>("ImgBestIcon")) {
-      if (auto loaded = eng::Resources::Load<eng::Sprite>(sprite)) icon->SetSprite(loaded);
-    }
+    SetSprite(Child<eng::ui::Image>("ImgBestIcon"), sprite);
   }
   for (UI_Item_Chest* chest : _listChest) chest->ResetChest();
   _addCard.Restart();
