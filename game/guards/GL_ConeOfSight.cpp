@@ -26,7 +26,6 @@ void GL_ConeOfSight::Init(GL_GuardBase* guard) {
   _drawLimit.fill(-1.0f);
   _alert = 0.0f;
   _alertWritten = -1.0f;
-  _scanned = false;
   _scanFresh = false;
   _outlineStale = false;
   MaterialCloner();
@@ -135,7 +134,6 @@ void GL_ConeOfSight::ScanNow(bool leaveWorld) {
     }
   }
   if (m_ConeOfSightMat) m_ConeOfSightMat->SetFloatArray("_SightDepthBuffer", m_aDepthBuffer);
-  _scanned = true;
   _scanFresh = true;
   _outlineStale = true;
   if (seen) _alert = 1.0f;
@@ -147,7 +145,7 @@ std::span<const float> GL_ConeOfSight::DrawLimit() {
 }
 
 void GL_ConeOfSight::UpdateDrawLimit() {
-  if (!_scanned || !_outlineStale) return;
+  if (!_outlineStale) return;
   _outlineStale = false;
   const eng::Vec3 origin = _scanOrigin;
   const eng::Quat floor = _scanFloor;
