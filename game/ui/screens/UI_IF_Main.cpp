@@ -16,19 +16,10 @@
 #include "game/services/MC_ABTest.h"
 #include "game/skills/GL_SkillSystem.h"
 #include "game/ui/screens/MetaScreenParts.h"
+#include "game/ui/screens/ScreenRules.h"
 #include "game/ui/widgets/UIUtils.h"
 
 namespace velmora {
-
-namespace {
-
-int NormalLevelNumber() {
-  GL_SceneManager* scenes = GL_SceneManager::existing();
-  if (scenes == nullptr || !scenes->IsInitialised()) return 1;
-  return scenes->Progression().ArchiveInfo()._curLevelIndex + 1;
-}
-
-}  // namespace
 
 eng::Transform* UI_IF_Main::WindowRoot() const {
   eng::GameObject* go = Child("WindowRoot");
@@ -155,7 +146,7 @@ void UI_IF_Main::Refresh() {
 
 void UI_IF_Main::RefreshLanguage() {
   SetText("TextPlotUnlockLevel", Text(TextId::UnlockAtLevel, MC_ABTest::instance().PlotUnlockLevel()));
-  SetText("TextLevel", Text(TextId::LevelNumber, NormalLevelNumber()));
+  SetText("TextLevel", Text(TextId::LevelNumber, screens::NormalLevelNumber()));
 }
 
 void UI_IF_Main::OnHide() {
