@@ -6,8 +6,10 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GL_Tools.h"
 #include "game/meta/GL_SkinSystem.h"
 #include "game/meta/GL_TrailingSystem.h"
+#include "game/services/GL_AD_Logic.h"
 #include "game/services/GL_Analytics_Logic.h"
 #include "game/ui/forms/UI_Diplomats.h"
 
@@ -62,11 +64,25 @@ void SetHasAD(eng::Animator* animator, bool hasAD) {
   if (animator != nullptr) animator->SetBool("hasAD", hasAD);
 }
 
-void AdPoll::Tick(float dt, const std::function<bool()>& waiting, const std::function<void()>& ask) {
+bool AdPoll::Due(float dt) {
   timer += dt;
-  if (timer <= kInterval) return;
+  if (timer <= kInterval) return false;
   timer = 0;
-  if (waiting()) ask();
+  return true;
+}
+
+void AdPoll::Tick(float dt, const std::function<bool()>& waiting, const std::function<void()>& ask) {
+  if (Due(dt) && waiting()) ask();
+}
+
+void AdPoll::Check(eng::Animator* animator, const char* site) {
+  SetHasAD(animator, GL_Tools::IsAD_Strimo(site));
+  timer = 0;
+}
+
+void AdPoll::Poll(eng::Animator* animator, const char* site, float dt) {
+  if (animator == nullptr || HasAD(animator)) return;
+  if (Due(dt)) SetHasAD(animator, GL_AD_Logic::instance().IsAvailableAD(site));
 }
 
 void PlayCoinBurst(eng::Transform& at) {

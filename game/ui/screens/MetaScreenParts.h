@@ -54,6 +54,17 @@ class AdPoll {
   float timer = kInterval;
   // Adds `dt`; once past the interval, starts again and, when `waiting()`, calls `ask()`.
   void Tick(float dt, const std::function<bool()>& waiting, const std::function<void()>& ask);
+
+  // For one ad button's animator. Check sets its flag through the ad check that reports the
+  // shown button and starts the interval again; Poll counts only while the flag is false and
+  // then asks once past the interval.
+  void Check(eng::Animator* animator, const char* site);
+  void Poll(eng::Animator* animator, const char* site, float dt);
+  void Restart() { timer = 0; }
+
+ private:
+  // Adds `dt`; true (and the timer starts again) once past the interval.
+  bool Due(float dt);
 };
 
 // Coins paid at a button: the HUD's coin effect from there and a burst of coins over it.

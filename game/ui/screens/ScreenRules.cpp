@@ -5,10 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/log/Log.h"
-#include "game/core/GL_Tools.h"
 #include "game/data/tables/TextIds.h"
 #include "game/level/GL_SceneManager.h"
-#include "game/services/GL_AD_Logic.h"
 #include "game/ui/SUIFW/UIManager.h"
 #include "game/ui/forms/KitForm.h"
 #include "game/ui/forms/UI_Diplomats.h"
@@ -49,20 +47,6 @@ void FitContent(const KitForm& form, const char* node, float height) {
   const float scale = std::min(1.0f, available / height);
   rect->transform()->SetLocalScale(eng::Vec3(scale, scale, 1.0f));
   rect->SetAnchoredPosition({rect->anchoredPosition().x, (kBottomBand - kTopBand) * 0.5f});
-}
-
-void AdButtonPoll::Check(eng::Animator* animator, const char* site) {
-  const bool ready = GL_Tools::IsAD_Strimo(site);
-  if (animator != nullptr) animator->SetBool(kFlag, ready);
-  _timer = 0;
-}
-
-void AdButtonPoll::Poll(eng::Animator* animator, const char* site, float dt) {
-  if (animator == nullptr || animator->GetBool(kFlag)) return;
-  _timer += dt;
-  if (_timer <= kInterval) return;
-  _timer = 0;
-  animator->SetBool(kFlag, GL_AD_Logic::instance().IsAvailableAD(site));
 }
 
 eng::Routine SlideTo(eng::Ref<eng::ui::Slider> slider, float to, float seconds, std::function<void(float)> onStep) {

@@ -1,12 +1,11 @@
 #pragma once
 // Small rules the end-of-level screens, the chest room and the guide share: the level caption,
-// opening a form that may not exist yet without leaving the player stuck, the ad buttons that
-// ask once a second whether an ad has become ready, and a slider that glides to a value.
+// opening a form that may not exist yet without leaving the player stuck, and a slider that glides
+// to a value.
 
 #include <functional>
 #include <string>
 
-#include "engine/anim/Animator.h"
 #include "engine/core/Core.h"
 #include "engine/ui/Widgets.h"
 #include "game/ui/forms/KitForm.h"
@@ -34,22 +33,6 @@ int NormalLevelNumber();
 // Opens `form` through the coordinator. A form the registry does not list (or that fails to
 // load) logs and shows nothing; `otherwise` then runs so that the game carries on.
 void ShowFormOr(const std::string& form, const std::function<void()>& otherwise);
-
-// An ad button whose animator bool "hasAD" shows the ad badge: Check sets it through the ad
-// check that reports the shown button; Poll, each frame, asks again once a second (no report)
-// while the flag is false.
-class AdButtonPoll {
- public:
-  static constexpr float kInterval = 1.0f;
-  static constexpr const char* kFlag = "hasAD";
-
-  void Check(eng::Animator* animator, const char* site);
-  void Poll(eng::Animator* animator, const char* site, float dt);
-  void Reset() { _timer = 0; }
-
- private:
-  float _timer = 0;
-};
 
 // Fits the centred content `node` of `form` (its full height `height` in canvas units) into the
 // band of the screen below the HUD's top row and above the bottom margin: moved down by half the

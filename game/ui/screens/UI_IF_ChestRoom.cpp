@@ -1,6 +1,5 @@
 #include "game/ui/screens/UI_IF_ChestRoom.h"
 
-#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "game/data/save/GL_CoreData.h"
@@ -9,6 +8,7 @@
 #include "game/services/GL_AD_Interface.h"
 #include "game/services/GL_AD_Logic.h"
 #include "game/ui/forms/UI_Diplomats.h"
+#include "game/ui/screens/ScreenRules.h"
 #include "game/ui/screens/UI_Item_Chest.h"
 
 namespace velmora {
@@ -37,7 +37,7 @@ void UI_IF_ChestRoom::Init() {
     if (ads.IsAvailableAD(GL_AD_Interface::AddCard)) {
       ads.AD_AddCard();
     } else if (auto* animator = AddKeyAnimator()) {
-      animator->SetBool(screens::AdButtonPoll::kFlag, false);
+      SetHasAD(animator, false);
     }
   });
 }
@@ -52,12 +52,10 @@ void UI_IF_ChestRoom::Refresh() {
   if (const SRewardItemInfo* best = rewards.BestReward()) {
     std::string sprite = best->_rewardData._rewardSprite;
     if (sprite.empty() && best->_rewardData._rewardType == ERewardType::Gold) sprite = kCoinSprite;
-    if (auto* icon = Child<eng::ui::Image>("ImgBestIcon")) {
-      if (auto loaded = eng::Resources::Load<eng::Sprite>(sprite)) icon->SetSprite(loaded);
-    }
+    SetSprite(Child<eng::ui::Image>("ImgBestIcon"), sprite);
   }
   for (UI_Item_Chest* chest : _listChest) chest->ResetChest();
-  _addCard.Reset();
+  _addCard.Restart();
   After(kResetDelay, [this] {
     for (UI_Item_Chest* chest : _listChest) chest->PlayIdle();
     CB_KeyNumberChanged();

@@ -9,7 +9,7 @@
 #include "engine/anim/Animator.h"
 #include "game/ui/forms/KitForm.h"
 #include "game/ui/forms/UI_FormCalls.h"
-#include "game/ui/screens/ScreenRules.h"
+#include "game/ui/screens/MetaScreenParts.h"
 
 namespace velmora {
 
@@ -42,7 +42,7 @@ class UI_IF_ChestRoom : public KitForm, public UI_IF_ChestRoomCalls {
   void ShowOutOfKeys();
   eng::Animator* AddKeyAnimator() const { return Child<eng::Animator>("BtnAddKey"); }
 
-  screens::AdButtonPoll _addCard;
+  AdPoll _addCard{.timer = 0};
 };
 
 }  // namespace velmora

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/render/Components.h"
 #include "engine/ui/Canvas.h"
@@ -17,6 +16,7 @@
 #include "game/pool/Gl_EffectManager.h"
 #include "game/skills/GL_ItemSystem.h"
 #include "game/skills/GL_SkillSystem.h"
+#include "game/ui/screens/MetaScreenParts.h"
 #include "game/ui/widgets/UIKit.h"
 #include "game/ui/widgets/UIUtils.h"
 
@@ -304,10 +304,7 @@ void UI_IF_Game::GuideUnlockItem(ESkillType type) {
   eng::GameObject* iconObject = Child("ImgItemIcon");
   if (iconObject == nullptr || !gameObject()->activeInHierarchy()) return;
   auto* icon = iconObject->GetComponent<eng::ui::Image>();
-  const std::string sprite = GL_RewardSystem::instance().SkillIcon(type);
-  if (icon != nullptr && !sprite.empty()) {
-    if (auto s = eng::Resources::Load<eng::Sprite>(sprite)) icon->SetSprite(s);
-  }
+  SetSprite(icon, GL_RewardSystem::instance().SkillIcon(type));
   eng::Transform* parent = iconObject->transform()->parent();
   if (parent == nullptr) return;
   // From where the guide's item lay, to the skill's own icon (the origin for other skills).

@@ -1,12 +1,13 @@
 #include "game/ui/screens/UI_IF_GameRevive.h"
 
-#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "game/flow/GL_Game.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/meta/GL_SkinSystem.h"
 #include "game/services/GL_AD_Interface.h"
 #include "game/ui/forms/UI_Diplomats.h"
+#include "game/ui/screens/MetaScreenParts.h"
+#include "game/ui/screens/ScreenRules.h"
 
 namespace velmora {
 
@@ -22,16 +23,13 @@ void UI_IF_GameRevive::Init() {
 void UI_IF_GameRevive::Refresh() {
   screens::FitContent(*this, "root/Panel", kPanelHeight);
   Show("BtnSkip", true);
-  const SSkinInfo* skin = GL_SkinSystem::instance().CurSkinInfo();
-  auto* icon = Child<eng::ui::Image>("ImgSkinIcon");
-  if (skin != nullptr && icon != nullptr && !skin->_icon.empty()) {
-    if (auto sprite = eng::Resources::Load<eng::Sprite>(skin->_icon.front())) icon->SetSprite(sprite);
-  }
+  if (const SSkinInfo* skin = GL_SkinSystem::instance().CurSkinInfo())
+    SetSprite(Child<eng::ui::Image>("ImgSkinIcon"), SkinIconPath(*skin, 0));
   StopAllRoutines();
   CancelPending();
   Show("root", false);
   Show("BGroot", false);
-  _skipAd.Reset();
+  _skipAd.Restart();
   After(kPanelDelay, [this] {
     if (!IsShow()) return;
     Show("root", true);

@@ -5,7 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "game/ui/forms/KitForm.h"
-#include "game/ui/screens/ScreenRules.h"
+#include "game/ui/screens/MetaScreenParts.h"
 
 namespace velmora {
 
@@ -24,7 +24,7 @@ class UI_IF_GameRevive : public KitForm {
 
  private:
   eng::Animator* SkipAdAnimator() const { return Child<eng::Animator>("BtnSkipAD"); }
-  screens::AdButtonPoll _skipAd;
+  AdPoll _skipAd{.timer = 0};
 };
 
 }  // namespace velmora

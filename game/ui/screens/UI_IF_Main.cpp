@@ -3,7 +3,6 @@
 #include <any>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/render/Components.h"
 #include "engine/ui/Layout.h"
@@ -16,19 +15,11 @@
 #include "game/services/GL_Analytics_Logic.h"
 #include "game/services/MC_ABTest.h"
 #include "game/skills/GL_SkillSystem.h"
+#include "game/ui/screens/MetaScreenParts.h"
+#include "game/ui/screens/ScreenRules.h"
 #include "game/ui/widgets/UIUtils.h"
 
 namespace velmora {
-
-namespace {
-
-int NormalLevelNumber() {
-  GL_SceneManager* scenes = GL_SceneManager::existing();
-  if (scenes == nullptr || !scenes->IsInitialised()) return 1;
-  return scenes->Progression().ArchiveInfo()._curLevelIndex + 1;
-}
-
-}  // namespace
 
 eng::Transform* UI_IF_Main::WindowRoot() const {
   eng::GameObject* go = Child("WindowRoot");
@@ -155,7 +146,7 @@ void UI_IF_Main::Refresh() {
 
 void UI_IF_Main::RefreshLanguage() {
   SetText("TextPlotUnlockLevel", Text(TextId::UnlockAtLevel, MC_ABTest::instance().PlotUnlockLevel()));
-  SetText("TextLevel", Text(TextId::LevelNumber, NormalLevelNumber()));
+  SetText("TextLevel", Text(TextId::LevelNumber, screens::NormalLevelNumber()));
 }
 
 void UI_IF_Main::OnHide() {
@@ -168,11 +159,7 @@ void UI_IF_Main::OnHide() {
 void UI_IF_Main::SetSkinRed() {
   GL_SkinSystem& skins = GL_SkinSystem::instance();
   Show("ImgCanBuySkin", skins.IsShowRemind());
-  const SSkinInfo* skin = skins.CurSkinInfo();
-  auto* icon = Child<eng::ui::Image>("ImgPlayerIcon");
-  if (skin == nullptr || icon == nullptr || skin->_icon.empty()) return;
-  const size_t colour = std::min(static_cast<size_t>(std::max(skins.CurSkinColorIndex(), 0)), skin->_icon.size() - 1);
-  if (auto sprite = eng::Resources::Load<eng::Sprite>(skin->_icon[colour])) icon->SetSprite(sprite);
+  SetSprite(Child<eng::ui::Image>("ImgPlayerIcon"), WornSkinIconPath());
 }
 
 void UI_IF_Main::SetSkillRed() { Show("ImgSkillRed", GL_SkillSystem::instance()._showSkillRed); }

@@ -1,12 +1,12 @@
 #include "game/ui/screens/UI_IF_PlotSettlementSucceed.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Resources.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/data/tables/TextIds.h"
 #include "game/flow/GL_Game.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/ui/forms/UI_Diplomats.h"
+#include "game/ui/screens/MetaScreenParts.h"
 #include "game/ui/screens/ScreenRules.h"
 
 namespace velmora {
@@ -49,11 +49,7 @@ void UI_IF_PlotSettlementSucceed::Refresh() {
   const int count = Count();
   const int index = pack != nullptr && pack->_archiveInfo ? pack->_archiveInfo->_curLevelIndex : 0;
   _curIndex = index > 0 ? index : count;
-  if (pack != nullptr) {
-    if (auto* icon = Child<eng::ui::Image>("ImgPlotIcon")) {
-      if (auto sprite = eng::Resources::Load<eng::Sprite>(pack->_icon)) icon->SetSprite(sprite);
-    }
-  }
+  if (pack != nullptr) SetSprite(Child<eng::ui::Image>("ImgPlotIcon"), pack->_icon);
   const bool cashedBefore = pack != nullptr && pack->_archiveInfo && pack->_archiveInfo->_isCashing &&
                             !GL_CoreData::instance().CurGameData()._isPlotCashing;
   if (cashedBefore) {

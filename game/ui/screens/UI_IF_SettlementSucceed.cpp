@@ -9,6 +9,7 @@
 #include "game/services/GL_AD_Interface.h"
 #include "game/services/GL_AD_Logic.h"
 #include "game/ui/forms/UI_Diplomats.h"
+#include "game/ui/screens/ScreenRules.h"
 
 namespace velmora {
 
@@ -46,7 +47,7 @@ void UI_IF_SettlementSucceed::Refresh() {
   }
   Show("BtnMultAD", true);
   Show("BtnRoot", false);
-  _moreCoin.Reset();
+  _moreCoin.Restart();
   After(screens::kEndStartDelay, [this] { StartRoutine(Progress()); });
 }
 
@@ -70,7 +71,7 @@ eng::Routine UI_IF_SettlementSucceed::Progress() {
   }
   Show("BtnRoot", true);
   if (full) {
-    if (auto* ad = AdAnimator()) ad->SetBool(screens::AdButtonPoll::kFlag, GL_AD_Logic::instance().IsAvailableAD(GL_AD_Interface::MoreCoin));
+    SetHasAD(AdAnimator(), GL_AD_Logic::instance().IsAvailableAD(GL_AD_Interface::MoreCoin));
   } else {
     _moreCoin.Check(AdAnimator(), GL_AD_Interface::MoreCoin);
   }

@@ -8,7 +8,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/ui/forms/KitForm.h"
 #include "game/ui/forms/UI_FormCalls.h"
-#include "game/ui/screens/ScreenRules.h"
+#include "game/ui/screens/MetaScreenParts.h"
 
 namespace velmora {
 
@@ -37,7 +37,7 @@ class UI_IF_SettlementSucceed : public KitForm, public UI_IF_SettlementSucceedCa
   static void OfferDropSkin();
   eng::Animator* AdAnimator() const { return Child<eng::Animator>("BtnMultAD"); }
 
-  screens::AdButtonPoll _moreCoin;
+  AdPoll _moreCoin{.timer = 0};
 };
 
 }  // namespace velmora

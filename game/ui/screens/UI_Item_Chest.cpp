@@ -1,10 +1,10 @@
 #include "game/ui/screens/UI_Item_Chest.h"
 
-#include "engine/core/Resources.h"
 #include "game/data/save/GL_CoreData.h"
 #include "game/meta/GL_RewardSystem.h"
 #include "game/ui/SUIFW/EventTriggerListener.h"
 #include "game/ui/SUIFW/UiNodeHelper.h"
+#include "game/ui/screens/MetaScreenParts.h"
 #include "game/ui/screens/UI_IF_ChestRoom.h"
 
 namespace velmora {
@@ -65,9 +65,7 @@ void UI_Item_Chest::ShowReward(const SRewardItemInfo& reward) {
   const SRewardData& data = reward._rewardData;
   std::string sprite = data._rewardSprite;
   if (sprite.empty() && data._rewardType == ERewardType::Gold) sprite = UI_IF_ChestRoom::kCoinSprite;
-  if (_imgGift != nullptr) {
-    if (auto loaded = eng::Resources::Load<eng::Sprite>(sprite)) _imgGift->SetSprite(loaded);
-  }
+  SetSprite(_imgGift, sprite);
   const bool gold = data._rewardType == ERewardType::Gold;
   if (_giftBG != nullptr) _giftBG->SetActive(gold);
   if (_bsetGiftBG != nullptr) _bsetGiftBG->SetActive(!gold);
