@@ -71,12 +71,7 @@ void WirePlayer() {
     };
   }
   if (!hooks.vibrate) hooks.vibrate = [](int64_t ms, int power) { GL_AD_Logic::instance().Vibrate(ms, power); };
-  if (!hooks.levelType) {
-    hooks.levelType = [] {
-      GL_SceneManager* levels = ReadyLevels();
-      return levels != nullptr ? levels->CurLevelType() : ELevelType::Normal;
-    };
-  }
+  if (!hooks.levelType) hooks.levelType = &GL_Game::CurrentLevelType;
   if (!hooks.rotateRoot) {
     hooks.rotateRoot = []() -> eng::Transform* {
       GL_SceneManager* manager = GL_SceneManager::existing();
@@ -132,12 +127,7 @@ void WireGuards() {
     };
   }
   if (!hooks.characterDead) hooks.characterDead = [] { GL_Game::instance().CharacterDead(); };
-  if (!hooks.levelType) {
-    hooks.levelType = [] {
-      GL_SceneManager* levels = ReadyLevels();
-      return levels != nullptr ? levels->CurLevelType() : ELevelType::Normal;
-    };
-  }
+  if (!hooks.levelType) hooks.levelType = &GL_Game::CurrentLevelType;
   if (!hooks.floor) {
     hooks.floor = []() -> eng::Transform* {
       GL_SceneManager* manager = GL_SceneManager::existing();

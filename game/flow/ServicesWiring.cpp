@@ -1,6 +1,7 @@
 #include "game/flow/ServicesWiring.h"
 
 #include "game/core/ToolsHooks.h"
+#include "game/flow/GL_Game.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/meta/GL_SkinSystem.h"
 #include "game/meta/GL_TrailingSystem.h"
@@ -56,12 +57,7 @@ void WireAdRules() {
   if (!h.cbUnlockTheme) h.cbUnlockTheme = [&ui](ELevelType type) { ui.CB_UnlockTheme(type); };
   if (!h.cbUnlockTrailing) h.cbUnlockTrailing = [&ui](int32_t id) { ui.CB_UnlockTrailing(id); };
   if (!h.showUI) h.showUI = [&ui](const std::string& form) { ui.ShowUI(form); };
-  if (!h.curLevelType) {
-    h.curLevelType = [] {
-      GL_SceneManager* levels = ReadyLevels();
-      return levels ? levels->CurLevelType() : ELevelType::Normal;
-    };
-  }
+  if (!h.curLevelType) h.curLevelType = &GL_Game::CurrentLevelType;
   if (!h.normalLevelIndex) {
     h.normalLevelIndex = []() -> int32_t {
       if (GL_SceneManager* levels = ReadyLevels()) return levels->Progression().ArchiveInfo()._curLevelIndex;
