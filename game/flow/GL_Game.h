@@ -56,6 +56,8 @@ class GL_Game : public PersistentSingleton<GL_Game> {
   void DoFixedStep(float fixedDt);
   void DoAfterFrame(float dt);
 
+  // The level manager once it has read the tables and the save; nullptr before.
+  static GL_SceneManager* ReadyLevels();
   // The level type being played; Normal before the level manager is initialised.
   static ELevelType CurrentLevelType();
   // The Normal level index (0-based, won Normal levels).

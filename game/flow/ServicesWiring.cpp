@@ -14,16 +14,6 @@
 
 namespace velmora {
 
-namespace {
-
-// The level manager once it has read the tables and the save; nullptr before.
-GL_SceneManager* ReadyLevels() {
-  GL_SceneManager* sceneManager = GL_SceneManager::existing();
-  return sceneManager != nullptr && sceneManager->IsInitialised() ? sceneManager : nullptr;
-}
-
-}  // namespace
-
 void WireAdButtons() {
   AdButtonHooks& ads = ToolsHooks::Get().ads;
   if (!ads.isAvailable) {
@@ -45,7 +35,7 @@ void WireAdRules() {
   if (!h.unlockBossSkin) h.unlockBossSkin = [](int32_t uid) { GL_SkinSystem::instance().CB_AD_UnlockBossSkin(uid); };
   if (!h.unlockPlotLevel) {
     h.unlockPlotLevel = [](ELevelType type) {
-      if (GL_SceneManager* levels = ReadyLevels()) levels->UnlockPlotLevel(type);
+      if (GL_SceneManager* levels = GL_Game::ReadyLevels()) levels->UnlockPlotLevel(type);
     };
   }
   if (!h.unlockTrailing) h.unlockTrailing = [](int32_t id) { GL_TrailingSystem::instance().UnlockTrailing(id); };
@@ -60,14 +50,14 @@ void WireAdRules() {
   if (!h.curLevelType) h.curLevelType = &GL_Game::CurrentLevelType;
   if (!h.normalLevelIndex) {
     h.normalLevelIndex = []() -> int32_t {
-      if (GL_SceneManager* levels = ReadyLevels()) return levels->Progression().ArchiveInfo()._curLevelIndex;
+      if (GL_SceneManager* levels = GL_Game::ReadyLevels()) return levels->Progression().ArchiveInfo()._curLevelIndex;
       const ArchivedData_Character& record = GL_CoreData::instance().ArchivedData();
       return record._levelUnlockInfo ? record._levelUnlockInfo->_curLevelIndex : 0;
     };
   }
   if (!h.plotArchive) {
     h.plotArchive = [](ELevelType type) -> SPlotPackageArchiveInfo* {
-      GL_SceneManager* levels = ReadyLevels();
+      GL_SceneManager* levels = GL_Game::ReadyLevels();
       if (levels == nullptr) return nullptr;
       const auto& packs = levels->Progression().PlotPackageDic();
       auto it = packs.find(type);
