@@ -20,6 +20,11 @@ inline V2 operator-(V2 a, V2 b) { return {a.x - b.x, a.y - b.y}; }
 inline V2 operator*(V2 a, float s) { return {a.x * s, a.y * s}; }
 inline float Dot(V2 a, V2 b) { return a.x * b.x + a.y * b.y; }
 inline float Len(V2 a) { return std::sqrt(Dot(a, a)); }
+// A soft round glow's strength at p: 1 at the centre, falling off squared to 0 at `radius`.
+inline float SoftFalloff(V2 p, V2 centre, float radius) {
+  const float d = std::min(Len(p - centre) / radius, 1.0f);
+  return (1 - d) * (1 - d);
+}
 
 struct Rgba {
   float r = 0, g = 0, b = 0, a = 1;

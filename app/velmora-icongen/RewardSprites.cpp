@@ -43,11 +43,7 @@ void Chest() {
 void Glow() {
   constexpr int n = 128;
   Canvas c(n, n);
-  c.Paint([](V2 p) {
-    const float d = std::min(Len(p - V2{n * 0.5f, n * 0.5f}) / (n * 0.5f), 1.0f);
-    const float a = (1.0f - d) * (1.0f - d);
-    return Rgba{1, 1, 1, a};
-  });
+  c.Paint([](V2 p) { return Rgba{1, 1, 1, SoftFalloff(p, V2{n * 0.5f, n * 0.5f}, n * 0.5f)}; });
   Save(c, "Image/UI/Glow");
 }
 
@@ -74,10 +70,7 @@ void Burst() {
 void Sparkle() {
   constexpr int n = 96;
   Canvas c(n, n);
-  c.Paint([](V2 p) {
-    const float d = std::min(Len(p - V2{n * 0.5f, n * 0.5f}) / (n * 0.5f), 1.0f);
-    return Rgba{1, 1, 1, (1.0f - d) * (1.0f - d) * 0.45f};
-  });
+  c.Paint([](V2 p) { return Rgba{1, 1, 1, SoftFalloff(p, V2{n * 0.5f, n * 0.5f}, n * 0.5f) * 0.45f}; });
   c.Fill(Star({48, 48}, 44, 9, 4), Hex("#FFFFFF"));
   Save(c, "Image/UI/Sparkle");
 }

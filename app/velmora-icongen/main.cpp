@@ -444,17 +444,13 @@ void ParticleTextures() {
   const V2 m{32, 32};
   {
     Canvas c(n, n);  // soft round glow
-    c.Paint([&](V2 p) {
-      const float d = std::min(Len(p - m) / 31.0f, 1.0f);
-      return WithAlpha(kWhite, (1 - d) * (1 - d));
-    });
+    c.Paint([&](V2 p) { return WithAlpha(kWhite, SoftFalloff(p, m, 31.0f)); });
     Save(c, "Image/Effect/Soft");
   }
   {
     Canvas c(n, n);  // the same glow with its colour already faded, for additive blending
     c.Paint([&](V2 p) {
-      const float d = std::min(Len(p - m) / 31.0f, 1.0f);
-      const float a = (1 - d) * (1 - d);
+      const float a = SoftFalloff(p, m, 31.0f);
       return Rgba{a, a, a, 1.0f};
     });
     Save(c, "Image/Effect/Glow");
@@ -469,10 +465,7 @@ void ParticleTextures() {
   }
   {
     Canvas c(n, n);  // four-point sparkle
-    c.Paint([&](V2 p) {
-      const float d = std::min(Len(p - m) / 31.0f, 1.0f);
-      return WithAlpha(kWhite, 0.5f * (1 - d) * (1 - d));
-    });
+    c.Paint([&](V2 p) { return WithAlpha(kWhite, 0.5f * SoftFalloff(p, m, 31.0f)); });
     c.Fill(Star(m, 30, 5, 4), kWhite);
     Save(c, "Image/Effect/Star");
   }
@@ -494,10 +487,7 @@ void ParticleTextures() {
   }
   {
     Canvas c(n, n);  // muzzle flash burst
-    c.Paint([&](V2 p) {
-      const float d = std::min(Len(p - m) / 31.0f, 1.0f);
-      return WithAlpha(Hex("#FFF4C0"), (1 - d) * (1 - d));
-    });
+    c.Paint([&](V2 p) { return WithAlpha(Hex("#FFF4C0"), SoftFalloff(p, m, 31.0f)); });
     c.Fill(Star(m, 30, 10, 6), WithAlpha(Hex("#FFD54A"), 0.9f));
     c.Fill(Circle(m, 9), kWhite);
     Save(c, "Image/Effect/Flash");

@@ -98,14 +98,19 @@ void GL_Game::WireCoreDataHooks(GL_CoreData& coreData) {
   SUIFW::LanguageMgr::ConnectCoreData(coreData);
 }
 
-ELevelType GL_Game::CurrentLevelType() {
+GL_SceneManager* GL_Game::ReadyLevels() {
   GL_SceneManager* sceneManager = GL_SceneManager::existing();
-  return sceneManager && sceneManager->IsInitialised() ? sceneManager->CurLevelType() : ELevelType::Normal;
+  return sceneManager != nullptr && sceneManager->IsInitialised() ? sceneManager : nullptr;
+}
+
+ELevelType GL_Game::CurrentLevelType() {
+  GL_SceneManager* levels = ReadyLevels();
+  return levels != nullptr ? levels->CurLevelType() : ELevelType::Normal;
 }
 
 int32_t GL_Game::CurrentNormalIndex() {
-  GL_SceneManager* sceneManager = GL_SceneManager::existing();
-  return sceneManager && sceneManager->IsInitialised() ? sceneManager->Progression().ArchiveInfo()._curLevelIndex : 0;
+  GL_SceneManager* levels = ReadyLevels();
+  return levels != nullptr ? levels->Progression().ArchiveInfo()._curLevelIndex : 0;
 }
 
 void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
@@ -140,8 +145,7 @@ void GL_Game::WireLevelHooks(GL_SceneManager& sceneManager) {
   SkillHooks& skills = SkillHooks::Get();
   if (!skills.calculateGuide) {
     skills.calculateGuide = [](ESkillType type, int32_t unlockLevel) {
-      GL_SceneManager* levels = GL_SceneManager::existing();
-      if (levels != nullptr && levels->IsInitialised()) levels->CalculateGuide(type, unlockLevel);
+      if (GL_SceneManager* levels = ReadyLevels()) levels->CalculateGuide(type, unlockLevel);
     };
   }
   // Rewards, boss skins, missions, try-out pickups and boss figures come from the meta systems.
@@ -167,8 +171,8 @@ void GL_Game::Awake() {
   }
   // The screens' accent is the scene look's UI colour once the level manager has one.
   UIKit::SetAccentSource([] {
-    GL_SceneManager* sceneManager = GL_SceneManager::existing();
-    return sceneManager != nullptr && sceneManager->IsInitialised() ? sceneManager->GetCurUIColor() : UIKit::DefaultAccent();
+    GL_SceneManager* levels = ReadyLevels();
+    return levels != nullptr ? levels->GetCurUIColor() : UIKit::DefaultAccent();
   });
   // The loading form's bar follows the loader on its "Root".
   ui_test::SetProgressSource([](eng::GameObject& root) {

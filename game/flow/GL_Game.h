@@ -56,6 +56,13 @@ class GL_Game : public PersistentSingleton<GL_Game> {
   void DoFixedStep(float fixedDt);
   void DoAfterFrame(float dt);
 
+  // The level manager once it has read the tables and the save; nullptr before.
+  static GL_SceneManager* ReadyLevels();
+  // The level type being played; Normal before the level manager is initialised.
+  static ELevelType CurrentLevelType();
+  // The Normal level index (0-based, won Normal levels).
+  static int32_t CurrentNormalIndex();
+
  protected:
   void Awake() override;
   void Update() override;
@@ -71,10 +78,6 @@ class GL_Game : public PersistentSingleton<GL_Game> {
   // meta systems (and the meta systems to the UI coordinator),
   // where its hooks are still unset (a test or tool may have set its own).
   void WireLevelHooks(GL_SceneManager& sceneManager);
-  // The level type being played; Normal before the level manager is initialised.
-  static ELevelType CurrentLevelType();
-  // The Normal level index (0-based, won Normal levels).
-  static int32_t CurrentNormalIndex();
   void RunEntryActions(EGameState newState, EGameState oldState);
   static void SetCharacters(ECharacterState state);
   static void PlayIdleCharacters();

@@ -21,12 +21,6 @@ namespace velmora {
 
 namespace {
 
-// The level manager once it has read the tables and the save; nullptr before.
-GL_SceneManager* ReadyLevels() {
-  GL_SceneManager* manager = GL_SceneManager::existing();
-  return manager != nullptr && manager->IsInitialised() ? manager : nullptr;
-}
-
 // The player's figures as the props see them.
 template <typename C>
 class FigureForProps final : public IPropCharacter {
@@ -71,12 +65,7 @@ void WirePlayer() {
     };
   }
   if (!hooks.vibrate) hooks.vibrate = [](int64_t ms, int power) { GL_AD_Logic::instance().Vibrate(ms, power); };
-  if (!hooks.levelType) {
-    hooks.levelType = [] {
-      GL_SceneManager* levels = ReadyLevels();
-      return levels != nullptr ? levels->CurLevelType() : ELevelType::Normal;
-    };
-  }
+  if (!hooks.levelType) hooks.levelType = &GL_Game::CurrentLevelType;
   if (!hooks.rotateRoot) {
     hooks.rotateRoot = []() -> eng::Transform* {
       GL_SceneManager* manager = GL_SceneManager::existing();
@@ -85,7 +74,7 @@ void WirePlayer() {
   }
   if (!hooks.isCurChapLastestLevel) {
     hooks.isCurChapLastestLevel = [] {
-      GL_SceneManager* levels = ReadyLevels();
+      GL_SceneManager* levels = GL_Game::ReadyLevels();
       return levels != nullptr && levels->Progression().CurChapterInfo().IsCurChapLastestLevel();
     };
   }
@@ -132,12 +121,7 @@ void WireGuards() {
     };
   }
   if (!hooks.characterDead) hooks.characterDead = [] { GL_Game::instance().CharacterDead(); };
-  if (!hooks.levelType) {
-    hooks.levelType = [] {
-      GL_SceneManager* levels = ReadyLevels();
-      return levels != nullptr ? levels->CurLevelType() : ELevelType::Normal;
-    };
-  }
+  if (!hooks.levelType) hooks.levelType = &GL_Game::CurrentLevelType;
   if (!hooks.floor) {
     hooks.floor = []() -> eng::Transform* {
       GL_SceneManager* manager = GL_SceneManager::existing();
@@ -164,25 +148,25 @@ void WireProps() {
   }
   if (!hooks.curChapterSkillType) {
     hooks.curChapterSkillType = [] {
-      GL_SceneManager* levels = ReadyLevels();
+      GL_SceneManager* levels = GL_Game::ReadyLevels();
       const SChapterInfo* chapter = levels != nullptr ? levels->GetCurChapterData() : nullptr;
       return chapter != nullptr ? chapter->_skillType : ESkillType::None;
     };
   }
   if (!hooks.isGuideFloor) {
     hooks.isGuideFloor = [] {
-      GL_SceneManager* levels = ReadyLevels();
+      GL_SceneManager* levels = GL_Game::ReadyLevels();
       return levels != nullptr && levels->IsGuideFloor();
     };
   }
   if (!hooks.addCard) {
     hooks.addCard = [] {
-      if (GL_SceneManager* levels = ReadyLevels()) levels->AddCard();
+      if (GL_SceneManager* levels = GL_Game::ReadyLevels()) levels->AddCard();
     };
   }
   if (!hooks.addMoneyBoxPrice) {
     hooks.addMoneyBoxPrice = [] {
-      if (GL_SceneManager* levels = ReadyLevels()) levels->AddMoneyBoxPrice();
+      if (GL_SceneManager* levels = GL_Game::ReadyLevels()) levels->AddMoneyBoxPrice();
     };
   }
   // The cage's guide form and the key counters of the HUD and the chest room.

@@ -1,6 +1,7 @@
 #include "game/flow/ServicesWiring.h"
 
 #include "game/core/ToolsHooks.h"
+#include "game/flow/GL_Game.h"
 #include "game/level/GL_SceneManager.h"
 #include "game/meta/GL_SkinSystem.h"
 #include "game/meta/GL_TrailingSystem.h"
@@ -12,16 +13,6 @@
 #include "game/ui/forms/UI_Diplomats.h"
 
 namespace velmora {
-
-namespace {
-
-// The level manager once it has read the tables and the save; nullptr before.
-GL_SceneManager* ReadyLevels() {
-  GL_SceneManager* sceneManager = GL_SceneManager::existing();
-  return sceneManager != nullptr && sceneManager->IsInitialised() ? sceneManager : nullptr;
-}
-
-}  // namespace
 
 void WireAdButtons() {
   AdButtonHooks& ads = ToolsHooks::Get().ads;
@@ -44,7 +35,7 @@ void WireAdRules() {
   if (!h.unlockBossSkin) h.unlockBossSkin = [](int32_t uid) { GL_SkinSystem::instance().CB_AD_UnlockBossSkin(uid); };
   if (!h.unlockPlotLevel) {
     h.unlockPlotLevel = [](ELevelType type) {
-      if (GL_SceneManager* levels = ReadyLevels()) levels->UnlockPlotLevel(type);
+      if (GL_SceneManager* levels = GL_Game::ReadyLevels()) levels->UnlockPlotLevel(type);
     };
   }
   if (!h.unlockTrailing) h.unlockTrailing = [](int32_t id) { GL_TrailingSystem::instance().UnlockTrailing(id); };
@@ -56,22 +47,17 @@ void WireAdRules() {
   if (!h.cbUnlockTheme) h.cbUnlockTheme = [&ui](ELevelType type) { ui.CB_UnlockTheme(type); };
   if (!h.cbUnlockTrailing) h.cbUnlockTrailing = [&ui](int32_t id) { ui.CB_UnlockTrailing(id); };
   if (!h.showUI) h.showUI = [&ui](const std::string& form) { ui.ShowUI(form); };
-  if (!h.curLevelType) {
-    h.curLevelType = [] {
-      GL_SceneManager* levels = ReadyLevels();
-      return levels ? levels->CurLevelType() : ELevelType::Normal;
-    };
-  }
+  if (!h.curLevelType) h.curLevelType = &GL_Game::CurrentLevelType;
   if (!h.normalLevelIndex) {
     h.normalLevelIndex = []() -> int32_t {
-      if (GL_SceneManager* levels = ReadyLevels()) return levels->Progression().ArchiveInfo()._curLevelIndex;
+      if (GL_SceneManager* levels = GL_Game::ReadyLevels()) return levels->Progression().ArchiveInfo()._curLevelIndex;
       const ArchivedData_Character& record = GL_CoreData::instance().ArchivedData();
       return record._levelUnlockInfo ? record._levelUnlockInfo->_curLevelIndex : 0;
     };
   }
   if (!h.plotArchive) {
     h.plotArchive = [](ELevelType type) -> SPlotPackageArchiveInfo* {
-      GL_SceneManager* levels = ReadyLevels();
+      GL_SceneManager* levels = GL_Game::ReadyLevels();
       if (levels == nullptr) return nullptr;
       const auto& packs = levels->Progression().PlotPackageDic();
       auto it = packs.find(type);

@@ -62,6 +62,8 @@ struct TemplateScan {
   int propManagers = 0;
   std::vector<Named> sleepers;  // roots of sleep guards
   std::vector<Named> bodies;    // objects with a Rigidbody
+  std::vector<const eng::BoxCollider*> blocks;  // solid boxes on "Ground" and "Wall": floor slabs, walls
+  std::vector<Named> posts;     // "PostStart" and "PostEnd" of every beam and power grid
   std::vector<std::string> problems;
 };
 
@@ -170,6 +172,9 @@ void Scan(const eng::GameObject& object, const std::string& path, bool belowGuar
     if (dynamic_cast<const GL_EndGame*>(c)) scan.exits.push_back(&object);
     if (dynamic_cast<const GL_Guard_Sleep*>(c)) scan.sleepers.push_back({&object, path});
     if (dynamic_cast<const eng::Rigidbody*>(c)) scan.bodies.push_back({&object, path});
+    if (auto* box = dynamic_cast<const eng::BoxCollider*>(c);
+        box && !box->isTrigger() && (object.layer() == eng::layers::Ground || object.layer() == eng::layers::Wall))
+      scan.blocks.push_back(box);
   }
   for (const eng::Component* c : object.components()) {
     const std::string& type = c->type().name();
@@ -183,9 +188,12 @@ void Scan(const eng::GameObject& object, const std::string& path, bool belowGuar
       if (!belowPropManager) scan.problems.push_back("prop '" + path + "' (" + type + ") is not below a GL_PropManager: it is never initialised");
     }
   }
+  const bool beam = object.GetComponent<GL_Prop_Infrared>() != nullptr || object.GetComponent<GL_Prop_PowerGrid>() != nullptr;
   for (const eng::Transform* child : object.transform()->children()) {
     const eng::GameObject& go = *child->gameObject();
-    Scan(go, path.empty() ? go.name() : path + "/" + go.name(), belowGuardManager, belowPropManager, scan);
+    const std::string childPath = path.empty() ? go.name() : path + "/" + go.name();
+    if (beam && go.activeSelf() && (go.name() == "PostStart" || go.name() == "PostEnd")) scan.posts.push_back({&go, childPath});
+    Scan(go, childPath, belowGuardManager, belowPropManager, scan);
   }
 }
 
@@ -220,46 +228,25 @@ int GoodTriggers(const eng::GameObject& exit, std::vector<std::string>& problems
   return good;
 }
 
-// The solid floor slabs and walls (non-trigger boxes on "Ground" and "Wall"), and the posts of
-// every beam and power grid ("PostStart", "PostEnd"), of the active objects.
-void CollectBlocksAndPosts(const eng::GameObject& object, const std::string& path,
-                           std::vector<const eng::BoxCollider*>& blocks,
-                           std::vector<std::pair<std::string, const eng::Transform*>>& posts) {
-  if (!object.activeSelf()) return;
-  if (object.layer() == eng::layers::Ground || object.layer() == eng::layers::Wall)
-    for (const eng::Component* c : object.components())
-      if (auto* box = dynamic_cast<const eng::BoxCollider*>(c); box && !box->isTrigger()) blocks.push_back(box);
-  const bool beam = object.GetComponent<GL_Prop_Infrared>() != nullptr || object.GetComponent<GL_Prop_PowerGrid>() != nullptr;
-  for (const eng::Transform* child : object.transform()->children()) {
-    const eng::GameObject& go = *child->gameObject();
-    const std::string childPath = path.empty() ? go.name() : path + "/" + go.name();
-    if (beam && go.activeSelf() && (go.name() == "PostStart" || go.name() == "PostEnd")) posts.emplace_back(childPath, child);
-    CollectBlocksAndPosts(go, childPath, blocks, posts);
-  }
-}
-
 // A post stands on the floor or inside a wall: each corner of its foot lies over a slab or a wall.
 // One that reaches past both is seen sticking out of the level into the void. Space levels are
 // platforms floating in space, where posts may float beside a bridge too.
-void CheckPosts(const eng::GameObject& root, std::vector<std::string>& problems) {
-  std::vector<const eng::BoxCollider*> blocks;
-  std::vector<std::pair<std::string, const eng::Transform*>> posts;
-  CollectBlocksAndPosts(root, "", blocks, posts);
+void CheckPosts(const TemplateScan& scan, std::vector<std::string>& problems) {
   auto covered = [&](const eng::Vec3& point) {
-    for (const eng::BoxCollider* box : blocks) {
+    for (const eng::BoxCollider* box : scan.blocks) {
       const eng::Vec3 p = box->transform()->InverseTransformPoint(point) - box->center();
       const eng::Vec3 half = box->size() * 0.5f + eng::Vec3(1e-3f);
       if (std::abs(p.x) <= half.x && std::abs(p.z) <= half.z) return true;
     }
     return false;
   };
-  for (const auto& [path, post] : posts) {
+  for (const Named& post : scan.posts) {
     for (const eng::Vec3 corner : {eng::Vec3(-0.5f, -0.5f, -0.5f), eng::Vec3(0.5f, -0.5f, -0.5f),
                                    eng::Vec3(-0.5f, -0.5f, 0.5f), eng::Vec3(0.5f, -0.5f, 0.5f)}) {
-      const eng::Vec3 at = post->TransformPoint(corner);
+      const eng::Vec3 at = post.object->transform()->TransformPoint(corner);
       if (covered(at)) continue;
       std::ostringstream what;
-      what << "post '" << path << "' sticks out past the floor and the walls (its foot reaches x " << at.x << ", z "
+      what << "post '" << post.path << "' sticks out past the floor and the walls (its foot reaches x " << at.x << ", z "
            << at.z << "): move the beam so that its posts stand on the floor or inside a wall";
       problems.push_back(what.str());
       break;
@@ -292,7 +279,7 @@ void CheckTemplate(const eng::Template& tmpl, const std::set<ELevelType>& types,
     problems.push_back(std::to_string(scan.guardManagers) + " GL_GuardManager objects: only the first one runs");
   if (scan.propManagers > 1)
     problems.push_back(std::to_string(scan.propManagers) + " GL_PropManager objects: only the first one runs");
-  if (!types.count(ELevelType::Space)) CheckPosts(root, problems);
+  if (!types.count(ELevelType::Space)) CheckPosts(scan, problems);
   CheckSleepers(*floor, scan, problems);
 }
 

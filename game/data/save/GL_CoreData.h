@@ -120,7 +120,7 @@ class GL_CoreData : public Singleton<GL_CoreData> {
   double _longestSave = 0.0;
   std::shared_ptr<ArchivedData_Character> _archivedData;
   GL_FileReadWirte _fileReadWirte_Character;
-  std::unique_ptr<SaveWriter> _writer;  // made at the first background save
+  std::unique_ptr<SaveWriter> _writer;  // started at load (or by a background save before any load)
   ELanguage _language = ELanguage::EN;
 };
 
