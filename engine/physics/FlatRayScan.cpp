@@ -32,6 +32,13 @@ float FastAtan2(float y, float x) {
 // at least `distance` (`scale` the size of the figures involved): wide of any rounding.
 float NearBound(float distance, float scale) { return std::max(0.0f, distance - 1e-4f * (1.0f + scale)); }
 
+// Bit for bit: a memo stands for exactly the same arithmetic, signed zeros included.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 float WrapPi(float a) {
   while (a > math::kPi) a -= kTwoPi;
   while (a <= -math::kPi) a += kTwoPi;
@@ -500,8 +507,7 @@ void FlatRayScan::CastFan(float startAngle, float step, int count, float maxDist
   thread_local std::vector<float> best;
   thread_local std::vector<uint32_t> bestPiece;
   FanDirections& dir = directions != nullptr ? *directions : scratch;
-  if (!dir.valid || dir.count != count || std::memcmp(&dir.startAngle, &startAngle, sizeof startAngle) != 0 ||
-      std::memcmp(&dir.step, &step, sizeof step) != 0) {
+  if (!dir.valid || dir.count != count || !SameBits(dir.startAngle, startAngle) || !SameBits(dir.step, step)) {
     dir.dx.resize(static_cast<size_t>(count));
     dir.dy.resize(static_cast<size_t>(count));
     // Directions by repeated rotation, in double so 256 turns stay exact to float precision.
@@ -569,17 +575,6 @@ void FlatRayScan::CastFan(float startAngle, float step, int count, float maxDist
     }
   }
 }
-
-namespace {
-
-// Bit for bit: the memo stands for exactly the same arithmetic, signed zeros included.
-template <typename T>
-bool SameBits(const T& a, const T& b) {
-  static_assert(std::is_trivially_copyable_v<T>);
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-}  // namespace
 
 bool FlatRayScan::CastFanRemembered(const PhysicsWorld& world, const Vec3& origin, const Quat& frame, float range,
                                     uint32_t layerMask, float startAngle, float step, int count, float maxDistance,

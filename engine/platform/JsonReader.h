@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/platform/FloatChars.h"
+#include "engine/platform/Utf8.h"
 
 namespace eng::json_reader {
 
@@ -248,24 +249,6 @@ class Reader {
     }
     _p += 4;
     return true;
-  }
-
-  static void AppendUtf8(String& s, uint32_t cp) {
-    if (cp < 0x80) {
-      s.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      s.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      s.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
   }
 
   // Length of the well-formed UTF-8 sequence at _p (lead byte >= 0x80), 0 when it is not one.

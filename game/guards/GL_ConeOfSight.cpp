@@ -26,7 +26,6 @@ void GL_ConeOfSight::Init(GL_GuardBase* guard) {
   _drawLimit.fill(-1.0f);
   _alert = 0.0f;
   _alertWritten = -1.0f;
-  _scanned = false;
   _scanFresh = false;
   _outlineStale = false;
   MaterialCloner();
@@ -87,6 +86,7 @@ void GL_ConeOfSight::Update() {
 void GL_ConeOfSight::Scan() {
   if (!IsInitialised() || _maxDistance <= 0.0f) return;
   ScanNow(false);
+  WriteAlert();
 }
 
 void GL_ConeOfSight::PrepareDrawing() {
@@ -99,11 +99,14 @@ void GL_ConeOfSight::PrepareDrawing() {
 void GL_ConeOfSight::ScanNow(bool leaveWorld) {
   const float step = _sightAngle / static_cast<float>(BUFFER_SIZE);
   const float yaw = transform()->eulerAngles().y;
-  // Slice i points along floor * GetVector(-(yaw - angle/2 + i * step)): one fan of rays.
-  const float startAngle = -(yaw - _sightAngle * 0.5f) * eng::math::kDeg2Rad;
-  eng::Physics::RaycastFan(transform()->position(), guard_world::FloorRotation(), startAngle,
-                           -step * eng::math::kDeg2Rad, BUFFER_SIZE, _maxDistance, kScanMask, _fanDistances.data(),
-                           _fanColliders.data(), &_fanMemo, leaveWorld);
+  // Slice i points along floor * GetVector(-(yaw - angle/2 + i * step)): one fan of rays. Where
+  // it stood and looked is kept for the outline.
+  _scanOrigin = transform()->position();
+  _scanFloor = guard_world::FloorRotation();
+  _scanStart = -(yaw - _sightAngle * 0.5f) * eng::math::kDeg2Rad;
+  _scanStep = -step * eng::math::kDeg2Rad;
+  eng::Physics::RaycastFan(_scanOrigin, _scanFloor, _scanStart, _scanStep, BUFFER_SIZE, _maxDistance, kScanMask,
+                           _fanDistances.data(), _fanColliders.data(), &_fanMemo, leaveWorld);
   bool hidden = false, hiddenRead = false, seen = false;
   eng::Collider* last = nullptr;  // neighbouring slices mostly meet the same collider
   bool lastIsCharacter = false;
@@ -131,15 +134,9 @@ void GL_ConeOfSight::ScanNow(bool leaveWorld) {
     }
   }
   if (m_ConeOfSightMat) m_ConeOfSightMat->SetFloatArray("_SightDepthBuffer", m_aDepthBuffer);
-  _scanOrigin = transform()->position();
-  _scanFloor = guard_world::FloorRotation();
-  _scanStart = startAngle;
-  _scanStep = -step * eng::math::kDeg2Rad;
-  _scanned = true;
   _scanFresh = true;
   _outlineStale = true;
   if (seen) _alert = 1.0f;
-  WriteAlert();
 }
 
 std::span<const float> GL_ConeOfSight::DrawLimit() {
@@ -148,7 +145,7 @@ std::span<const float> GL_ConeOfSight::DrawLimit() {
 }
 
 void GL_ConeOfSight::UpdateDrawLimit() {
-  if (!_scanned || !_outlineStale) return;
+  if (!_outlineStale) return;
   _outlineStale = false;
   const eng::Vec3 origin = _scanOrigin;
   const eng::Quat floor = _scanFloor;

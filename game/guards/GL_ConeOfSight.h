@@ -108,7 +108,7 @@ class GL_ConeOfSight : public eng::Component {
   eng::Vec3 _scanOrigin{0.0f};
   eng::Quat _scanFloor{1.0f, 0.0f, 0.0f, 0.0f};
   float _scanStart = 0.0f, _scanStep = 0.0f;
-  bool _scanned = false, _outlineStale = false;
+  bool _outlineStale = false;  // a scan ran since the outline was drawn
   bool _scanFresh = false;  // scanned since the last update
   float _alert = 0.0f;
   float _alertWritten = -1.0f;
