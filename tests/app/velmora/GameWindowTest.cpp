@@ -30,6 +30,7 @@
 #include "game/data/save/SaveCodec.h"
 #include "game/player/GL_Character.h"
 #include "tests/engine/window/WindowTestSupport.h"
+#include "tests/game/GameInWindow.h"
 
 namespace velmora {
 namespace {
@@ -43,11 +44,7 @@ class GameWindow : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
     engine = std::make_unique<eng::Engine>(*g_device);
-    InstallGameModules(*engine, &g_device->GetRenderer(), false);
-    BootConfig config;
-    config.dataDir = dir.string();
-    StartGame(*engine, config);
-    for (int i = 0; i < 2000 && !GameReady(); ++i) engine->RunFrame();
+    testing::BootGameInWindow(*engine, *g_device, dir);
   }
   static void TearDownTestSuite() {
     engine.reset();
@@ -80,13 +77,7 @@ class GameWindow : public ::testing::Test {
   }
   // The frame the game draws next, read back from the window.
   static std::unique_ptr<eng::Texture> Shot(const std::string& name) {
-    const std::string file = (dir / name).string();
-    g_device->RequestScreenshot(file);
-    Frames(1);
-    auto image = std::make_unique<eng::Texture>();
-    std::string error;
-    EXPECT_TRUE(eng::LoadImageFile(file, *image, error)) << error;
-    return image;
+    return testing::ShotOfNextFrame(*engine, *g_device, dir / name);
   }
 
   static std::filesystem::path dir;

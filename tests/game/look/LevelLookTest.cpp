@@ -36,6 +36,7 @@
 #include "game/ui/SUIFW/UIManager.h"
 #include "game/ui/screens/UI_IF_Game.h"
 #include "tests/engine/window/WindowTestSupport.h"
+#include "tests/game/GameInWindow.h"
 
 namespace velmora {
 namespace {
@@ -61,11 +62,7 @@ class LevelLook : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
     engine = std::make_unique<eng::Engine>(*gDevice);
-    InstallGameModules(*engine, &gDevice->GetRenderer(), false);
-    BootConfig config;
-    config.dataDir = dir.string();
-    StartGame(*engine, config);
-    for (int i = 0; i < 2000 && !GameReady(); ++i) engine->RunFrame();
+    testing::BootGameInWindow(*engine, *gDevice, dir);
     // The menu opens a few frames after the game is up; a level started before would have it open
     // over its play.
     for (int i = 0; i < 400 && !MenuShown(); ++i) engine->RunFrame();
@@ -91,13 +88,7 @@ class LevelLook : public ::testing::Test {
   static std::unique_ptr<eng::Texture> Shot(const std::string& name) {
     const char* keep = std::getenv("VELMORA_LOOK_SHOTS");
     if (keep) std::filesystem::create_directories(keep);
-    const std::string file = ((keep ? std::filesystem::path(keep) : dir) / name).string();
-    gDevice->RequestScreenshot(file);
-    Frames(1);
-    auto image = std::make_unique<eng::Texture>();
-    std::string error;
-    EXPECT_TRUE(eng::LoadImageFile(file, *image, error)) << error;
-    return image;
+    return testing::ShotOfNextFrame(*engine, *gDevice, (keep ? std::filesystem::path(keep) : dir) / name);
   }
   static eng::CameraView View() { return eng::Camera::main()->View(); }
   static eng::Vec2 Screen() { return eng::Vec2(gDevice->DrawableWidth(), gDevice->DrawableHeight()); }

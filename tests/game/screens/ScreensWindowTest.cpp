@@ -45,6 +45,7 @@
 #include "game/ui/widgets/ScrollViweCenterOnChild.h"
 #include "game/ui/widgets/UIKit.h"
 #include "tests/engine/window/WindowTestSupport.h"
+#include "tests/game/GameInWindow.h"
 
 namespace velmora {
 namespace {
@@ -316,11 +317,7 @@ class ScreensWindow : public ::testing::Test {
     }
     engine = std::make_unique<eng::Engine>(*gDevice);
     gEngine = engine.get();
-    InstallGameModules(*engine, &gDevice->GetRenderer(), false);
-    BootConfig config;
-    config.dataDir = (dir / "data").string();
-    StartGame(*engine, config);
-    for (int i = 0; i < 2000 && !GameReady(); ++i) engine->RunFrame();
+    testing::BootGameInWindow(*engine, *gDevice, dir / "data");
     Frames(4);
   }
   static void TearDownTestSuite() {
@@ -333,13 +330,7 @@ class ScreensWindow : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine->RunFrame();
   }
   static std::unique_ptr<eng::Texture> Shot(const std::string& name) {
-    const std::filesystem::path file = (shots.empty() ? dir : shots) / (name + ".png");
-    gDevice->RequestScreenshot(file.string());
-    Frames(1);
-    auto image = std::make_unique<eng::Texture>();
-    std::string error;
-    EXPECT_TRUE(eng::LoadImageFile(file.string(), *image, error)) << error;
-    return image;
+    return testing::ShotOfNextFrame(*engine, *gDevice, (shots.empty() ? dir : shots) / (name + ".png"));
   }
   // Back to the menu with no pop-up.
   static void Reset() {
