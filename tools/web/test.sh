@@ -12,6 +12,13 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${VELMORA_WEB_BUILD:-$root/build-web}
 cache=${VELMORA_WEB_CACHE:-$HOME/.cache/velmora-web}
 npmdir=$cache/npm
+# playwright-core wants Node.js 20 or newer with its npm (Debian's own nodejs 18 and npm are older).
+node_major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)
+if ! command -v npm >/dev/null || (( node_major < 20 )); then
+  echo "web test: needs Node.js 20 or newer with npm (found node ${node_major}, npm $(command -v npm || echo none))." >&2
+  echo "Install a Node.js 20 package that ships npm, then run tools/web/test.sh again." >&2
+  exit 1
+fi
 if ! cmp -s "$root/tools/web/package-lock.json" "$npmdir/package-lock.json" || [[ ! -d $npmdir/node_modules/playwright-core ]]; then
   rm -rf "$npmdir" && mkdir -p "$npmdir"
   cp "$root/tools/web/package.json" "$root/tools/web/package-lock.json" "$npmdir/"
